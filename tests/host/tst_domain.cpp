@@ -1,0 +1,564 @@
+#include "AppearanceValues.h"
+#include "CheckPoint.h"
+#include "CheckPointCouple.h"
+#include "ColorStandardsLibrary.h"
+#include "ColorimetricCondition.h"
+#include "DecodeError.h"
+#include "DirEntry.h"
+#include "GlobalDirEntry.h"
+#include "Header.h"
+#include "LabToleranceBase.h"
+#include "LabValue.h"
+#include "MeasurementConfiguration.h"
+#include "ObjectCodec.h"
+#include "ObjectRegistry.h"
+#include "Position.h"
+#include "Property.h"
+#include "PropertyLibrary.h"
+#include "QCJobTemplate.h"
+#include "RGBValue.h"
+#include "SchematicImage.h"
+#include "Size.h"
+#include "Standard.h"
+#include "TagDefinition.h"
+#include "TagValue.h"
+#include "Tolerance.h"
+#include "ToleranceSet.h"
+
+#include <QtTest>
+
+using namespace vemi;
+
+namespace QTest {
+template <>
+char* toString(const std::string& text)
+{
+    return qstrdup(text.c_str());
+}
+} // namespace QTest
+
+namespace {
+
+const std::string kUtf8Text = "Größe ✓";
+const std::vector<unsigned char> kImageBytes = {0x89, 'P', 'N', 'G', 0x00, 0xFF, 0x00, 0x0A, 0xFF, 0x7F};
+
+std::shared_ptr<ColorimetricCondition> makeCondition()
+{
+    return std::make_shared<ColorimetricCondition>("D50", "2");
+}
+
+std::shared_ptr<SchematicImage> makeImage(const std::string& name)
+{
+    auto image = std::make_shared<SchematicImage>();
+    image->setName(name);
+    image->setOriginalFilename("/home/qc/" + name + ".png");
+    image->setFormat("png");
+    image->setImageData(kImageBytes);
+    return image;
+}
+
+std::shared_ptr<TagDefinition> makeTagDefinition()
+{
+    auto definition = std::make_shared<TagDefinition>();
+    definition->setName(kUtf8Text);
+    definition->setDescription("Teilegröße");
+    definition->setDefaultValue("groß");
+    definition->setAllowedValues({"klein", "groß", "✓"});
+    return definition;
+}
+
+void addTags(NamedObject& object)
+{
+    const auto definition = makeTagDefinition();
+    object.setTagDefinitions({definition});
+    object.setTagValues({TagValue::forDefinition(*definition, kUtf8Text)});
+}
+
+std::shared_ptr<LabValue> makeLab()
+{
+    auto lab = std::make_shared<LabValue>(52.25, -3.5, 17.0);
+    lab->setColorimetricCondition(makeCondition()->toString());
+    return lab;
+}
+
+std::shared_ptr<AppearanceValues> makeAppearance()
+{
+    auto appearance = std::make_shared<AppearanceValues>();
+    appearance->setColorValues({makeLab(), makeLab()});
+    return appearance;
+}
+
+std::shared_ptr<Standard> makeStandard(const std::string& name)
+{
+    auto standard = std::make_shared<Standard>();
+    standard->setName(name);
+    standard->setDisplayRGB(std::make_shared<RGBValue>(255, 128, 0));
+    standard->setAppearanceValuesList({makeAppearance(), makeAppearance()});
+    addTags(*standard);
+    return standard;
+}
+
+std::shared_ptr<Tolerance> makeTolerance()
+{
+    auto tolerance = std::make_shared<Tolerance>();
+    tolerance->setName("dE76 loose");
+    tolerance->setMethod("dE76");
+    tolerance->setLimit(2.5);
+    return tolerance;
+}
+
+std::shared_ptr<LabToleranceBase> makeLabTolerance()
+{
+    auto tolerance = std::make_shared<LabToleranceBase>();
+    tolerance->setName("dE2000 tight");
+    tolerance->setLimit(0.75);
+    tolerance->setColorimetricCondition(makeCondition());
+    return tolerance;
+}
+
+std::shared_ptr<ToleranceSet> makeToleranceSet(const std::string& name)
+{
+    auto set = std::make_shared<ToleranceSet>();
+    set->setName(name);
+    set->setTolerances({makeLabTolerance(), makeTolerance()});
+    return set;
+}
+
+std::shared_ptr<MeasurementConfiguration> makeConfiguration()
+{
+    auto configuration = std::make_shared<MeasurementConfiguration>();
+    configuration->setName("M1 D50");
+    configuration->setInstrumentModel("Spectro 45/0");
+    configuration->setProperties({std::make_shared<Property>("aperture", "8 mm"),
+                                  std::make_shared<Property>("Messbedingung", kUtf8Text)});
+    return configuration;
+}
+
+std::shared_ptr<CheckPoint> makeCheckPoint(const std::string& name, const std::string& matchPoint = {})
+{
+    auto checkPoint = std::make_shared<CheckPoint>();
+    checkPoint->setName(name);
+    checkPoint->setPosition(std::make_shared<Position>(12, -3));
+    checkPoint->setSize(std::make_shared<Size>(55, 40));
+    checkPoint->setSchematicImage(makeImage(name));
+    checkPoint->setSkippable(true);
+    checkPoint->setMatchPoint(matchPoint);
+    return checkPoint;
+}
+
+std::shared_ptr<CheckPointCouple> makeCouple(const std::string& name, const std::shared_ptr<CheckPoint>& first,
+                                             const std::shared_ptr<CheckPoint>& second)
+{
+    auto couple = std::make_shared<CheckPointCouple>();
+    couple->setName(name);
+    couple->setCheckPoints({first, second});
+    return couple;
+}
+
+std::shared_ptr<QCJobTemplate> makeTemplate()
+{
+    auto jobTemplate = std::make_shared<QCJobTemplate>();
+    jobTemplate->setName("Door panel " + kUtf8Text);
+    jobTemplate->setDescription("Front left door, outside");
+    addTags(*jobTemplate);
+
+    auto withStandard = makeCheckPoint("Handle");
+    withStandard->setStandard(makeStandard("RAL 9010"));
+    withStandard->setAutoStandard(false);
+    withStandard->setTagDefinitions({makeTagDefinition()});
+    jobTemplate->setCheckListItems({withStandard,
+                                    makeCouple("A", makeCheckPoint("Mirror", "<CP1>"),
+                                               makeCheckPoint("Frame", "<CP2>")),
+                                    makeCheckPoint("Sill")});
+    jobTemplate->setStandards({makeStandard("RAL 9010"), makeStandard(kUtf8Text)});
+    jobTemplate->setSharedToleranceSets({makeToleranceSet("Shared")});
+    jobTemplate->setPrivateToleranceSets({makeToleranceSet("Private"), makeToleranceSet("Private 2")});
+    jobTemplate->setMeasurementConfiguration(makeConfiguration());
+    jobTemplate->setEnableRepeat(true);
+    jobTemplate->setSchematicImage(makeImage("door"));
+    return jobTemplate;
+}
+
+QStringList names(const std::vector<std::shared_ptr<CheckPoint>>& checkPoints)
+{
+    QStringList result;
+    for (const auto& checkPoint : checkPoints)
+        result << QString::fromStdString(checkPoint->name());
+    return result;
+}
+
+QCborMap toMap(const BaseObject& object)
+{
+    return ObjectCodec::encode(object).toMap();
+}
+
+} // namespace
+
+class tst_Domain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void populatedTemplateSurvivesRoundTrip();
+    void everyClassSurvivesRoundTrip_data();
+    void everyClassSurvivesRoundTrip();
+    void checkPointsFlattenCouplesInMemberOrder();
+    void checkZoneIndex_data();
+    void checkZoneIndex();
+    void appearanceValuesByIndex_data();
+    void appearanceValuesByIndex();
+    void librariesStoreMemberIdsOnly_data();
+    void librariesStoreMemberIdsOnly();
+    void malformedBytesThrow_data();
+    void malformedBytesThrow();
+};
+
+void tst_Domain::populatedTemplateSurvivesRoundTrip()
+{
+    const auto original = makeTemplate();
+    const QByteArray bytes = ObjectCodec::serialize(*original);
+
+    const auto decoded = std::dynamic_pointer_cast<QCJobTemplate>(ObjectCodec::deserialize(bytes));
+    QVERIFY(decoded);
+    QCOMPARE(ObjectCodec::serialize(*decoded), bytes);
+
+    QCOMPARE(decoded->id(), original->id());
+    QCOMPARE(decoded->name(), original->name());
+    QCOMPARE(decoded->enableRepeat(), true);
+    QCOMPARE(decoded->checkListItems().size(), std::size_t(3));
+    QVERIFY(std::dynamic_pointer_cast<CheckPointCouple>(decoded->checkListItems()[1]));
+
+    const auto originalPoints = original->checkPoints();
+    const auto decodedPoints = decoded->checkPoints();
+    QCOMPARE(names(decodedPoints), names(originalPoints));
+    for (std::size_t i = 0; i < decodedPoints.size(); ++i) {
+        QCOMPARE(decodedPoints[i]->id(), originalPoints[i]->id());
+        QCOMPARE(decodedPoints[i]->schematicImage()->imageData(), kImageBytes);
+    }
+    QCOMPARE(decodedPoints[1]->matchPoint(), std::string("<CP1>"));
+    QCOMPARE(decodedPoints[0]->standard()->id(), originalPoints[0]->standard()->id());
+    QVERIFY(!decodedPoints[3]->standard());
+
+    QCOMPARE(decoded->schematicImage()->imageData(), kImageBytes);
+    QCOMPARE(decoded->schematicImage()->name(), std::string("door"));
+    QCOMPARE(decoded->standards()[1]->name(), kUtf8Text);
+    QCOMPARE(decoded->tagValues()[0]->value(), kUtf8Text);
+    QCOMPARE(decoded->tagValues()[0]->definitionId(), decoded->tagDefinitions()[0]->id());
+    QCOMPARE(decoded->measurementConfiguration()->properties()[1]->value(), kUtf8Text);
+
+    const auto lab = std::dynamic_pointer_cast<LabValue>(
+        decoded->standards()[0]->appearanceValues(0)->colorValues()[0]);
+    QVERIFY(lab);
+    QCOMPARE(lab->colorimetricCondition(), std::string("D50/2"));
+
+    const auto labTolerance = std::dynamic_pointer_cast<LabToleranceBase>(
+        decoded->privateToleranceSets()[1]->tolerances()[0]);
+    QVERIFY(labTolerance);
+    QVERIFY(*labTolerance->colorimetricCondition() == *makeCondition());
+    QVERIFY(!std::dynamic_pointer_cast<LabToleranceBase>(decoded->sharedToleranceSets()[0]->tolerances()[1]));
+}
+
+void tst_Domain::everyClassSurvivesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("id");
+
+    // Every field holds a value other than its default, so a field that is
+    // written but not read back changes the re-encoded bytes.
+    auto add = [](const std::shared_ptr<BaseObject>& object) {
+        const QString type = QString::fromStdString(object->objectTypeId());
+        QTest::newRow(qPrintable(type)) << ObjectCodec::serialize(*object) << type
+                                        << QString::fromStdString(object->id());
+    };
+
+    add(makeTemplate());
+    add(makeCheckPoint("Handle", "<CP2>"));
+    add(makeCouple("B", makeCheckPoint("left"), makeCheckPoint("right")));
+    add(makeImage("door"));
+    add(std::make_shared<Position>(-7, 300));
+    add(std::make_shared<Size>(1920, 1080));
+    add(std::make_shared<RGBValue>(1, 2, 3));
+    add(makeCondition());
+    add(makeLab());
+    add(makeAppearance());
+    add(makeStandard(kUtf8Text));
+    add(makeTagDefinition());
+    add(TagValue::forDefinition(*makeTagDefinition(), kUtf8Text));
+    add(makeTolerance());
+    add(makeLabTolerance());
+    add(makeToleranceSet("Shared"));
+    add(std::make_shared<Property>("illumination", "M2"));
+    add(makeConfiguration());
+
+    auto library = std::make_shared<ColorStandardsLibrary>();
+    library->setName("RAL classic");
+    library->setStandards({makeStandard("RAL 1000"), makeStandard("RAL 1001")});
+    addTags(*library);
+    add(library);
+
+    auto properties = std::make_shared<PropertyLibrary>();
+    properties->setName("Parts");
+    properties->setProperties({makeTagDefinition()});
+    add(properties);
+
+    auto entry = std::make_shared<DirEntry>();
+    entry->header()->setName(kUtf8Text);
+    entry->setEntryObjectId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    entry->setEntryObjectType(QCJobTemplate::typeId());
+    entry->setFolderId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    add(entry);
+
+    auto globalEntry = std::make_shared<GlobalDirEntry>();
+    globalEntry->header()->setName("Door panel");
+    globalEntry->setEntryObjectId("entry");
+    globalEntry->setEntryObjectType(Standard::typeId());
+    globalEntry->setFolderId("folder");
+    globalEntry->setDispatcherId("plant-2");
+    add(globalEntry);
+}
+
+void tst_Domain::everyClassSurvivesRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, type);
+    QFETCH(QString, id);
+
+    QVERIFY(ObjectRegistry::knows(type.toStdString()));
+    const auto decoded = ObjectCodec::deserialize(bytes);
+    QCOMPARE(QString::fromStdString(decoded->objectTypeId()), type);
+    QCOMPARE(QString::fromStdString(decoded->id()), id);
+    QCOMPARE(ObjectCodec::serialize(*decoded), bytes);
+}
+
+void tst_Domain::checkPointsFlattenCouplesInMemberOrder()
+{
+    QCJobTemplate jobTemplate;
+    jobTemplate.setCheckListItems({makeCheckPoint("1"), makeCouple("A", makeCheckPoint("2a"), makeCheckPoint("2b")),
+                                   makeCheckPoint("3"), makeCouple("B", makeCheckPoint("4a"), makeCheckPoint("4b"))});
+
+    QCOMPARE(names(jobTemplate.checkPoints()), QStringList({"1", "2a", "2b", "3", "4a", "4b"}));
+}
+
+void tst_Domain::checkZoneIndex_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("single checkpoint before a couple") << "single" << 0;
+    QTest::newRow("first member of a couple") << "first" << 1;
+    QTest::newRow("second member counts the couple twice") << "second" << 2;
+    QTest::newRow("single checkpoint after a couple") << "last" << 3;
+    QTest::newRow("checkpoint with an equal name outside the list") << "stranger" << -1;
+    QTest::newRow("empty handle") << "" << -1;
+}
+
+void tst_Domain::checkZoneIndex()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+
+    const auto first = makeCheckPoint("first");
+    const auto second = makeCheckPoint("second");
+    QCJobTemplate jobTemplate;
+    jobTemplate.setCheckListItems(
+        {makeCheckPoint("single"), makeCouple("A", first, second), makeCheckPoint("last")});
+
+    std::shared_ptr<CheckPoint> wanted;
+    for (const auto& checkPoint : jobTemplate.checkPoints()) {
+        if (QString::fromStdString(checkPoint->name()) == name)
+            wanted = checkPoint;
+    }
+    // Looked up by identity: a copy with the same id and name is not in the list.
+    if (name == "stranger")
+        wanted = ObjectCodec::clone(*first);
+
+    QCOMPARE(int(jobTemplate.checkZoneIndex(wanted)), index);
+}
+
+void tst_Domain::appearanceValuesByIndex_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("first") << 0 << true;
+    QTest::newRow("last") << 1 << true;
+    QTest::newRow("one past the end") << 2 << false;
+}
+
+void tst_Domain::appearanceValuesByIndex()
+{
+    QFETCH(int, index);
+    QFETCH(bool, found);
+
+    const auto standard = makeStandard("RAL 9010");
+    const auto result = standard->appearanceValues(std::size_t(index));
+    QCOMPARE(bool(result), found);
+    if (found)
+        QCOMPARE(result, standard->appearanceValuesList()[std::size_t(index)]);
+}
+
+namespace {
+
+// The two libraries behind one interface, so one test covers both.
+struct LibraryCase
+{
+    std::shared_ptr<NamedObject> library;
+    std::vector<std::shared_ptr<NamedObject>> members;
+    std::function<std::vector<std::shared_ptr<NamedObject>>(const BaseObject&)> membersOf;
+    QString idsField;
+};
+
+LibraryCase makeLibraryCase(const QString& kind)
+{
+    LibraryCase result;
+    if (kind == "standards") {
+        auto library = std::make_shared<ColorStandardsLibrary>();
+        std::vector<std::shared_ptr<Standard>> standards;
+        for (const char* name : {"RAL 1000", "RAL 1001", "RAL 1002"})
+            standards.push_back(makeStandard(name));
+        library->setStandards(standards);
+        result.library = library;
+        result.members.assign(standards.begin(), standards.end());
+        result.membersOf = [](const BaseObject& object) {
+            const auto members = dynamic_cast<const ColorStandardsLibrary&>(object).standards();
+            return std::vector<std::shared_ptr<NamedObject>>(members.begin(), members.end());
+        };
+        result.idsField = "standardIds";
+    } else {
+        auto library = std::make_shared<PropertyLibrary>();
+        std::vector<std::shared_ptr<TagDefinition>> definitions;
+        for (const char* name : {"Part", "Supplier", "Größe"}) {
+            definitions.push_back(makeTagDefinition());
+            definitions.back()->setName(name);
+        }
+        library->setProperties(definitions);
+        result.library = library;
+        result.members.assign(definitions.begin(), definitions.end());
+        result.membersOf = [](const BaseObject& object) {
+            const auto members = dynamic_cast<const PropertyLibrary&>(object).properties();
+            return std::vector<std::shared_ptr<NamedObject>>(members.begin(), members.end());
+        };
+        result.idsField = "propertyIds";
+    }
+    result.library->setName("Library");
+    return result;
+}
+
+} // namespace
+
+void tst_Domain::librariesStoreMemberIdsOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("colour standards library") << "standards";
+    QTest::newRow("property library") << "properties";
+}
+
+void tst_Domain::librariesStoreMemberIdsOnly()
+{
+    QFETCH(QString, kind);
+    const LibraryCase libraryCase = makeLibraryCase(kind);
+    const auto& members = libraryCase.members;
+
+    std::vector<std::string> ids;
+    for (const auto& member : members)
+        ids.push_back(member->id());
+    QCOMPARE(libraryCase.library->referencedIds(), ids);
+
+    const QByteArray bytes = ObjectCodec::serialize(*libraryCase.library);
+    const QCborArray stored = QCborValue::fromCbor(bytes).toMap().value(libraryCase.idsField).toArray();
+    QCOMPARE(stored.size(), qsizetype(ids.size()));
+    for (int i = 0; i < stored.size(); ++i)
+        QCOMPARE(stored.at(i).toString().toStdString(), ids[std::size_t(i)]);
+    for (const auto& member : members)
+        QVERIFY2(!bytes.contains(QByteArray::fromStdString(member->name())), member->name().c_str());
+
+    const auto decoded = ObjectCodec::deserialize(bytes);
+    QCOMPARE(decoded->referencedIds(), ids);
+    auto standIns = libraryCase.membersOf(*decoded);
+    QCOMPARE(standIns.size(), members.size());
+    for (const auto& standIn : standIns)
+        QVERIFY(standIn->name().empty());
+
+    // The first member is found, the second is unknown, the third resolves to
+    // an object of another type; only the first is replaced.
+    std::vector<std::string> asked;
+    decoded->resolveReferences([&](const std::string& id) -> std::shared_ptr<BaseObject> {
+        asked.push_back(id);
+        if (id == ids[0])
+            return members[0];
+        if (id == ids[2])
+            return makeCondition();
+        return {};
+    });
+    QCOMPARE(asked, ids);
+    const auto resolved = libraryCase.membersOf(*decoded);
+    QCOMPARE(resolved[0], members[0]);
+    QCOMPARE(resolved[1], standIns[1]);
+    QCOMPARE(resolved[2], standIns[2]);
+    QCOMPARE(resolved[2]->id(), ids[2]);
+}
+
+void tst_Domain::malformedBytesThrow_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    auto fieldMap = [](const BaseObject& object, const QString& key, const QCborValue& value) {
+        QCborMap map = toMap(object);
+        map.insert(key, value);
+        return map;
+    };
+    auto withField = [&](const BaseObject& object, const QString& key, const QCborValue& value) {
+        return fieldMap(object, key, value).toCborValue().toCbor();
+    };
+    const auto jobTemplate = makeTemplate();
+    const QByteArray templateBytes = ObjectCodec::serialize(*jobTemplate);
+
+    QTest::newRow("bytes that are not CBOR") << QByteArray("\xff\xfe\x00 not cbor", 13);
+    QTest::newRow("truncated template") << templateBytes.left(templateBytes.size() / 2);
+    QTest::newRow("template missing its last byte") << templateBytes.chopped(1);
+    QTest::newRow("top level is not a map") << QCborValue(42).toCbor();
+    QTest::newRow("top level is null") << QCborValue(QCborValue::Null).toCbor();
+
+    QCborMap unknown = toMap(Position(1, 2));
+    unknown.insert(QStringLiteral("type"), QStringLiteral("vemi.NoSuchType"));
+    QTest::newRow("unknown type id") << unknown.toCborValue().toCbor();
+    QCborMap untyped = toMap(Position(1, 2));
+    untyped.remove(QStringLiteral("type"));
+    QTest::newRow("missing type id") << untyped.toCborValue().toCbor();
+
+    QTest::newRow("check list holding a standard")
+        << withField(*jobTemplate, "checkListItems", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
+    QTest::newRow("check list holding a number")
+        << withField(*jobTemplate, "checkListItems", QCborArray{7});
+    QTest::newRow("check list that is a map")
+        << withField(*jobTemplate, "checkListItems", ObjectCodec::encode(*makeCheckPoint("P")));
+    QTest::newRow("schematic image holding a position")
+        << withField(*jobTemplate, "schematicImage", ObjectCodec::encode(Position()));
+    QTest::newRow("measurement configuration holding text")
+        << withField(*jobTemplate, "measurementConfiguration", QStringLiteral("M1"));
+    QTest::newRow("repeat flag holding text") << withField(*jobTemplate, "enableRepeat", QStringLiteral("yes"));
+    QTest::newRow("name holding an integer") << withField(*jobTemplate, "name", 12);
+    QTest::newRow("couple member of the wrong type")
+        << withField(*makeCouple("A", makeCheckPoint("1"), makeCheckPoint("2")), "checkPoints",
+                     QCborArray{ObjectCodec::encode(Size())});
+    QTest::newRow("property key holding an integer") << withField(Property("k", "v"), "key", 42);
+    QTest::newRow("image data holding text") << withField(*makeImage("i"), "imageData", QStringLiteral("AAE="));
+    QTest::newRow("coordinate holding text") << withField(Position(), "x", QStringLiteral("3"));
+    QTest::newRow("lab value holding text") << withField(*makeLab(), "L", QStringLiteral("50"));
+    QTest::newRow("allowed values holding a number") << withField(*makeTagDefinition(), "allowedValues", QCborArray{1});
+    QTest::newRow("library ids holding an object")
+        << withField(ColorStandardsLibrary(), "standardIds", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
+    QTest::newRow("nested tag value with a wrong field")
+        << withField(*jobTemplate, "tagValues", QCborArray{fieldMap(TagValue(), "value", 1.5)});
+}
+
+void tst_Domain::malformedBytesThrow()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY_EXCEPTION_THROWN(ObjectCodec::deserialize(bytes), DecodeError);
+}
+
+QTEST_APPLESS_MAIN(tst_Domain)
+
+#include "tst_domain.moc"
