@@ -45,6 +45,7 @@ namespace {
 
 constexpr qint64 kTargetBytes = 9'800'000;
 constexpr int kCheckPoints = 200;
+constexpr int kEventRounds = 4;
 constexpr double kChooseGoal = 1.2;
 constexpr double kOpenGoal = 1.5;
 
@@ -179,6 +180,13 @@ void openTemplate(benchmark::State& state, Editor* editor, std::shared_ptr<vemi:
     for (auto _ : state) {
         editor->widget->reloadFromModel();
         editor->model->notifyMeasurementConfigLoaded();
+        // The work the opening posted (layouts, deferred deletes) is part of
+        // what the user waits for, and an application's event loop runs it
+        // before the next action.
+        for (int round = 0; round < kEventRounds; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
     }
 }
 

@@ -52,16 +52,6 @@ QString CheckPointCouplet::letter() const
     return m_letter;
 }
 
-int CheckPointCouplet::checkListIndex() const
-{
-    return m_checkListIndex;
-}
-
-void CheckPointCouplet::setCheckListIndex(int index)
-{
-    m_checkListIndex = index;
-}
-
 void CheckPointCouplet::setCoupled(bool on, const QString& letter)
 {
     m_coupled = on;

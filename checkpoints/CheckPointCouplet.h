@@ -28,9 +28,6 @@ public:
     int number() const;
     bool isCoupled() const;
     QString letter() const;
-    // The row's position in the template's check list.
-    int checkListIndex() const;
-    void setCheckListIndex(int index);
     void setCoupled(bool on, const QString& letter);
 
 protected:
@@ -38,7 +35,6 @@ protected:
 
 private:
     Ui::CheckPointCouplet* m_ui;
-    int m_checkListIndex = -1;
     CheckZoneListItem* m_firstItem = nullptr;
     CheckZoneListItem* m_secondItem = nullptr;
     bool m_coupled = false;

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QImageReader>
 #include <QPixmap>
+#include <QScrollBar>
 
 namespace {
 
@@ -59,6 +60,32 @@ QPixmap thumbnailOf(const vemi::CheckPoint& checkPoint)
     return QPixmap::fromImage(reader.read());
 }
 
+// What a row shows is kept on its list item; the row widget is made from it.
+constexpr int kNumberRole = Qt::UserRole; // checkpoint index of the row's first member
+constexpr int kMemberCountRole = Qt::UserRole + 1;
+constexpr int kCoupledRole = Qt::UserRole + 2;
+constexpr int kLetterRole = Qt::UserRole + 3;
+
+int numberOf(const QListWidgetItem* row)
+{
+    return row->data(kNumberRole).toInt();
+}
+
+int memberCountOf(const QListWidgetItem* row)
+{
+    return row->data(kMemberCountRole).toInt();
+}
+
+bool isCoupled(const QListWidgetItem* row)
+{
+    return row->data(kCoupledRole).toBool();
+}
+
+QString letterOf(const QListWidgetItem* row)
+{
+    return row->data(kLetterRole).toString();
+}
+
 } // namespace
 
 CheckZoneEditor::CheckZoneEditor(QWidget* parent)
@@ -66,6 +93,9 @@ CheckZoneEditor::CheckZoneEditor(QWidget* parent)
     , m_ui(new Ui::CheckZoneEditor)
 {
     m_ui->setupUi(this);
+    QListWidget* list = m_ui->checkZoneListWidget;
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &CheckZoneEditor::showVisibleRows);
+    list->viewport()->installEventFilter(this);
 }
 
 CheckZoneEditor::~CheckZoneEditor()
@@ -86,6 +116,7 @@ void CheckZoneEditor::onMeasurementConfigLoaded()
     m_ui->addCheckZoneButton->setEnabled(m_model->measurementConfiguration() != nullptr);
     m_ui->checkZoneListWidget->clearSelection();
     rebuild();
+    m_ui->checkZoneListWidget->scrollToTop();
 }
 
 void CheckZoneEditor::setCurrentThumbnail(int, QPixmap pixmap)
@@ -120,12 +151,18 @@ void CheckZoneEditor::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+bool CheckZoneEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // A taller list shows more rows.
+    if (watched == m_ui->checkZoneListWidget->viewport() && event->type() == QEvent::Resize)
+        showVisibleRows();
+    return QWidget::eventFilter(watched, event);
+}
+
 void CheckZoneEditor::on_addCheckZoneButton_clicked()
 {
-    const QString name = tr("New Checkpoint");
     const int cpIndex = m_model->checkPointCount();
-    addCheckPointRow(nullptr, name, 0, cpIndex);
-    const auto checkPoint = m_model->addCheckPoint(name);
+    const auto checkPoint = m_model->addCheckPoint(tr("New Checkpoint"));
     // Settings come from the checkpoint just before the new one in checkpoint
     // order; a couple before it holds two checkpoints but only one row.
     if (cpIndex > 0) {
@@ -139,6 +176,13 @@ void CheckZoneEditor::on_addCheckZoneButton_clicked()
         if (previous->skippable())
             checkPoint->setSkippable(true);
     }
+    QListWidget* list = m_ui->checkZoneListWidget;
+    QListWidgetItem* row = addRow(cpIndex, 1, false);
+    list->clearSelection();
+    list->setCurrentItem(row);
+    // The new row is in view now; its name takes the keyboard.
+    rowWidget(row)->item(1)->focusName();
+    selectRow(row);
     on_checkZonePropertiesButton_clicked();
 }
 
@@ -149,14 +193,6 @@ void CheckZoneEditor::on_deleteCheckZoneButton_clicked()
     if (row < 0)
         return;
     m_model->removeCheckListItem(row);
-    deleteRowWidget(m_currentRow);
-    delete m_currentRow;
-    for (QWidget* button : {m_ui->deleteCheckZoneButton, m_ui->moveCheckZoneDownButton, m_ui->moveCheckZoneUpButton,
-                            m_ui->addImageButton, m_ui->checkZonePropertiesButton, m_ui->coupleCheckPointsButton,
-                            m_ui->deCoupleCheckPointsButton})
-        button->setEnabled(false);
-    m_currentRow = nullptr;
-    m_selectedItem = nullptr;
     rebuild();
 }
 
@@ -172,9 +208,9 @@ void CheckZoneEditor::on_checkZoneListWidget_itemClicked(QListWidgetItem* item)
 
 void CheckZoneEditor::on_addImageButton_clicked()
 {
-    const CheckZoneListItem* item = selectedPartItem();
-    if (item && item->number() >= 0)
-        emit sgGrabRubberBandedArea(item->number());
+    const int cpIndex = selectedCheckPointIndex();
+    if (cpIndex >= 0)
+        emit sgGrabRubberBandedArea(cpIndex);
 }
 
 void CheckZoneEditor::on_moveCheckZoneUpButton_clicked()
@@ -189,11 +225,12 @@ void CheckZoneEditor::on_moveCheckZoneDownButton_clicked()
 
 void CheckZoneEditor::on_checkZonePropertiesButton_clicked()
 {
+    const int cpIndex = selectedCheckPointIndex();
+    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount())
+        return;
     // The dialog runs an event loop; the item may go with a rebuild meanwhile.
     const QPointer<CheckZoneListItem> item = selectedPartItem();
-    if (!item || item->number() < 0 || item->number() >= m_model->checkPointCount())
-        return;
-    const auto checkPoint = m_model->checkPointAt(item->number());
+    const auto checkPoint = m_model->checkPointAt(cpIndex);
     CheckZonePropertiesDialog dialog(checkPoint, m_model, this);
     dialog.setWindowTitle(QString::fromStdString(checkPoint->name()) + tr(" properties"));
     dialog.setMarloModel(m_store);
@@ -213,32 +250,40 @@ void CheckZoneEditor::on_checkZonePropertiesButton_clicked()
 
 void CheckZoneEditor::on_coupleCheckPointsButton_clicked()
 {
-    const QList<QListWidgetItem*> rows = m_ui->checkZoneListWidget->selectedItems();
-    if (rows.size() != 2)
+    QListWidget* list = m_ui->checkZoneListWidget;
+    const QList<QListWidgetItem*> rows = list->selectedItems();
+    if (rows.size() != 2 || !selectionCanBeCoupled())
         return;
-    coupleRows(rows[0], rows[1], false, nextCoupleLetter());
+    // The couple stands where its first member stood; the rows in between
+    // move one place down.
+    const int first = std::min(numberOf(rows[0]), numberOf(rows[1]));
+    const int second = std::max(numberOf(rows[0]), numberOf(rows[1]));
+    const int coupleRow = std::min(list->row(rows[0]), list->row(rows[1]));
+    m_model->coupleCheckPoints(first, second, nextCoupleLetter().toStdString());
+    rebuild();
+    list->setCurrentRow(coupleRow);
+    selectRow(list->item(coupleRow));
 }
 
 void CheckZoneEditor::on_deCoupleCheckPointsButton_clicked()
 {
-    if (!m_currentRow)
+    if (!m_currentRow || !isCoupled(m_currentRow))
         return;
-    const CheckPointCouplet* couplet = coupletOf(m_currentRow);
-    m_usedLetters.removeAll(couplet->letter());
-    m_model->decoupleCheckPoints(couplet->checkListIndex());
+    m_model->decoupleCheckPoints(m_ui->checkZoneListWidget->row(m_currentRow));
     rebuild();
 }
 
 void CheckZoneEditor::on_swapCoupledCheckPoints_clicked()
 {
-    if (!m_currentRow || !coupletOf(m_currentRow)->isCoupled())
+    if (!m_currentRow || !isCoupled(m_currentRow))
         return;
-    const int row = m_ui->checkZoneListWidget->row(m_currentRow);
-    m_model->swapCoupledCheckPoints(coupletOf(m_currentRow)->checkListIndex());
+    QListWidget* list = m_ui->checkZoneListWidget;
+    const int row = list->row(m_currentRow);
+    m_model->swapCoupledCheckPoints(row);
     rebuild();
-    m_ui->checkZoneListWidget->clearSelection();
-    m_ui->checkZoneListWidget->setCurrentRow(row);
-    selectRow(m_ui->checkZoneListWidget->item(row));
+    list->clearSelection();
+    list->setCurrentRow(row);
+    selectRow(list->item(row));
 }
 
 void CheckZoneEditor::selectRow(QListWidgetItem* item)
@@ -246,25 +291,29 @@ void CheckZoneEditor::selectRow(QListWidgetItem* item)
     m_currentRow = item;
     m_selectedPart = 0;
     if (item) {
-        CheckPointCouplet* couplet = coupletOf(item);
-        if (!couplet)
-            return;
-        if (couplet->isCoupled() && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
+        const CheckPointCouplet* couplet = rowWidget(item);
+        if (memberCountOf(item) == 2 && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
             m_selectedPart = 1;
-        CheckZoneListItem* selected = couplet->item(m_selectedPart + 1);
-        if (selected)
-            selected->setSelected(true);
-        if (m_selectedItem && m_selectedItem != selected)
-            m_selectedItem->setSelected(false);
-        m_selectedItem = selected;
     }
+    showSelectedPart();
     updateButtons(true);
+}
+
+void CheckZoneEditor::showSelectedPart()
+{
+    const CheckPointCouplet* couplet = coupletOf(m_currentRow);
+    CheckZoneListItem* selected = couplet ? couplet->item(m_selectedPart + 1) : nullptr;
+    if (m_selectedItem && m_selectedItem != selected)
+        m_selectedItem->setSelected(false);
+    if (selected)
+        selected->setSelected(true);
+    m_selectedItem = selected;
 }
 
 void CheckZoneEditor::updateButtons(bool enabled)
 {
     if (m_currentRow) {
-        const bool coupled = coupletOf(m_currentRow)->isCoupled();
+        const bool coupled = isCoupled(m_currentRow);
         m_ui->coupleCheckPointsButton->setEnabled(enabled && selectionCanBeCoupled());
         m_ui->deCoupleCheckPointsButton->setEnabled(enabled && coupled);
         m_ui->swapCoupledCheckPoints->setEnabled(enabled && coupled);
@@ -280,7 +329,7 @@ void CheckZoneEditor::updateButtons(bool enabled)
 bool CheckZoneEditor::selectionCanBeCoupled() const
 {
     const QList<QListWidgetItem*> rows = m_ui->checkZoneListWidget->selectedItems();
-    return rows.size() == 2 && !coupletOf(rows[0])->isCoupled() && !coupletOf(rows[1])->isCoupled();
+    return rows.size() == 2 && !isCoupled(rows[0]) && !isCoupled(rows[1]);
 }
 
 void CheckZoneEditor::rebuild()
@@ -288,11 +337,7 @@ void CheckZoneEditor::rebuild()
     m_usedLetters.clear();
     m_currentRow = nullptr;
     m_selectedItem = nullptr;
-    // A shown list lays out every row and places every row widget again for
-    // each row added; hidden, it does so once when it is shown again.
     QListWidget* list = m_ui->checkZoneListWidget;
-    const bool wasHidden = list->isHidden();
-    list->hide();
     clearRows();
     emit sgRefreshCheckPointLayer();
 
@@ -300,23 +345,30 @@ void CheckZoneEditor::rebuild()
     int cpIndex = 0;
     for (const auto& entry : m_model->jobTemplate()->checkListItems()) {
         if (const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(entry)) {
-            cpIndex = addCoupleRows(couple, coupleOrdinal++, cpIndex);
+            const QString letter = QString::fromStdString(couple->name());
+            const int first = cpIndex;
+            for (const auto& member : couple->checkPoints()) {
+                if (member)
+                    publishArea(*member, cpIndex++, coupleOrdinal);
+            }
+            addRow(first, cpIndex - first, true, letter);
+            m_usedLetters.append(letter);
+            ++coupleOrdinal;
         } else if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(entry)) {
-            addCheckPointRow(checkPoint, QString(), 0, cpIndex++);
+            publishArea(*checkPoint, cpIndex, 0);
+            addRow(cpIndex++, 1, false);
         }
     }
-
-    list->setHidden(wasHidden);
-    // Adding rows left the last one selected; no row is chosen until the user
-    // clicks one, and a stray selection would be coupled with the next click.
+    // No row is chosen until the user clicks one, and a stray selection would
+    // be coupled with the next click.
     list->clearSelection();
-
-    if (m_currentRow)
-        m_ui->coupleCheckPointsButton->setEnabled(false);
-    for (QWidget* button : {m_ui->deCoupleCheckPointsButton, m_ui->swapCoupledCheckPoints,
-                            m_ui->deleteCheckZoneButton, m_ui->addImageButton, m_ui->moveCheckZoneDownButton,
-                            m_ui->moveCheckZoneUpButton, m_ui->checkZonePropertiesButton})
+    for (QWidget* button : {m_ui->coupleCheckPointsButton, m_ui->deCoupleCheckPointsButton,
+                            m_ui->swapCoupledCheckPoints, m_ui->deleteCheckZoneButton, m_ui->addImageButton,
+                            m_ui->moveCheckZoneDownButton, m_ui->moveCheckZoneUpButton,
+                            m_ui->checkZonePropertiesButton})
         button->setEnabled(false);
+    // The rows in view stay where they were.
+    showVisibleRows();
 }
 
 void CheckZoneEditor::clearRows()
@@ -343,127 +395,66 @@ void CheckZoneEditor::deleteRowWidget(QListWidgetItem* row)
     delete couplet;
 }
 
-int CheckZoneEditor::addCheckPointRow(const std::shared_ptr<vemi::CheckPoint>& checkPoint, const QString& name,
-                                      int coupletId, int cpIndex)
+QListWidgetItem* CheckZoneEditor::addRow(int number, int members, bool coupled, const QString& letter)
+{
+    auto* row = new QListWidgetItem(m_ui->checkZoneListWidget);
+    row->setData(kNumberRole, number);
+    row->setData(kMemberCountRole, members);
+    row->setData(kCoupledRole, coupled);
+    row->setData(kLetterRole, letter);
+    row->setSizeHint(coupled ? kCoupleRowSize : kSingleRowSize);
+    return row;
+}
+
+void CheckZoneEditor::publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId)
+{
+    if (hasAreaImage(checkPoint))
+        emit sgAddCheckpointToSchematic(cpIndex, coupletId, areaOf(checkPoint));
+}
+
+void CheckZoneEditor::showVisibleRows()
+{
+    QListWidget* list = m_ui->checkZoneListWidget;
+    const int bottom = list->viewport()->rect().bottom();
+    const int top = std::max(0, list->row(list->itemAt(QPoint(0, 0))) - 1);
+    for (int row = top; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        rowWidget(item);
+        if (list->visualItemRect(item).top() > bottom)
+            break;
+    }
+}
+
+CheckPointCouplet* CheckZoneEditor::rowWidget(QListWidgetItem* row)
+{
+    if (CheckPointCouplet* existing = coupletOf(row))
+        return existing;
+    auto* couplet = new CheckPointCouplet(this);
+    const int members = memberCountOf(row);
+    if (members >= 1)
+        couplet->setFirstItem(makeItem(row, numberOf(row)));
+    if (members >= 2)
+        couplet->setSecondItem(makeItem(row, numberOf(row) + 1));
+    if (isCoupled(row))
+        couplet->setCoupled(true, letterOf(row));
+    m_ui->checkZoneListWidget->setItemWidget(row, couplet);
+    return couplet;
+}
+
+CheckZoneListItem* CheckZoneEditor::makeItem(QListWidgetItem* row, int cpIndex)
 {
     auto* item = new CheckZoneListItem;
-    auto* couplet = new CheckPointCouplet(this);
     item->setNumber(cpIndex);
+    item->setListItem(row);
+    if (cpIndex < m_model->checkPointCount()) {
+        const auto checkPoint = m_model->checkPointAt(cpIndex);
+        item->setName(QString::fromStdString(checkPoint->name()));
+        if (hasAreaImage(*checkPoint))
+            item->setThumbnail(thumbnailOf(*checkPoint));
+    }
     connect(item, &CheckZoneListItem::sgSetListItemText, this, &CheckZoneEditor::renameCheckPoint);
     connect(item, &CheckZoneListItem::sgSetListItemSelected, this, &CheckZoneEditor::selectRow);
-
-    QString shownName = name;
-    if (checkPoint) {
-        shownName = QString::fromStdString(checkPoint->name());
-        if (hasAreaImage(*checkPoint)) {
-            item->setThumbnail(thumbnailOf(*checkPoint));
-            emit sgAddCheckpointToSchematic(cpIndex, coupletId, areaOf(*checkPoint));
-        }
-    }
-    item->setName(shownName);
-    couplet->setFirstItem(item);
-
-    QListWidget* list = m_ui->checkZoneListWidget;
-    auto* row = new QListWidgetItem(list);
-    item->setListItem(row);
-    row->setSizeHint(kSingleRowSize);
-    couplet->setCheckListIndex(list->count() - 1);
-    list->setItemWidget(row, couplet);
-    list->clearSelection();
-    list->setCurrentItem(row);
-
-    if (!checkPoint) {
-        item->focusName();
-        selectRow(row);
-    }
-    return list->count() - 1;
-}
-
-int CheckZoneEditor::addCoupleRows(const std::shared_ptr<vemi::CheckPointCouple>& couple, int coupletId,
-                                   int cpIndex)
-{
-    // Members are numbered in walking order, which is what checkZoneIndex
-    // gives for each without searching the whole list again.
-    for (const auto& member : couple->checkPoints()) {
-        if (member)
-            addCheckPointRow(member, QString(), coupletId, cpIndex++);
-    }
-    QListWidget* list = m_ui->checkZoneListWidget;
-    const int lastRow = list->count() - 1;
-    if (lastRow >= 1) {
-        const QString letter = QString::fromStdString(couple->name());
-        coupleRows(list->item(lastRow - 1), list->item(lastRow), true, letter);
-        m_usedLetters.append(letter);
-    }
-    return cpIndex;
-}
-
-void CheckZoneEditor::coupleRows(QListWidgetItem* first, QListWidgetItem* second, bool fromTemplate,
-                                 const QString& letter)
-{
-    CheckPointCouplet* c0 = coupletOf(first);
-    CheckPointCouplet* c1 = coupletOf(second);
-    const bool secondComesFirst = c0->number() >= c1->number();
-    CheckPointCouplet* target = secondComesFirst ? c1 : c0;
-    CheckPointCouplet* source = secondComesFirst ? c0 : c1;
-    QListWidgetItem* removedRow = secondComesFirst ? first : second;
-    QListWidgetItem* keptRow = secondComesFirst ? second : first;
-    const int targetNumber = target->number();
-    const int sourceNumber = source->number();
-
-    target->setCoupled(true, letter);
-    CheckZoneListItem* moved = source->item(1);
-    target->setSecondItem(moved);
-    moved->setListItem(keptRow);
-    // The source's item lives on in the target, so it keeps its connections.
-    m_ui->checkZoneListWidget->removeItemWidget(removedRow);
-    delete source;
-    delete removedRow;
-    keptRow->setSizeHint(kCoupleRowSize);
-    m_ui->coupleCheckPointsButton->setEnabled(false);
-
-    if (!fromTemplate) {
-        m_model->coupleCheckPoints(targetNumber, sourceNumber, letter.toStdString());
-        // The couple now stands where its first member stood, so the
-        // checkpoints between the two members moved one place down.
-        renumberRows();
-        redrawSchematicOverlay();
-    }
-    selectRow(keptRow);
-}
-
-void CheckZoneEditor::renumberRows()
-{
-    QListWidget* list = m_ui->checkZoneListWidget;
-    int cpIndex = 0;
-    for (int row = 0; row < list->count(); ++row) {
-        CheckPointCouplet* couplet = coupletOf(list->item(row));
-        couplet->setCheckListIndex(row);
-        couplet->item(1)->setNumber(cpIndex++);
-        if (couplet->isCoupled() && couplet->item(2))
-            couplet->item(2)->setNumber(cpIndex++);
-    }
-}
-
-void CheckZoneEditor::redrawSchematicOverlay()
-{
-    emit sgRefreshCheckPointLayer();
-    int cpIndex = 0;
-    int coupleOrdinal = 1;
-    for (const auto& entry : m_model->jobTemplate()->checkListItems()) {
-        if (const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(entry)) {
-            for (const auto& member : couple->checkPoints()) {
-                if (member && hasAreaImage(*member))
-                    emit sgAddCheckpointToSchematic(cpIndex, coupleOrdinal, areaOf(*member));
-                cpIndex += member ? 1 : 0;
-            }
-            ++coupleOrdinal;
-        } else if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(entry)) {
-            if (hasAreaImage(*checkPoint))
-                emit sgAddCheckpointToSchematic(cpIndex, 0, areaOf(*checkPoint));
-            ++cpIndex;
-        }
-    }
+    return item;
 }
 
 QString CheckZoneEditor::nextCoupleLetter()
@@ -508,8 +499,16 @@ CheckPointCouplet* CheckZoneEditor::coupletOf(QListWidgetItem* row) const
     return row ? qobject_cast<CheckPointCouplet*>(m_ui->checkZoneListWidget->itemWidget(row)) : nullptr;
 }
 
-CheckZoneListItem* CheckZoneEditor::selectedPartItem() const
+int CheckZoneEditor::selectedCheckPointIndex() const
 {
-    const CheckPointCouplet* couplet = coupletOf(m_currentRow);
-    return couplet ? couplet->item(m_selectedPart + 1) : nullptr;
+    if (!m_currentRow || m_selectedPart >= memberCountOf(m_currentRow))
+        return -1;
+    return numberOf(m_currentRow) + m_selectedPart;
+}
+
+CheckZoneListItem* CheckZoneEditor::selectedPartItem()
+{
+    if (selectedCheckPointIndex() < 0)
+        return nullptr;
+    return rowWidget(m_currentRow)->item(m_selectedPart + 1);
 }

@@ -26,6 +26,8 @@ class MarloModel;
 // The check list of the open template beside the schematic: one row per
 // single checkpoint or couple. Every change goes through the template model;
 // the signals feed the schematic pane's overlay and the modified mark.
+// A row keeps what it shows on its list item; its widget is made when the row
+// first comes into view, so that a long check list opens as fast as a short one.
 class CheckZoneEditor : public QWidget
 {
     Q_OBJECT
@@ -52,6 +54,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_addCheckZoneButton_clicked();
@@ -70,29 +73,30 @@ private:
     // Makes item (may be null) the row the buttons act on; in a couple row
     // the cursor's height picks the member.
     void selectRow(QListWidgetItem* item);
+    // Marks the selected member's item and unmarks the previous one.
+    void showSelectedPart();
     void updateButtons(bool enabled);
     bool selectionCanBeCoupled() const;
     void rebuild();
     void clearRows();
     void deleteRowWidget(QListWidgetItem* row);
-    // Returns the new row's index. An empty checkPoint is a brand-new one:
-    // its name gets the focus and its row is selected.
-    int addCheckPointRow(const std::shared_ptr<vemi::CheckPoint>& checkPoint, const QString& name,
-                         int coupletId, int cpIndex);
-    // Returns the checkpoint index after the couple's members.
-    int addCoupleRows(const std::shared_ptr<vemi::CheckPointCouple>& couple, int coupletId, int cpIndex);
-    void coupleRows(QListWidgetItem* first, QListWidgetItem* second, bool fromTemplate, const QString& letter);
-    // Gives every row its check-list index and every item its checkpoint
-    // index, in list order.
-    void renumberRows();
-    // Redraws the overlay for the checkpoints that have an area image.
-    void redrawSchematicOverlay();
+    // A row for members checkpoints from the checkpoint index number on.
+    QListWidgetItem* addRow(int number, int members, bool coupled, const QString& letter = QString());
+    // Emits the checkpoint's area for the overlay when it has an area image.
+    void publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId);
+    // Gives the rows in view (and one beyond either end) their widgets.
+    void showVisibleRows();
+    // The row's widget, made from the row and the template when it has none yet.
+    CheckPointCouplet* rowWidget(QListWidgetItem* row);
+    CheckZoneListItem* makeItem(QListWidgetItem* row, int cpIndex);
     QString nextCoupleLetter();
     void moveCurrentRow(int direction);
     void renameCheckPoint(int cpIndex, const QString& name);
     CheckPointCouplet* coupletOf(QListWidgetItem* row) const;
-    // The checkpoint item of the current row that the buttons act on; may be null.
-    CheckZoneListItem* selectedPartItem() const;
+    // The checkpoint index the buttons act on; -1 when no member is selected.
+    int selectedCheckPointIndex() const;
+    // The item of the selected member, its row's widget made if need be; may be null.
+    CheckZoneListItem* selectedPartItem();
 
     Ui::CheckZoneEditor* m_ui;
     vemi::MarloModel* m_store = nullptr;

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vemi;
@@ -129,6 +130,8 @@ private slots:
     void deleteActsOnTheClickedRowNotTheKeyboardRow();
     void swapReselectsTheCoupleRow();
     void rebuildLeavesNothingOfThePreviousTemplate();
+    void rowsGetTheirWidgetsAsTheyComeIntoView();
+    void deleteKeepsTheRowsInView();
 
 private:
     void open(std::vector<std::shared_ptr<CheckListItem>> items);
@@ -187,6 +190,8 @@ QPushButton* tst_CheckZoneEditor::button(const char* name) const
 
 CheckPointCouplet* tst_CheckZoneEditor::couplet(int row) const
 {
+    // A row has its widget once it came into view.
+    list()->scrollToItem(list()->item(row));
     return qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(row)));
 }
 
@@ -563,6 +568,54 @@ void tst_CheckZoneEditor::rebuildLeavesNothingOfThePreviousTemplate()
         QVERIFY2(!button(name)->isEnabled(), name);
     coupleByClicks(0, 1);
     QCOMPARE(checkListText(*m_template), "A[Q0<CP1> Q1<CP2>]");
+}
+
+void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
+{
+    std::vector<std::shared_ptr<CheckListItem>> items;
+    for (int i = 0; i < 60; ++i)
+        items.push_back(checkPoint("P" + std::to_string(i)));
+    open(items);
+    const auto rowWidgets = [this] { return m_editor->findChildren<CheckPointCouplet*>().size(); };
+    const int shownAtFirst = rowWidgets();
+    QVERIFY2(shownAtFirst >= 3 && shownAtFirst < 20, qPrintable(QString::number(shownAtFirst)));
+    QVERIFY(list()->itemWidget(list()->item(0)));
+
+    // A taller list shows, and so makes, more rows.
+    m_editor->resize(m_editor->width(), 1400);
+    QTRY_VERIFY_WITH_TIMEOUT(rowWidgets() > shownAtFirst, 3000);
+
+    QScrollBar* scrollBar = list()->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
+    const auto* last = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(59)));
+    QVERIFY(last);
+    QCOMPARE(last->item(1)->number(), 59);
+    QCOMPARE(last->item(1)->name(), QStringLiteral("P59"));
+}
+
+void tst_CheckZoneEditor::deleteKeepsTheRowsInView()
+{
+    std::vector<std::shared_ptr<CheckListItem>> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(checkPoint("P" + std::to_string(i)));
+    open(items);
+    QScrollBar* scrollBar = list()->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum() / 2);
+    const int scrolled = scrollBar->value();
+    QListWidgetItem* topRow = list()->itemAt(QPoint(0, 0));
+    const int topRowIndex = list()->row(topRow);
+    clickRow(topRowIndex + 1);
+    QCOMPARE(scrollBar->value(), scrolled);
+
+    QTest::mouseClick(button("deleteCheckZoneButton"), Qt::LeftButton);
+
+    QCOMPARE(m_model->checkPointCount(), 39);
+    QCOMPARE(scrollBar->value(), scrolled);
+    QListWidgetItem* shown = list()->itemAt(QPoint(0, 0));
+    QCOMPARE(list()->row(shown), topRowIndex);
+    const auto* widget = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(topRowIndex + 1)));
+    QVERIFY(widget);
+    QCOMPARE(widget->item(1)->name(), QString("P%1").arg(topRowIndex + 2));
 }
 
 QC_TEST_MAIN(tst_CheckZoneEditor)
