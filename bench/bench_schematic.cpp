@@ -46,6 +46,7 @@ namespace {
 constexpr qint64 kTargetBytes = 9'800'000;
 constexpr int kCheckPoints = 200;
 constexpr int kEventRounds = 4;
+constexpr int kRounds = 3;
 constexpr double kChooseGoal = 1.2;
 constexpr double kOpenGoal = 1.5;
 
@@ -257,15 +258,20 @@ int main(int argc, char** argv)
     Editor opener(folder.filePath("open.sqlite"));
     const auto big = templateWithCheckPoints(*opener.model, png);
 
-    benchmark::RegisterBenchmark("choose_png_until_shown", chooseFile, &chooser, pngPath)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("decode_png_once", decodeFile, pngPath)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("choose_jpeg_until_shown", chooseFile, &chooser, jpegPath)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("decode_jpeg_once", decodeFile, jpegPath)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("open_template_200_checkpoints", openTemplate, &opener, big)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("decode_schematic_and_200_cutouts", decodeTemplatePictures, big)
-        ->Unit(benchmark::kMillisecond);
+    // Each pair runs in turns, a few times: a change of the machine's load
+    // then weighs on both sides of a ratio alike.
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("choose_png_until_shown", chooseFile, &chooser, pngPath)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("decode_png_once", decodeFile, pngPath)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("choose_jpeg_until_shown", chooseFile, &chooser, jpegPath)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("decode_jpeg_once", decodeFile, jpegPath)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("open_template_200_checkpoints", openTemplate, &opener, big)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("decode_schematic_and_200_cutouts", decodeTemplatePictures, big)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -640,7 +640,9 @@ QString QCJobTemplateDetailWidget::chooseSchematicFile()
                       {tr("Image files (*.jpg *.jpeg *.png *.gif)"), tr("All files (*.*)")});
     if (files.isEmpty() || files.first().isEmpty())
         return QString();
-    settings.setValue(PellamKeys::SchematicImagePath, files.first());
+    // Writing the settings file takes a lock and a disk write: only for a change.
+    if (files.first() != start)
+        settings.setValue(PellamKeys::SchematicImagePath, files.first());
     return files.first();
 }
 
