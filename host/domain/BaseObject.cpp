@@ -1,11 +1,12 @@
 #include "host/domain/BaseObject.h"
 
 #include "host/domain/Header.h"
+#include "host/domain/ObjectId.h"
 
 namespace vemi {
 
 BaseObject::BaseObject()
-    : m_id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString())
+    : m_id(ObjectId::create())
     , m_header(std::make_shared<Header>())
 {
 }

@@ -3,23 +3,13 @@
 #include "host/domain/BaseObject.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
+#include "host/domain/ObjectId.h"
 #include "host/store/AddObjectSetResponse.h"
 #include "host/store/DirectoryQueries.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreError.h"
 
-#include <QUuid>
-
 namespace vemi {
-
-namespace {
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-} // namespace
 
 AddObjectSet::AddObjectSet(std::string description)
     : m_description(std::move(description))
@@ -69,7 +59,7 @@ std::vector<std::string> AddObjectSet::resolveFolders(StoreDatabase& database) c
             ids.push_back(existing.toString().toStdString());
             continue;
         }
-        const DirFolder created{newId().toStdString(), parentId, folder.name, folder.objectType};
+        const DirFolder created{ObjectId::createString().toStdString(), parentId, folder.name, folder.objectType};
         queries.insertFolder(created);
         ids.push_back(created.id);
     }
@@ -89,13 +79,13 @@ void AddObjectSet::writeObjects(StoreDatabase& database, const std::vector<std::
         database.execute(insertObject,
                          {id, QString::fromStdString(object.type), QString::fromStdString(object.name), encoded[i]});
         if (object.folder == kTopLevel) {
-            database.execute(insertEntry, {newId(), id, DirectoryQueries::folderValue(std::string())});
+            database.execute(insertEntry, {ObjectId::createString(), id, DirectoryQueries::folderValue(std::string())});
             continue;
         }
         const size_t folder = size_t(object.folder);
         if (m_folders.at(folder).objectType != object.type)
             throw StoreError("the folder \"" + m_folders[folder].name + "\" holds objects of another type");
-        database.execute(insertEntry, {newId(), id, QString::fromStdString(folderIds[folder])});
+        database.execute(insertEntry, {ObjectId::createString(), id, QString::fromStdString(folderIds[folder])});
     }
 }
 

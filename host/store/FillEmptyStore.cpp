@@ -1,12 +1,12 @@
 #include "host/store/FillEmptyStore.h"
 
+#include "host/domain/ObjectId.h"
 #include "host/store/DirectoryQueries.h"
 #include "host/store/FillEmptyStoreResponse.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/UpdateObject.h"
 
 #include <QByteArray>
-#include <QUuid>
 
 namespace vemi {
 
@@ -20,7 +20,7 @@ FillEmptyStore::~FillEmptyStore() = default;
 std::string FillEmptyStore::addFolder(const std::string& objectType, const std::string& parentId,
                                       const std::string& name)
 {
-    DirFolder folder{QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), parentId, name, objectType};
+    DirFolder folder{ObjectId::create(), parentId, name, objectType};
     m_folders.push_back(folder);
     return folder.id;
 }

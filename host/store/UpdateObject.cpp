@@ -2,6 +2,7 @@
 
 #include "host/domain/BaseObject.h"
 #include "host/domain/DirEntry.h"
+#include "host/domain/ObjectId.h"
 #include "host/store/DirectoryQueries.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
@@ -9,8 +10,6 @@
 #include "host/store/StoreError.h"
 #include "host/store/StoredObjectReader.h"
 #include "host/store/UpdateObjectResponse.h"
-
-#include <QUuid>
 
 namespace vemi {
 
@@ -85,7 +84,7 @@ std::shared_ptr<DirEntry> UpdateObject::fileInFolder(StoreDatabase& database)
                                    {entryId}).toString().toStdString();
     } else {
         DirectoryQueries(database).requireFolder(folderId, m_type);
-        entryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        entryId = ObjectId::createString();
         database.run(QStringLiteral("INSERT INTO dir_entries(id, object_id, folder_id) VALUES(?, ?, ?)"),
                      {entryId, QString::fromStdString(m_id), DirectoryQueries::folderValue(folderId)});
     }

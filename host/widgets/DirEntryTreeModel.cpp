@@ -1,5 +1,6 @@
 #include "host/widgets/DirEntryTreeModel.h"
 
+#include "host/domain/ObjectId.h"
 #include "host/store/CommandDispatcher.h"
 #include "host/store/CommandSender.h"
 #include "host/store/CreateFolder.h"
@@ -22,12 +23,9 @@
 #include "host/domain/ObjectCodec.h"
 #include "host/widgets/FirstFreeName.h"
 
-#include <QUuid>
-
 #include <QIcon>
 
 #include <algorithm>
-
 
 namespace vemi {
 
@@ -249,7 +247,7 @@ void DirEntryTreeModel::saveCopy(DirEntryNode* node, const Done& done)
     auto copy = std::dynamic_pointer_cast<NamedObject>(ObjectCodec::clone<BaseObject>(*node->object()));
     if (!copy)
         return;
-    copy->setId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    copy->setId(ObjectId::create());
     Node* folder = node->parent() && node->parent() != root() ? node->parent() : nullptr;
     copy->setName(firstFreeName(copy->name() + tr(" (copy)").toStdString(), namesIn(folder)));
     saveObject(addUnsavedObject(folder, copy), done);

@@ -2,6 +2,7 @@
 
 #include "host/domain/NamedObject.h"
 #include "host/domain/ObjectCodec.h"
+#include "host/domain/ObjectId.h"
 #include "host/store/MarloModel.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
@@ -16,7 +17,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace vemi {
@@ -156,7 +156,7 @@ void FolderBrowserWidget::duplicateObject()
     Node* folder = m_model->folderFor(original);
     m_targetFolder = folder ? folder->serial() : 0;
     std::shared_ptr<NamedObject> copy = ObjectCodec::clone(*original->object());
-    copy->setId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    copy->setId(ObjectId::create());
     copy->setName(m_callbacks->defaultNamedObjectName(tr("%1 Copy").arg(original->displayName())));
     storeAndSelect(copy, folder);
 }

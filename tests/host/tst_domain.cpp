@@ -13,6 +13,7 @@
 #include "host/domain/LabValue.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/ObjectCodec.h"
+#include "host/domain/ObjectId.h"
 #include "host/domain/ObjectRegistry.h"
 #include "host/domain/Position.h"
 #include "host/domain/Property.h"
@@ -28,6 +29,9 @@
 #include "host/domain/ToleranceSet.h"
 
 #include <QtTest>
+
+#include <future>
+#include <set>
 
 using namespace vemi;
 
@@ -201,6 +205,7 @@ class tst_Domain : public QObject
     Q_OBJECT
 
 private slots:
+    void newIdsAreDistinctRandomUuids();
     void populatedTemplateKeepsItsValues();
     void everyClassSurvivesRoundTrip_data();
     void everyClassSurvivesRoundTrip();
@@ -518,6 +523,33 @@ void tst_Domain::cloneSharesImageBytes()
     // Replacing the bytes of one leaves the other as it was.
     copy->schematicImage()->setImageData({9});
     QCOMPARE(jobTemplate->schematicImage()->imageData(), kImageBytes);
+}
+
+// Ids of new objects are random UUIDs in the store's text form, distinct
+// within a thread and across threads that create objects at the same time.
+void tst_Domain::newIdsAreDistinctRandomUuids()
+{
+    const auto manyIds = [](int) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < 20000; ++i)
+            ids.push_back(ObjectId::create());
+        return ids;
+    };
+    std::vector<std::future<std::vector<std::string>>> threads;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.push_back(std::async(std::launch::async, manyIds, thread));
+    std::set<std::string> distinct;
+    for (auto& thread : threads) {
+        const std::vector<std::string> ids = thread.get();
+        for (const std::string& id : ids) {
+            const QUuid parsed = QUuid::fromString(QString::fromStdString(id));
+            if (parsed.isNull() || parsed.version() != QUuid::Random || parsed.variant() != QUuid::DCE
+                || parsed.toString(QUuid::WithoutBraces).toStdString() != id)
+                QFAIL(qPrintable(QStringLiteral("not a random UUID in lower case: ") + QString::fromStdString(id)));
+            distinct.insert(id);
+        }
+    }
+    QCOMPARE(distinct.size(), size_t(80000));
 }
 
 QTEST_APPLESS_MAIN(tst_Domain)
