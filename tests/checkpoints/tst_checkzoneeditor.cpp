@@ -131,6 +131,7 @@ private slots:
     void swapReselectsTheCoupleRow();
     void rebuildLeavesNothingOfThePreviousTemplate();
     void rowsGetTheirWidgetsAsTheyComeIntoView();
+    void coupleWithOneMemberKeepsItsOwnRow();
     void deleteKeepsTheRowsInView();
 
 private:
@@ -221,6 +222,8 @@ QString tst_CheckZoneEditor::rowsText() const
         QStringList members;
         for (int part = 1; part <= (c->isCoupled() ? 2 : 1); ++part) {
             const CheckZoneListItem* item = c->item(part);
+            if (!item)
+                continue;
             members << QStringLiteral("%1:%2").arg(item->number() + 1).arg(item->name());
         }
         rows << c->letter() + members.join(' ');
@@ -591,6 +594,22 @@ void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
     QVERIFY(last);
     QCOMPARE(last->item(1)->number(), 59);
     QCOMPARE(last->item(1)->name(), QStringLiteral("P59"));
+}
+
+// Regression: the lone member was coupled with the row before it, and every
+// later row then stood for the wrong check-list entry.
+void tst_CheckZoneEditor::coupleWithOneMemberKeepsItsOwnRow()
+{
+    auto lone = std::make_shared<CheckPointCouple>();
+    lone->setName("A");
+    lone->setCheckPoints({checkPoint("P1")});
+    open({checkPoint("P0"), lone, checkPoint("P2")});
+
+    QCOMPARE(rowsText(), "1:P0, A2:P1, 3:P2");
+    clickRow(2);
+    QTest::mouseClick(button("deleteCheckZoneButton"), Qt::LeftButton);
+    QCOMPARE(m_template->checkListItems().size(), size_t(2));
+    QCOMPARE(m_template->checkListItems().back(), std::static_pointer_cast<CheckListItem>(lone));
 }
 
 void tst_CheckZoneEditor::deleteKeepsTheRowsInView()
