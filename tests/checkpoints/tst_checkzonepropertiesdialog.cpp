@@ -395,11 +395,8 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere_data()
         << "property Line" << QStringList{"Shift", "Line"} << QStringList{};
     QTest::newRow("a name twice in a library is added once")
         << "library Line Line Plant" << QStringList{"Shift", "Line"} << QStringList{"Line=d"};
-    QTest::newRow("a standard given to the property slot changes nothing")
-        << "wrong property" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("a property given to the library slot changes nothing")
-        << "wrong library" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("an answer that is no fetch changes nothing") << "no fetch" << QStringList{"Shift"} << QStringList{};
+    QTest::newRow("objects of the wrong type, or no fetch, change nothing")
+        << "wrong types" << QStringList{"Shift"} << QStringList{};
 }
 
 void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
@@ -420,11 +417,9 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
             members.push_back(definition(name.toStdString(), "d"));
         library->setProperties(members);
         invoke("onPropertyLibraryLoaded", answer(library));
-    } else if (fetched == "wrong property") {
-        invoke("onPropertyLoaded", answer(named<Standard>("Line")));
-    } else if (fetched == "wrong library") {
-        invoke("onPropertyLibraryLoaded", answer(definition("Line")));
     } else {
+        invoke("onPropertyLoaded", answer(named<Standard>("Line")));
+        invoke("onPropertyLibraryLoaded", answer(definition("Line")));
         invoke("onPropertyLoaded", std::make_shared<Response>());
     }
 
