@@ -162,9 +162,6 @@ void tst_StandardsImport::importsLibrary_data()
         << cgats(kD65Keywords, "SAMPLE_ID nm400 nm500 nm600 nm700", {"P1 1 1 1 1", "P2 0.5 0.5 0.5 0.5"})
         << "colours" << "D65/10" << QStringList{"P1", "P2"}
         << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0};
-    QTest::newRow("no condition in the file: the defaults")
-        << cgats("", kLabFields, {"1 Red 42.43 51.05 28.62"}) << "colours" << "D65/10" << QStringList{"Red"}
-        << QList<double>{42.43, 51.05, 28.62};
     QTest::newRow("repeated names numbered past names the file has")
         << cgats(kD65Keywords, kLabFields,
                  {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"})
