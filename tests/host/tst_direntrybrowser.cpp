@@ -160,6 +160,12 @@ void storeTemplate(TempStore& store, const std::string& name, const std::string&
     store.save(jobTemplate, &folderId);
 }
 
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class tst_DirEntryBrowser : public QObject
@@ -330,8 +336,7 @@ void tst_DirEntryBrowser::selectionCarriesLoadedObjects()
         QVERIFY(node->object());
         names << QString::fromStdString(node->object()->name());
     }
-    names.sort();
-    QCOMPARE(names, (QStringList{"Dashboard", "Door Panel"}));
+    QCOMPARE(sorted(names), (QStringList{"Dashboard", "Door Panel"}));
     QVERIFY(browser.messageShown().contains(QStringLiteral("damaged")));
 }
 
@@ -391,8 +396,8 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
         if (!readOnly)
             QVERIFY2(question.startsWith("This Job Template has unsaved changes. Save it before closing?"),
                      qPrintable(question));
-        buttons.sort();
-        QCOMPARE(buttons, readOnly ? QStringList({"&Cancel", "&Discard"}) : QStringList({"&Cancel", "&Discard", "&Save"}));
+        QCOMPARE(sorted(buttons),
+                 readOnly ? QStringList({"&Cancel", "&Discard"}) : QStringList({"&Cancel", "&Discard", "&Save"}));
         QCOMPARE(defaultButton, readOnly ? QStringLiteral("&Cancel") : QStringLiteral("&Save"));
     }
     const auto stored = std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
@@ -1111,10 +1116,7 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     // Each moved node lands in the folder chosen and is selected, its folder open.
     for (const QString& name : moving)
         QTRY_COMPARE(folderPath(browser, browser.find(name)), movedTo);
-    QStringList nowSelected = selectedNames(browser);
-    nowSelected.sort();
-    moving.sort();
-    QCOMPARE(nowSelected, moving);
+    QCOMPARE(sorted(selectedNames(browser)), sorted(moving));
     for (const QString& name : moving) {
         const QModelIndex folder = browser.model.indexFromNode(browser.find(name)->parent());
         QVERIFY(!folder.isValid() || tree->isExpanded(folder));
@@ -1224,13 +1226,8 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
                 expectedExpanded << parent->displayName();
         }
     }
-    nowExpanded.sort();
-    expectedExpanded.sort();
-    QCOMPARE(nowExpanded, expectedExpanded);
-    QStringList nowSelected = selectedNames(browser);
-    nowSelected.sort();
-    selected.sort();
-    QCOMPARE(nowSelected, selected);
+    QCOMPARE(sorted(nowExpanded), sorted(expectedExpanded));
+    QCOMPARE(sorted(selectedNames(browser)), sorted(selected));
 }
 
 void tst_DirEntryBrowser::namesSortAsPeopleRead()
