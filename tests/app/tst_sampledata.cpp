@@ -15,7 +15,6 @@
 #include "host/store/ErrorInfo.h"
 #include "host/store/FillEmptyStore.h"
 #include "host/store/FillEmptyStoreResponse.h"
-#include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
 #include "host/domain/LabToleranceBase.h"
@@ -48,11 +47,6 @@
 using namespace vemi;
 
 namespace {
-
-std::shared_ptr<DirectoryTreeResponse> tree(TempStore& store, const std::string& type)
-{
-    return std::dynamic_pointer_cast<DirectoryTreeResponse>(store.run(std::make_shared<GetDirectoryTree>(type)).response);
-}
 
 
 // Rows of the store's tables, read behind the store's back: also objects that no entry files.
@@ -184,7 +178,7 @@ void tst_SampleData::fillsEachTreeInItsFolders()
     QFETCH(QStringList, folders);
     QFETCH(int, entries);
 
-    auto response = tree(*m_seeded, type.toStdString());
+    auto response = m_seeded->tree(type.toStdString());
     QVERIFY(response);
     QStringList names;
     std::set<std::string> folderIds;

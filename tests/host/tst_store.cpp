@@ -11,7 +11,6 @@
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/FolderResponse.h"
-#include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObject.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/GetMarloObjects.h"
@@ -113,11 +112,6 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
     get->setIds(ids);
     get->setDepth(depth);
     return std::dynamic_pointer_cast<GetMarloObjectsResponse>(store.run(get).response);
-}
-
-std::shared_ptr<DirectoryTreeResponse> treeOf(TempStore& store, const std::string& type = kTemplate)
-{
-    return std::dynamic_pointer_cast<DirectoryTreeResponse>(store.run(std::make_shared<GetDirectoryTree>(type)).response);
 }
 
 bool deleteItems(TempStore& store, const std::vector<std::string>& folders, const std::vector<std::string>& entries = {})
@@ -663,7 +657,7 @@ void tst_Store::folderTreeOperations()
     QVERIFY(saved && saved->entry());
     QCOMPARE(saved->entry()->folderId(), samples);
     QVERIFY(!store.run(std::make_shared<RenameDirItem>(DirItemKind::Entry, saved->entry()->id(), "Door Trim")).error);
-    const auto tree = treeOf(store);
+    const auto tree = store.tree(kTemplate);
     QVERIFY(tree);
     QCOMPARE(tree->folders().size(), size_t(2));
     QCOMPARE(tree->entries().size(), size_t(1));
@@ -695,14 +689,13 @@ void tst_Store::deletingFolderDeletesItsObjects()
     if (cycle) {
         QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
                                                  {QString::fromStdString(inner), QString::fromStdString(outer)}));
-        const auto listing = store.run(std::make_shared<GetDirectoryTree>(kTemplate));
-        QVERIFY(!listing.timedOut && listing.response);
+        QVERIFY(store.tree(kTemplate)); // the listing ends
     }
 
     QVERIFY(deleteItems(store, {outer}));
     QVERIFY(getOne(store, kTemplate, nested->id()).error);
     QVERIFY(store.fetch(kTemplate, kept->id()));
-    const auto tree = treeOf(store);
+    const auto tree = store.tree(kTemplate);
     QVERIFY(tree && tree->folders().empty());
     QCOMPARE(tree->entries().size(), size_t(1));
 }
