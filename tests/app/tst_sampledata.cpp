@@ -205,11 +205,7 @@ void tst_SampleData::templatesAreComplete()
 {
     QFETCH(QString, name);
 
-    std::shared_ptr<QCJobTemplate> jobTemplate;
-    for (const auto& candidate : m_seeded->fetchAll<QCJobTemplate>()) {
-        if (candidate && candidate->name() == name.toStdString())
-            jobTemplate = candidate;
-    }
+    const auto jobTemplate = fetchNamed<QCJobTemplate>(*m_seeded, name);
     QVERIFY(jobTemplate);
     QVERIFY(jobTemplate->measurementConfiguration());
     QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), 1);
