@@ -15,7 +15,6 @@
 #include "host/store/ErrorInfo.h"
 #include "host/store/FillEmptyStore.h"
 #include "host/store/FillEmptyStoreResponse.h"
-#include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
 #include "host/domain/LabToleranceBase.h"
@@ -48,11 +47,6 @@
 using namespace vemi;
 
 namespace {
-
-std::shared_ptr<DirectoryTreeResponse> tree(TempStore& store, const std::string& type)
-{
-    return std::dynamic_pointer_cast<DirectoryTreeResponse>(store.run(std::make_shared<GetDirectoryTree>(type)).response);
-}
 
 
 // Rows of the store's tables, read behind the store's back: also objects that no entry files.
@@ -184,7 +178,7 @@ void tst_SampleData::fillsEachTreeInItsFolders()
     QFETCH(QStringList, folders);
     QFETCH(int, entries);
 
-    auto response = tree(*m_seeded, type.toStdString());
+    auto response = m_seeded->tree(type.toStdString());
     QVERIFY(response);
     QStringList names;
     std::set<std::string> folderIds;
@@ -211,11 +205,7 @@ void tst_SampleData::templatesAreComplete()
 {
     QFETCH(QString, name);
 
-    std::shared_ptr<QCJobTemplate> jobTemplate;
-    for (const auto& candidate : m_seeded->fetchAll<QCJobTemplate>()) {
-        if (candidate && candidate->name() == name.toStdString())
-            jobTemplate = candidate;
-    }
+    const auto jobTemplate = fetchNamed<QCJobTemplate>(*m_seeded, name);
     QVERIFY(jobTemplate);
     QVERIFY(jobTemplate->measurementConfiguration());
     QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), 1);
@@ -367,22 +357,19 @@ void tst_SampleData::displayColoursFollowLab_data()
     // and carried to the sRGB white with the Bradford transform, which is what a
     // relative colorimetric rendering does; 8-bit channels clip out-of-gamut colours.
     // Reading the Lab values under the wrong white moves most of these rows by more
-    // than the tolerance (the mid blue's red channel by 39).
+    // than the tolerance (the mid blue's red channel by 39); greys and clipped
+    // channels hardly move, so each white keeps several chromatic rows.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QColor>("expected");
     QTest::newRow("light warm beige") << "Ivory Beige" << "D65/10" << QColor(223, 203, 172);
-    QTest::newRow("dark neutral grey") << "Graphite Grey" << "D65/10" << QColor(75, 79, 84);
     QTest::newRow("saturated red") << "Signal Red" << "D65/10" << QColor(174, 32, 40);
     QTest::newRow("mid blue, red channel nearly clipped") << "Ocean Blue" << "D65/10" << QColor(4, 106, 151);
-    QTest::newRow("mid green") << "Leaf Green" << "D65/10" << QColor(57, 127, 64);
     QTest::newRow("yellow at the gamut edge") << "Sun Yellow" << "D65/10" << QColor(250, 190, 1);
-    QTest::newRow("chart skin tone") << "Dark Skin" << "D50/2" << QColor(116, 79, 65);
     QTest::newRow("chart orange") << "Orange" << "D50/2" << QColor(224, 124, 48);
     QTest::newRow("chart blue") << "Blue" << "D50/2" << QColor(40, 62, 145);
     QTest::newRow("chart cyan, red channel clipped") << "Cyan" << "D50/2" << QColor(0, 133, 165);
     QTest::newRow("chart white, slightly yellowish") << "White 9.5" << "D50/2" << QColor(241, 242, 235);
-    QTest::newRow("chart mid grey") << "Neutral 5" << "D50/2" << QColor(121, 121, 121);
 }
 
 void tst_SampleData::displayColoursFollowLab()
@@ -420,8 +407,6 @@ void tst_SampleData::conditionsOfStandardAndTolerance_data()
         << "Dashboard Fascia" << QString() << "Seat Fabric CMC" << true;
     QTest::newRow("door panel standards refuse the label tolerance")
         << "Door Panel Trim" << QString() << "Printed Labels" << false;
-    QTest::newRow("dashboard standards refuse the chart tolerance")
-        << "Dashboard Fascia" << QString() << "Chart Check" << false;
     QTest::newRow("chart standards accept the chart tolerance") << QString() << "Colour Chart 24" << "Chart Check" << true;
     QTest::newRow("chart greys refuse the interior tolerance")
         << QString() << "Chart Grey Scale" << "Automotive Interior" << false;

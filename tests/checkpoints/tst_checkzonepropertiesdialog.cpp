@@ -55,7 +55,6 @@ private slots:
 
     void standardSelection_data();
     void standardSelection();
-    void standardsShowTheirSwatch();
     void placeholderNameIsSelected_data();
     void placeholderNameIsSelected();
     void removeProperties_data();
@@ -171,6 +170,8 @@ void tst_CheckZonePropertiesDialog::standardSelection()
     std::vector<std::shared_ptr<Standard>> templateStandards;
     for (const QString& name : standards)
         templateStandards.push_back(named<Standard>(name.toStdString()));
+    if (!templateStandards.empty())
+        templateStandards.front()->setDisplayRGB(std::make_shared<RGBValue>(200, 20, 30));
     m_template->setStandards(templateStandards);
     const auto gone = named<Standard>("Gone");
     m_checkPoint->setStandard(own >= 0 ? templateStandards[std::size_t(own)] : own == -2 ? gone : nullptr);
@@ -188,24 +189,16 @@ void tst_CheckZonePropertiesDialog::standardSelection()
 
     if (standards.isEmpty())
         return;
+    // A standard with a display colour shows it; one without shows none.
+    const QImage swatch = combo->itemIcon(1).pixmap(10, 10).toImage();
+    QCOMPARE(swatch.pixelColor(5, 5), UIHelper::toColor(*templateStandards.front()->displayRGB()));
+    QVERIFY(!combo->itemIcon(2).availableSizes().contains(QSize(10, 10)));
+    QVERIFY(!combo->itemIcon(0).isNull());
     // The user's choice is the result; "Auto Select" means none.
     combo->setCurrentIndex(standards.size());
     QCOMPARE(m_dialog->standard(), templateStandards.back());
     combo->setCurrentIndex(0);
     QVERIFY(!m_dialog->standard());
-}
-
-void tst_CheckZonePropertiesDialog::standardsShowTheirSwatch()
-{
-    auto coloured = named<Standard>("Red");
-    coloured->setDisplayRGB(std::make_shared<RGBValue>(200, 20, 30));
-    m_template->setStandards({coloured, named<Standard>("Plain")});
-    m_dialog = makeDialog();
-    auto* combo = child<QComboBox>("standardsComboBox");
-    const QImage swatch = combo->itemIcon(1).pixmap(10, 10).toImage();
-    QCOMPARE(swatch.pixelColor(5, 5), UIHelper::toColor(*coloured->displayRGB()));
-    QVERIFY(!combo->itemIcon(2).availableSizes().contains(QSize(10, 10)));
-    QVERIFY(!combo->itemIcon(0).isNull());
 }
 
 void tst_CheckZonePropertiesDialog::placeholderNameIsSelected_data()
@@ -395,11 +388,8 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere_data()
         << "property Line" << QStringList{"Shift", "Line"} << QStringList{};
     QTest::newRow("a name twice in a library is added once")
         << "library Line Line Plant" << QStringList{"Shift", "Line"} << QStringList{"Line=d"};
-    QTest::newRow("a standard given to the property slot changes nothing")
-        << "wrong property" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("a property given to the library slot changes nothing")
-        << "wrong library" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("an answer that is no fetch changes nothing") << "no fetch" << QStringList{"Shift"} << QStringList{};
+    QTest::newRow("objects of the wrong type, or no fetch, change nothing")
+        << "wrong types" << QStringList{"Shift"} << QStringList{};
 }
 
 void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
@@ -420,11 +410,9 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
             members.push_back(definition(name.toStdString(), "d"));
         library->setProperties(members);
         invoke("onPropertyLibraryLoaded", answer(library));
-    } else if (fetched == "wrong property") {
-        invoke("onPropertyLoaded", answer(named<Standard>("Line")));
-    } else if (fetched == "wrong library") {
-        invoke("onPropertyLibraryLoaded", answer(definition("Line")));
     } else {
+        invoke("onPropertyLoaded", answer(named<Standard>("Line")));
+        invoke("onPropertyLibraryLoaded", answer(definition("Line")));
         invoke("onPropertyLoaded", std::make_shared<Response>());
     }
 

@@ -3,7 +3,9 @@
 #include "tests/common/TestPostgresServer.h"
 
 #include "host/domain/BaseObject.h"
+#include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
+#include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObject.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/GetMarloObjects.h"
@@ -80,6 +82,12 @@ std::shared_ptr<vemi::BaseObject> TempStore::fetch(const std::string& type, cons
         std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
     const auto response = std::dynamic_pointer_cast<vemi::GetMarloObjectResponse>(answer.response);
     return response ? response->object() : nullptr;
+}
+
+std::shared_ptr<vemi::DirectoryTreeResponse> TempStore::tree(const std::string& type)
+{
+    return std::dynamic_pointer_cast<vemi::DirectoryTreeResponse>(
+        run(std::make_shared<vemi::GetDirectoryTree>(type)).response);
 }
 
 std::vector<std::shared_ptr<vemi::BaseObject>> TempStore::fetchAllOfType(const std::string& type, int depth)

@@ -12,6 +12,7 @@
 namespace vemi {
 class BaseObject;
 class Command;
+class DirectoryTreeResponse;
 class Response;
 } // namespace vemi
 
@@ -44,6 +45,8 @@ public:
     // Both return null (and print the error) when the store refuses.
     std::shared_ptr<vemi::Response> save(std::shared_ptr<vemi::BaseObject> object, const std::string* folderId = nullptr);
     std::shared_ptr<vemi::BaseObject> fetch(const std::string& type, const std::string& id, int depth = 1);
+    // The folders and entries of the type's tree; null when the store refuses.
+    std::shared_ptr<vemi::DirectoryTreeResponse> tree(const std::string& type);
     // Every stored object of the type; empty when the store refuses.
     std::vector<std::shared_ptr<vemi::BaseObject>> fetchAllOfType(const std::string& type, int depth = 1);
     template <class T>

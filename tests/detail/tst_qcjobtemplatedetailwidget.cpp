@@ -117,12 +117,10 @@ private slots:
 
     void pickersFetchAndRememberTheirPlace_data();
     void pickersFetchAndRememberTheirPlace();
-    void propertyPositionIsSharedWithTheLibraryPicker();
     void severalChosenEntries_data();
     void severalChosenEntries();
     void fetchedObjectsMeetWhatIsThere_data();
     void fetchedObjectsMeetWhatIsThere();
-    void unexpectedAnswersChangeNothing();
     void vanishedObjectIsReportedNotApplied();
 
 private:
@@ -194,39 +192,31 @@ void tst_QCJobTemplateDetailWidget::signalAndSlotsInOrder()
 
 void tst_QCJobTemplateDetailWidget::buttonsAtConstruction_data()
 {
-    QTest::addColumn<QString>("button");
+    // Each row's tag is the button's object name.
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("addProperty") << "addProperty" << ":/Images/Images/Icon-Tag-BL.png" << "Add Properties" << false;
-    QTest::newRow("addPropertyLibrary") << "addPropertyLibrary" << ":/Images/Images/Icon-Librar-BL.png"
-                                        << "Add Properties from Library" << false;
-    QTest::newRow("removeTag") << "removeTag" << ":/Images/Images/Icon-Trash-BL.png" << "Remove Selected Property"
-                               << false;
-    QTest::newRow("addStandardButton") << "addStandardButton" << ":/Images/Images/Icon-Standard-BL.png"
-                                       << "Add Standard(s)" << false;
-    QTest::newRow("libraryLoadButton") << "libraryLoadButton" << ":/Images/Images/Icon-Librar-BL.png"
-                                       << "Insert Standards Library" << false;
-    QTest::newRow("clearAllStandards") << "clearAllStandards" << ":/Images/Images/Icon-Trash-BL.png"
-                                       << "Remove All Standards" << false;
+    const QString images = QStringLiteral(":/Images/Images/Icon-");
+    QTest::newRow("addProperty") << images + "Tag-BL.png" << "Add Properties" << false;
+    QTest::newRow("addPropertyLibrary") << images + "Librar-BL.png" << "Add Properties from Library" << false;
+    QTest::newRow("removeTag") << images + "Trash-BL.png" << "Remove Selected Property" << false;
+    QTest::newRow("addStandardButton") << images + "Standard-BL.png" << "Add Standard(s)" << false;
+    QTest::newRow("libraryLoadButton") << images + "Librar-BL.png" << "Insert Standards Library" << false;
+    QTest::newRow("clearAllStandards") << images + "Trash-BL.png" << "Remove All Standards" << false;
     QTest::newRow("addMeasurementConfigurationButton")
-        << "addMeasurementConfigurationButton" << ":/Images/Images/Icon-OptionsGear-BL.png"
-        << "Set Measurement Configuration" << false;
-    QTest::newRow("insertToleranceButton") << "insertToleranceButton" << ":/Images/Icon-Add-BL.png"
-                                           << "Insert a default Tolerance" << true;
-    QTest::newRow("removeToleranceButton") << "removeToleranceButton" << ":/Images/Images/Icon-Trash-BL.png"
-                                           << "Remove all Tolerances" << true;
+        << images + "OptionsGear-BL.png" << "Set Measurement Configuration" << false;
+    QTest::newRow("insertToleranceButton") << ":/Images/Icon-Add-BL.png" << "Insert a default Tolerance" << true;
+    QTest::newRow("removeToleranceButton") << images + "Trash-BL.png" << "Remove all Tolerances" << true;
 }
 
 // Each button shows its picture (a missing resource leaves an empty button)
 // and is usable only once a template is shown.
 void tst_QCJobTemplateDetailWidget::buttonsAtConstruction()
 {
-    QFETCH(QString, button);
     QFETCH(QString, icon);
     QFETCH(QString, toolTip);
     QFETCH(bool, enabled);
-    auto* widget = m_widget->findChild<QAbstractButton*>(button);
+    auto* widget = m_widget->findChild<QAbstractButton*>(QTest::currentDataTag());
     QVERIFY(widget);
     QVERIFY(QFile::exists(icon));
     QVERIFY(!widget->icon().isNull());
@@ -613,23 +603,8 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QVERIFY(openedAt);
     QCOMPARE(openedAt->dispatcherId(), std::string(kSecondStore));
     QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
-}
-
-void tst_QCJobTemplateDetailWidget::propertyPositionIsSharedWithTheLibraryPicker()
-{
-    save(definition("Picked"), "Shelf");
-    open(named<QCJobTemplate>("T"));
-    pickInNextDialog({}, {"Shelf"}, {"Picked"});
-    QTest::mouseClick(child<QToolButton>("addProperty"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
-
-    std::shared_ptr<SelectedPath> openedAt;
-    pickInNextDialog({}, {}, {}, nullptr, &openedAt);
-    QTest::mouseClick(child<QToolButton>("libraryLoadButton"), Qt::LeftButton);
-    QVERIFY(openedAt);
-    QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
-    // A cancelled picker keeps the positions as they were.
-    QCOMPARE(QSettings().value("Opal QC/PropertyPath/LastSelectedPath").toString(), QStringLiteral("/Shelf"));
+    // Cancelled, it keeps the place.
+    QCOMPARE(QSettings().value(group + QStringLiteral("/LastSelectedPath")).toString(), QStringLiteral("/Shelf"));
 }
 
 void tst_QCJobTemplateDetailWidget::severalChosenEntries_data()
@@ -687,6 +662,8 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
         << "property library Plant" << QStringList{"Red"} << QStringList{"Plant"} << 1;
     QTest::newRow("a name twice in a property library is added once")
         << "property library Shift Shift" << QStringList{"Red"} << QStringList{"Plant", "Shift"} << 1;
+    QTest::newRow("objects of the wrong type, or no fetch, change nothing")
+        << "wrong types" << QStringList{"Red"} << QStringList{"Plant"} << 0;
 }
 
 void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
@@ -709,6 +686,13 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
         invoke("onColorLibraryLoaded", answer(library));
     } else if (fetched == "property Plant") {
         invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
+    } else if (fetched == "wrong types") {
+        invoke("onNewStandardLoaded", answer(named<TagDefinition>("Blue")));
+        invoke("onColorLibraryLoaded", answer(named<Standard>("Green")));
+        invoke("onPropertyLoaded", answer(named<Standard>("Plant 2")));
+        invoke("onPropertyLibraryLoaded", answer(named<ColorStandardsLibrary>("Lib")));
+        invoke("onNewToleranceLoaded", answer(named<Standard>("Set")));
+        invoke("onNewStandardLoaded", std::make_shared<Response>());
     } else {
         auto library = named<PropertyLibrary>("Properties");
         std::vector<std::shared_ptr<TagDefinition>> members;
@@ -722,26 +706,9 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
     shown.sort();
     QCOMPARE(shown, standards);
     QCOMPARE(names(jobTemplate->tagDefinitions()), properties);
-    QCOMPARE(m_modified->count(), announced);
-}
-
-void tst_QCJobTemplateDetailWidget::unexpectedAnswersChangeNothing()
-{
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-    jobTemplate->setTagDefinitions({definition("Plant")});
-    open(jobTemplate);
-    auto wrongStandard = named<TagDefinition>("Blue"); // a standard slot given a property
-    invoke("onNewStandardLoaded", answer(wrongStandard));
-    invoke("onColorLibraryLoaded", answer(named<Standard>("Green")));
-    invoke("onPropertyLoaded", answer(named<Standard>("Plant 2")));
-    invoke("onPropertyLibraryLoaded", answer(named<ColorStandardsLibrary>("Lib")));
-    invoke("onNewToleranceLoaded", answer(named<Standard>("Set")));
-    invoke("onNewStandardLoaded", std::make_shared<Response>());
-    QCOMPARE(jobTemplate->standards().size(), std::size_t(1));
-    QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
+    QCOMPARE(int(jobTemplate->standards().size()), standards.size());
     QVERIFY(jobTemplate->sharedToleranceSets().empty());
-    QCOMPARE(m_modified->count(), 0);
+    QCOMPARE(m_modified->count(), announced);
 }
 
 void tst_QCJobTemplateDetailWidget::vanishedObjectIsReportedNotApplied()

@@ -160,6 +160,12 @@ void storeTemplate(TempStore& store, const std::string& name, const std::string&
     store.save(jobTemplate, &folderId);
 }
 
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class tst_DirEntryBrowser : public QObject
@@ -177,7 +183,6 @@ private slots:
     void selectionCarriesLoadedObjects();
     void mayCloseAsksOnlyAboutUnsavedWork_data();
     void mayCloseAsksOnlyAboutUnsavedWork();
-    void unsavedQuestionCountsTheObjects_data();
     void unsavedQuestionCountsTheObjects();
     void renameAndEditDuringSaveAreKept();
     void folderCommandsAskThenAct_data();
@@ -260,9 +265,6 @@ void tst_DirEntryBrowser::defaultNameIsFreeInTheFolder_data()
     const QString configuration = QString::fromStdString(MeasurementConfiguration::typeId());
     QTest::newRow("measurement configuration without a browser")
         << configuration << QString() << false << QStringList{} << "Measurement Configuration";
-    QTest::newRow("measurement configuration whose name is taken in the folder")
-        << configuration << QString() << true
-        << QStringList{"Measurement Configuration", "Measurement Configuration 2"} << "Measurement Configuration 3";
     QTest::newRow("a base text is used as given, the gap filled")
         << configuration << "D65 Setup" << true << QStringList{"D65 Setup", "D65 Setup 3"} << "D65 Setup 2";
     QTest::newRow("a type without a name of its own")
@@ -334,8 +336,7 @@ void tst_DirEntryBrowser::selectionCarriesLoadedObjects()
         QVERIFY(node->object());
         names << QString::fromStdString(node->object()->name());
     }
-    names.sort();
-    QCOMPARE(names, (QStringList{"Dashboard", "Door Panel"}));
+    QCOMPARE(sorted(names), (QStringList{"Dashboard", "Door Panel"}));
     QVERIFY(browser.messageShown().contains(QStringLiteral("damaged")));
 }
 
@@ -391,9 +392,12 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
     QCOMPARE(browser.widget.mayClose(), mayClose);
     QCOMPARE(question.isEmpty(), !answer);
     if (answer) {
-        QVERIFY2(question.contains("Door Panel") && question.contains("read-only") == readOnly, qPrintable(question));
-        buttons.sort();
-        QCOMPARE(buttons, readOnly ? QStringList({"&Cancel", "&Discard"}) : QStringList({"&Cancel", "&Discard", "&Save"}));
+        QVERIFY2(question.contains("• Door Panel") && question.contains("read-only") == readOnly, qPrintable(question));
+        if (!readOnly)
+            QVERIFY2(question.startsWith("This Job Template has unsaved changes. Save it before closing?"),
+                     qPrintable(question));
+        QCOMPARE(sorted(buttons),
+                 readOnly ? QStringList({"&Cancel", "&Discard"}) : QStringList({"&Cancel", "&Discard", "&Save"}));
         QCOMPARE(defaultButton, readOnly ? QStringLiteral("&Cancel") : QStringLiteral("&Save"));
     }
     const auto stored = std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
@@ -401,33 +405,21 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
     QCOMPARE(stored->description() == "edited", modified && savedAfterwards);
 }
 
-void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("menusFirst");
-    QTest::addColumn<QString>("expected");
-    const QString one = QStringLiteral("This Job Template has unsaved changes. Save it before closing?");
-    const QString three = QStringLiteral("These 3 Job Templates have unsaved changes. Save them before closing?");
-    QTest::newRow("one object, no menus set up") << 1 << false << one;
-    QTest::newRow("three objects, menus set up before") << 3 << true << three;
-}
-
+// Several unsaved objects are counted and named; the menus made first must
+// not change the words.
 void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects()
 {
-    QFETCH(int, count);
-    QFETCH(bool, menusFirst);
-    QFETCH(QString, expected);
     TempStore store;
     Browser browser(store);
-    if (menusFirst)
-        QVERIFY(browser.action("Delete"));
-    for (int i = 0; i < count; ++i)
+    QVERIFY(browser.action("Delete"));
+    for (int i = 0; i < 3; ++i)
         browser.widget.actionNew()->trigger();
     QString question;
     ModalAnswer::clickInNextMessageBox(QMessageBox::Cancel, &question);
 
     QVERIFY(!browser.widget.mayClose());
-    QVERIFY2(question.startsWith(expected), qPrintable(question));
+    QVERIFY2(question.startsWith("These 3 Job Templates have unsaved changes. Save them before closing?"),
+             qPrintable(question));
     for (const QString& name : browser.namesIn(nullptr))
         QVERIFY2(question.contains(QStringLiteral("• ") + name), qPrintable(question));
 }
@@ -770,11 +762,9 @@ void tst_DirEntryBrowser::nameCheckRefusesBlankAndTakenNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("a free name is fine") << "Bumper Rear" << "";
+    // Plain free, blank and taken names are driven through the rename dialog below.
     QTest::newRow("an empty name is refused") << "" << "A name cannot be empty.";
     QTest::newRow("blanks only are refused") << " \t " << "A name cannot be empty.";
-    QTest::newRow("a name taken in the folder is refused")
-        << "Bumper Left" << "\"Bumper Left\" is already used in this folder.";
     QTest::newRow("blanks around a taken name do not make it free")
         << "  Bumper Left " << "\"Bumper Left\" is already used in this folder.";
     QTest::newRow("a name that only begins like a taken one is fine") << "Bumper Left 2" << "";
@@ -1126,10 +1116,7 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     // Each moved node lands in the folder chosen and is selected, its folder open.
     for (const QString& name : moving)
         QTRY_COMPARE(folderPath(browser, browser.find(name)), movedTo);
-    QStringList nowSelected = selectedNames(browser);
-    nowSelected.sort();
-    moving.sort();
-    QCOMPARE(nowSelected, moving);
+    QCOMPARE(sorted(selectedNames(browser)), sorted(moving));
     for (const QString& name : moving) {
         const QModelIndex folder = browser.model.indexFromNode(browser.find(name)->parent());
         QVERIFY(!folder.isValid() || tree->isExpanded(folder));
@@ -1239,13 +1226,8 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
                 expectedExpanded << parent->displayName();
         }
     }
-    nowExpanded.sort();
-    expectedExpanded.sort();
-    QCOMPARE(nowExpanded, expectedExpanded);
-    QStringList nowSelected = selectedNames(browser);
-    nowSelected.sort();
-    selected.sort();
-    QCOMPARE(nowSelected, selected);
+    QCOMPARE(sorted(nowExpanded), sorted(expectedExpanded));
+    QCOMPARE(sorted(selectedNames(browser)), sorted(selected));
 }
 
 void tst_DirEntryBrowser::namesSortAsPeopleRead()

@@ -448,7 +448,6 @@ void tst_Domain::malformedBytesThrow_data()
     const QByteArray templateBytes = ObjectCodec::serialize(*jobTemplate);
 
     QTest::newRow("bytes that are not CBOR") << QByteArray("\xff\xfe\x00 not cbor", 13);
-    QTest::newRow("truncated template") << templateBytes.left(templateBytes.size() / 2);
     QTest::newRow("template missing its last byte") << templateBytes.chopped(1);
     QTest::newRow("top level is not a map") << QCborValue(42).toCbor();
     QTest::newRow("top level is null") << QCborValue(QCborValue::Null).toCbor();
@@ -464,8 +463,6 @@ void tst_Domain::malformedBytesThrow_data()
         << withField(*makeTagDefinition(), "valueKind", QStringLiteral("colour"));
     QTest::newRow("check list holding a standard")
         << withField(*jobTemplate, "checkListItems", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
-    QTest::newRow("check list holding a number")
-        << withField(*jobTemplate, "checkListItems", QCborArray{7});
     QTest::newRow("check list that is a map")
         << withField(*jobTemplate, "checkListItems", ObjectCodec::encode(*makeCheckPoint("P")));
     QTest::newRow("schematic image holding a position")

@@ -11,7 +11,6 @@
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/FolderResponse.h"
-#include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObject.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/GetMarloObjects.h"
@@ -115,11 +114,6 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
     return std::dynamic_pointer_cast<GetMarloObjectsResponse>(store.run(get).response);
 }
 
-std::shared_ptr<DirectoryTreeResponse> treeOf(TempStore& store, const std::string& type = kTemplate)
-{
-    return std::dynamic_pointer_cast<DirectoryTreeResponse>(store.run(std::make_shared<GetDirectoryTree>(type)).response);
-}
-
 bool deleteItems(TempStore& store, const std::vector<std::string>& folders, const std::vector<std::string>& entries = {})
 {
     const auto answer = store.run(std::make_shared<DeleteDirItems>(folders, entries));
@@ -193,10 +187,9 @@ private slots:
     void readOnlyOpenSeesChangesNotYetMerged();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
-    void getObjectsListsAllOrTheIdsGiven();
     void folderTreeOperations();
+    void deletingFolderDeletesItsObjects_data();
     void deletingFolderDeletesItsObjects();
-    void folderCycleDoesNotHangTheStore();
     void staleSaveIsRefusedAndWritesNothing();
     void renameCountsAsAChange();
     void twoProgramsSavingOneTemplateOneWins();
@@ -417,24 +410,28 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         QVERIFY(store.save(jobTemplate));
 }
 
+// All objects of a type come sorted by name, the ids given in their order; a
+// damaged one is left out and named.
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
     TempStore store;
     const std::string samples = createFolder(store, "Samples");
     const std::string doors = createFolder(store, "Doors", samples);
+    auto last = makeTemplate("Tailgate");
     auto first = makeTemplate("Bonnet");
     auto damaged = makeTemplate("Door Panel");
-    auto last = makeTemplate("Tailgate");
+    QVERIFY(store.save(last));
     QVERIFY(store.save(first, &samples));
     QVERIFY(store.save(damaged, &doors));
-    QVERIFY(store.save(last));
+    QVERIFY(store.save(std::make_shared<Standard>()));
     QVERIFY(damage(store.path(), damaged->id()));
 
     using Ids = std::vector<std::string>;
-    for (const Ids& ids : {Ids{}, Ids{first->id(), damaged->id(), last->id()}}) {
+    for (const Ids& ids : {Ids{}, Ids{last->id(), damaged->id(), first->id()}}) {
         const auto response = getAll(store, kTemplate, ids);
         QVERIFY(response);
-        QCOMPARE(namesOf(response->objects()), QStringList({"Bonnet", "Tailgate"}));
+        QCOMPARE(namesOf(response->objects()),
+                 ids.empty() ? QStringList({"Bonnet", "Tailgate"}) : QStringList({"Tailgate", "Bonnet"}));
         QCOMPARE(response->problems().size(), 1);
         const QString problem = response->problems().first();
         QVERIFY2(problem.contains(QStringLiteral("\"Door Panel\"")) && problem.contains(QStringLiteral("\"Samples/Doors\""))
@@ -638,19 +635,6 @@ void tst_Store::explainsSqliteFailures()
     QVERIFY2(expected.isEmpty() ? explained.isEmpty() : explained.contains(expected), qPrintable(explained));
 }
 
-void tst_Store::getObjectsListsAllOrTheIdsGiven()
-{
-    TempStore store;
-    auto a = makeTemplate("A");
-    auto c = makeTemplate("C");
-    for (const auto& jobTemplate : {makeTemplate("B"), a, c})
-        QVERIFY(store.save(jobTemplate));
-    QVERIFY(store.save(std::make_shared<Standard>()));
-
-    QCOMPARE(namesOf(getAll(store, kTemplate)->objects()), QStringList({"A", "B", "C"}));
-    QCOMPARE(namesOf(getAll(store, kTemplate, {c->id(), a->id()})->objects()), QStringList({"C", "A"}));
-}
-
 void tst_Store::folderTreeOperations()
 {
     TempStore store;
@@ -673,7 +657,7 @@ void tst_Store::folderTreeOperations()
     QVERIFY(saved && saved->entry());
     QCOMPARE(saved->entry()->folderId(), samples);
     QVERIFY(!store.run(std::make_shared<RenameDirItem>(DirItemKind::Entry, saved->entry()->id(), "Door Trim")).error);
-    const auto tree = treeOf(store);
+    const auto tree = store.tree(kTemplate);
     QVERIFY(tree);
     QCOMPARE(tree->folders().size(), size_t(2));
     QCOMPARE(tree->entries().size(), size_t(1));
@@ -684,8 +668,16 @@ void tst_Store::folderTreeOperations()
     QCOMPARE(renamed->header()->name(), std::string("Door Trim"));
 }
 
+void tst_Store::deletingFolderDeletesItsObjects_data()
+{
+    QTest::addColumn<bool>("cycle");
+    QTest::newRow("nested folders") << false;
+    QTest::newRow("a damaged file whose folders hold each other: no hang") << true;
+}
+
 void tst_Store::deletingFolderDeletesItsObjects()
 {
+    QFETCH(bool, cycle);
     TempStore store;
     const std::string outer = createFolder(store, "Outer");
     const std::string inner = createFolder(store, "Inner", outer);
@@ -694,32 +686,19 @@ void tst_Store::deletingFolderDeletesItsObjects()
     const std::string topLevel;
     QVERIFY(store.save(nested, &inner));
     QVERIFY(store.save(kept, &topLevel));
+    if (cycle) {
+        QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
+                                                 {QString::fromStdString(inner), QString::fromStdString(outer)}));
+        QVERIFY(store.tree(kTemplate)); // the listing ends
+    }
 
     QVERIFY(deleteItems(store, {outer}));
     QVERIFY(getOne(store, kTemplate, nested->id()).error);
     QVERIFY(store.fetch(kTemplate, kept->id()));
-    const auto tree = treeOf(store);
+    const auto tree = store.tree(kTemplate);
     QVERIFY(tree && tree->folders().empty());
     QCOMPARE(tree->entries().size(), size_t(1));
 }
-
-void tst_Store::folderCycleDoesNotHangTheStore()
-{
-    TempStore store;
-    const std::string first = createFolder(store, "First");
-    const std::string second = createFolder(store, "Second", first);
-    auto nested = makeTemplate("Nested");
-    QVERIFY(store.save(nested, &second));
-    // A damaged file: each folder is the other's parent.
-    QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
-                                             {QString::fromStdString(second), QString::fromStdString(first)}));
-
-    const auto tree = store.run(std::make_shared<GetDirectoryTree>(kTemplate));
-    QVERIFY(!tree.timedOut && tree.response);
-    QVERIFY(deleteItems(store, {first}));
-    QVERIFY(getOne(store, kTemplate, nested->id()).error);
-}
-
 
 // Two editors read the same template; the first saves (twice), the second
 // is refused and nothing of its edit is written; once it has read the

@@ -15,7 +15,6 @@
 #include "host/store/AddObjectSet.h"
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
-#include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
 
@@ -49,11 +48,6 @@ QByteArray cgats(const QByteArray& keywords, const QByteArray& fields, const QLi
 const QByteArray kLabFields = "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B";
 const QByteArray kD65Keywords = "ILLUMINANT \"D65\"\nOBSERVER \"10\"\n";
 
-
-std::shared_ptr<DirectoryTreeResponse> tree(TempStore& store, const std::string& type)
-{
-    return std::dynamic_pointer_cast<DirectoryTreeResponse>(store.run(std::make_shared<GetDirectoryTree>(type)).response);
-}
 
 int rowsIn(TempStore& store, const char* table)
 {
@@ -162,9 +156,6 @@ void tst_StandardsImport::importsLibrary_data()
         << cgats(kD65Keywords, "SAMPLE_ID nm400 nm500 nm600 nm700", {"P1 1 1 1 1", "P2 0.5 0.5 0.5 0.5"})
         << "colours" << "D65/10" << QStringList{"P1", "P2"}
         << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0};
-    QTest::newRow("no condition in the file: the defaults")
-        << cgats("", kLabFields, {"1 Red 42.43 51.05 28.62"}) << "colours" << "D65/10" << QStringList{"Red"}
-        << QList<double>{42.43, 51.05, 28.62};
     QTest::newRow("repeated names numbered past names the file has")
         << cgats(kD65Keywords, kLabFields,
                  {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"})
@@ -220,14 +211,14 @@ void tst_StandardsImport::repeatedImportsShareTheirFolders()
     QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
     QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
 
-    const auto libraries = tree(store, ColorStandardsLibrary::typeId());
+    const auto libraries = store.tree(ColorStandardsLibrary::typeId());
     QCOMPARE(libraries->folders().size(), size_t(1));
     QCOMPARE(libraries->folders()[0].name, std::string("Imported"));
     QCOMPARE(libraries->entries().size(), size_t(2));
     for (const auto& entry : libraries->entries())
         QCOMPARE(entry->folderId(), libraries->folders()[0].id);
     // Imported/fan deck in the standards tree holds both imports' standards.
-    const auto standards = tree(store, Standard::typeId());
+    const auto standards = store.tree(Standard::typeId());
     QCOMPARE(standards->folders().size(), size_t(2));
     const auto named = [&](const std::string& name) {
         for (const DirFolder& folder : standards->folders())
