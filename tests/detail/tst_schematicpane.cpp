@@ -179,6 +179,7 @@ private slots:
     void areaIsCutFromTheBand_data();
     void areaIsCutFromTheBand();
     void emptyBandTakesNothing();
+    void bandGoesWithThePictureItWasDrawnOn();
     void wheelZoomsOnlyWithControl_data();
     void wheelZoomsOnlyWithControl();
 
@@ -646,6 +647,19 @@ void tst_SchematicPane::emptyBandTakesNothing()
     QVERIFY(bytesOf(*m_model->checkPointAt(0)->schematicImage()).isEmpty());
     QCOMPARE(m_model->checkPointAt(0)->size()->width(), 0);
     QCOMPARE(savable.count(), 0);
+}
+
+// A band left on the previous picture would take an area of the new one
+// that the user never chose.
+void tst_SchematicPane::bandGoesWithThePictureItWasDrawnOn()
+{
+    openDistinctPicture();
+    drag(QPoint(40, 40), QPoint(80, 70));
+    QVERIFY(!m_view->bandSize().isEmpty());
+
+    open(schematic(storedPicture(), "png", kStoredName));
+
+    QVERIFY(m_view->bandSize().isEmpty());
 }
 
 void tst_SchematicPane::wheelZoomsOnlyWithControl_data()
