@@ -210,6 +210,11 @@ bool isUtf8(const QByteArray& bytes)
 
 std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* error)
 {
+    // Little CMS asserts on an empty buffer, which ends the program.
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("the file is empty, so not a CGATS file");
+        return std::nullopt;
+    }
     if (bytes.contains('\0')) {
         *error = QStringLiteral("it is not a text file, so not a CGATS file");
         return std::nullopt;
