@@ -46,6 +46,8 @@ SchematicImageDecoder::Result SchematicImageDecoder::decode(const QByteArray& by
         return Result::NotAnImage;
     if (!isAcceptableSize(size))
         return Result::TooLarge;
+    if (qint64(size.width()) * size.height() > qint64(bytes.size()) * MaximumPixelsPerByte)
+        return Result::NotAnImage;
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
         return Result::NotAnImage;

@@ -152,12 +152,12 @@ void prepare(int* argc, char*** argv)
     scratchFolder();
 }
 
-void storedObject(const uint8_t* data, size_t size)
+bool storedObject(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> rows = splitRows(bytesOf(data, size));
     const auto object = decodeRow(rows.first());
     if (!object)
-        return;
+        return false;
     std::map<std::string, std::shared_ptr<vemi::BaseObject>> others;
     for (int row = 1; row < rows.size(); ++row) {
         if (const auto other = decodeRow(rows[row]))
@@ -166,14 +166,15 @@ void storedObject(const uint8_t* data, size_t size)
     if (!object->referencedIds().empty())
         resolveMembers(*object, others);
     checkReadBack(*object);
+    return true;
 }
 
-void schematicPicture(const uint8_t* data, size_t size)
+bool schematicPicture(const uint8_t* data, size_t size)
 {
     // The formats a template stores; "" lets the content decide, as for a picked file.
     static const char* const kFormats[] = {"", "png", "jpg", "jpeg", "gif", "bmp", "PNG", "JPG"};
     if (size == 0)
-        return;
+        return false;
     const size_t choice = data[0] % (sizeof kFormats / sizeof kFormats[0]);
     QByteArray bytes = bytesOf(data + 1, size - 1);
     if (choice == 0) {
@@ -181,44 +182,45 @@ void schematicPicture(const uint8_t* data, size_t size)
         const QString path = writeScratchFile(QStringLiteral("picture"), bytes);
         std::vector<unsigned char> read;
         if (!QCJobTemplateModel::readSchematicFile(path, &read))
-            return;
+            return false;
         if (read.size() > size_t(QCJobTemplateModel::MaximumSchematicFileBytes))
             fail("the file guard let a file through that is larger than its limit");
         bytes = QByteArray(reinterpret_cast<const char*>(read.data()), int(read.size()));
     } else if (bytes.size() > QCJobTemplateModel::MaximumSchematicFileBytes) {
-        return;
+        return false;
     }
     QImage image;
     QSize declared;
     const auto result = SchematicImageDecoder::decode(bytes, kFormats[choice], &image, &declared);
     if (result == SchematicImageDecoder::Result::Decoded && !SchematicImageDecoder::isAcceptableSize(image.size()))
         fail("a picture decoded larger than the size guard allows");
+    return result == SchematicImageDecoder::Result::Decoded;
 }
 
-void cgatsImport(const uint8_t* data, size_t size)
+bool cgatsImport(const uint8_t* data, size_t size)
 {
     QString error;
     const auto import = vemi::StandardsImport::readBytes(bytesOf(data, size), QStringLiteral("fuzz.txt"), &error);
     if (!import) {
         if (error.isEmpty())
             fail("a CGATS file was refused without a message");
-        return;
+        return false;
     }
     error.clear();
     const auto set = import->build(import->condition(), QString::fromLatin1(vemi::StandardsImport::kDefaultFolder), &error);
     if (!set && error.isEmpty())
         fail("an import built nothing and said nothing");
+    return set != nullptr;
 }
 
-void storeFile(const uint8_t* data, size_t size)
+bool storeFile(const uint8_t* data, size_t size)
 {
     const QString path = scratchFolder().filePath(QStringLiteral("store.sqlite"));
     for (const char* side : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(side));
     writeScratchFile(QStringLiteral("store.sqlite"), bytesOf(data, size));
     // A store of an older schema is refused read-only; opened for writing it is migrated.
-    if (!openAndRead(path, true))
-        openAndRead(path, false);
+    return openAndRead(path, true) || openAndRead(path, false);
 }
 
 } // namespace fuzz

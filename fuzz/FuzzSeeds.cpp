@@ -2,6 +2,8 @@
 // the repository): the stored rows of the sample data, small stores, a few
 // pictures of each format and the CGATS files of the import tests. Rerun it
 // when the stored format changes:  fuzzseeds fuzz/corpus
+// A seed named "refused-..." is one the product must refuse; the replay test
+// expects every other seed to be accepted.
 #include "fuzz/FuzzEntryPoints.h"
 
 #include "app/sampledata/SampleData.h"
@@ -192,7 +194,7 @@ void writeCgatsFiles(const QString& folder)
          cgats("ILLUMINANT \"D65\"\nOBSERVER \"10\"\n", "SAMPLE_ID nm400 nm500 nm600 nm700",
                {"P1 1 1 1 1", "P2 0.5 0.5 0.5 0.5"}));
     save(folder + "/no-condition-latin1.txt", cgats("", lab, {"1 Gr\xfcn 50 -40 30", "2 \"Gr\xc3\xbcn\" 50 -40 31"}));
-    save(folder + "/short-row.txt", cgats("", lab, {"1 Red 42 51", "2 Blue 28 15 -49 28"}));
+    save(folder + "/refused-short-row.txt", cgats("", lab, {"1 Red 42 51", "2 Blue 28 15 -49 28"}));
 }
 
 } // namespace
