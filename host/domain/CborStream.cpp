@@ -131,11 +131,16 @@ QCborValue TreeReader::container(int depth)
     QCborArray array;
     QCborMap map;
     while (reader.hasNext()) {
+        // Every item takes at least a byte; a reader that stands still after
+        // a damaged item would otherwise fill the container for ever.
+        const qint64 start = reader.currentOffset();
         QCborValue first = value(depth + 1);
         if (isMap)
             map.insert(first, value(depth + 1));
         else
             array.append(first);
+        if (reader.currentOffset() <= start)
+            throw DecodeError("invalid CBOR at byte " + std::to_string(start));
     }
     if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
         fail(reader);

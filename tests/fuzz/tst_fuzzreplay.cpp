@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -46,6 +49,19 @@ QByteArray contentOf(const QString& path)
 
 enum Expectation { Refused, Accepted, Either };
 
+// What one input may take beyond what the test has taken already: the largest
+// picture the schematic pane decodes (100 megapixels of 64-bit pixels) and
+// then some. Under the fuzzer, AddressSanitizer reports larger allocations.
+constexpr rlim_t kMemoryBudget = rlim_t(1) << 30;
+
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').first().toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Expectation)
@@ -59,6 +75,19 @@ class FuzzReplayTest : public QObject
     Q_OBJECT
 
 private slots:
+    // An input that makes a reader allocate far beyond its data (a declared
+    // length taken on trust) fails the allocation and so the test, as it
+    // would fail the fuzzer, instead of passing quietly on a large machine.
+    void initTestCase()
+    {
+        const rlim_t inUse = addressSpaceInUse();
+        QVERIFY(inUse > 0);
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+        limit.rlim_cur = std::min(limit.rlim_max, inUse + kMemoryBudget);
+        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    }
+
     void replay_data()
     {
         QTest::addColumn<QString>("target");
