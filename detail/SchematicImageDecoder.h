@@ -30,4 +30,6 @@ public:
     static Result decode(const QByteArray& bytes, const QByteArray& format, QImage* image,
                          QSize* declaredSize = nullptr);
     static bool isAcceptableSize(const QSize& size);
+    // Whether a file of fileBytes bytes can hold a picture of the size.
+    static bool isPlausibleSize(const QSize& size, qint64 fileBytes);
 };

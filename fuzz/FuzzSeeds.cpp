@@ -159,11 +159,13 @@ void writePictures(const QString& folder)
     // The first byte: 0 a picked file, else the stored format (see fuzz::schematicPicture).
     const std::vector<std::pair<const char*, QByteArray>> pictures = {
         {"png", drawing("png", QSize(32, 20))}, {"jpg", drawing("jpg", QSize(32, 20))},
-        {"bmp", drawing("bmp", QSize(8, 6))}, {"gif", gif()}};
+        {"bmp", drawing("bmp", QSize(8, 6))}, {"gif", gif()}, {"ico", drawing("ico", QSize(16, 16))}};
+    // An icon is no stored format, only one a picked file may have.
     const std::map<std::string, char> storedChoice = {{"png", 1}, {"jpg", 2}, {"gif", 4}, {"bmp", 5}};
     for (const auto& [format, bytes] : pictures) {
         save(folder + QStringLiteral("/picked.") + format, QByteArray(1, 0) + bytes);
-        save(folder + QStringLiteral("/stored.") + format, QByteArray(1, storedChoice.at(format)) + bytes);
+        if (storedChoice.count(format))
+            save(folder + QStringLiteral("/stored.") + format, QByteArray(1, storedChoice.at(format)) + bytes);
     }
 }
 
