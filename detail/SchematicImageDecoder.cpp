@@ -8,8 +8,9 @@ namespace {
 // Qt's GIF decoder makes its picture the size of the logical screen that the
 // header declares, while the size it reports before decoding may be that of
 // the first frame alone; and even asking whether it can read the bytes runs
-// the decoder. So a GIF's header is checked here, before Qt sees it.
-// Qt turns to the content when the stored format cannot read the bytes.
+// the decoder. So a GIF's header is checked here, before Qt sees it. Bytes
+// that start as a GIF count as one whatever the stored format says: Qt turns
+// to the content when the stored format cannot read them.
 bool isGif(const QByteArray& bytes, const QByteArray& format)
 {
     return bytes.startsWith("GIF8") || format.toLower() == "gif";

@@ -57,12 +57,15 @@ for target in "${targets[@]}"; do
   status=$?
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   persecond=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  slowest=$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$log" | tail -1)
+  duration=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  corp=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<<"$last")
   files=$(find "$corpus" -type f | wc -l)
-  bytes=$(du -sb "$corpus" | cut -f1)
-  line="$target: ${executions:-?} executions, ${persecond:-?} exec/s, cov ${cov:-?}, ft ${ft:-?}, corpus $files files / $bytes bytes"
+  line="$target: ${duration:-?} s, ${executions:-?} executions, ${persecond:-?} exec/s, cov ${cov:-?}, ft ${ft:-?},"
+  line="$line corpus ${corp:-?} (files/size in use; $files files kept), slowest input ${slowest:-?} s"
   if [ $status -ne 0 ]; then
     failed=1
     line="$line -- FAILED (exit $status): $(grep -m1 -E 'ERROR|SUMMARY|Test unit written' "$log")"
