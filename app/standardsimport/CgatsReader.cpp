@@ -166,7 +166,8 @@ struct TableCloser
     void operator()(void* handle) const { cmsIT8Free(static_cast<cmsHANDLE>(handle)); }
 };
 
-void readTable(cmsHANDLE handle, CgatsTable& table)
+// dataRows: the rows the data section holds; NUMBER_OF_SETS may claim any number.
+void readTable(cmsHANDLE handle, CgatsTable& table, size_t dataRows)
 {
     table.tableCount = int(cmsIT8TableCount(handle));
     cmsIT8SetTable(handle, 0);
@@ -186,8 +187,9 @@ void readTable(cmsHANDLE handle, CgatsTable& table)
     const int fieldCount = cmsIT8EnumDataFormat(handle, &fields);
     for (int i = 0; i < fieldCount; ++i)
         table.fields.emplace_back(fields[i] ? fields[i] : "");
-    const int rowCount = int(cmsIT8GetPropertyDbl(handle, "NUMBER_OF_SETS"));
-    table.rows.reserve(size_t(std::max(rowCount, 0)));
+    const double declaredRows = cmsIT8GetPropertyDbl(handle, "NUMBER_OF_SETS");
+    const int rowCount = declaredRows > 0 ? int(std::min(declaredRows, double(dataRows))) : 0;
+    table.rows.reserve(size_t(rowCount));
     for (int row = 0; row < rowCount; ++row) {
         std::vector<std::string> cells;
         cells.reserve(size_t(fieldCount));
@@ -210,6 +212,11 @@ bool isUtf8(const QByteArray& bytes)
 
 std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* error)
 {
+    // Little CMS asserts on an empty buffer, which ends the program.
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("the file is empty, so not a CGATS file");
+        return std::nullopt;
+    }
     if (bytes.contains('\0')) {
         *error = QStringLiteral("it is not a text file, so not a CGATS file");
         return std::nullopt;
@@ -240,7 +247,7 @@ std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* er
     }
 
     CgatsTable table;
-    readTable(handle.get(), table);
+    readTable(handle.get(), table, rowLines->size());
     if (!messages.texts.isEmpty()) {
         *error = plainMessage(messages.texts.first());
         return std::nullopt;

@@ -94,14 +94,19 @@ SharedBytes readByteString(QCborStreamReader& reader, qint64 inputSize)
     return data;
 }
 
-QString readTextString(QCborStreamReader& reader)
+QString readTextString(QCborStreamReader& reader, qint64 inputSize)
 {
     QString text;
-    auto chunk = reader.readString();
-    while (chunk.status == QCborStreamReader::Ok) {
-        text += chunk.data;
+    QCborStreamReader::StringResult<QString> chunk;
+    do {
+        // Qt allocates what a chunk declares before it reads it.
+        if (reader.currentStringChunkSize() > inputSize - reader.currentOffset())
+            throw DecodeError("a text string at byte " + std::to_string(reader.currentOffset())
+                              + " is longer than the data");
         chunk = reader.readString();
-    }
+        if (chunk.status == QCborStreamReader::Ok)
+            text += chunk.data;
+    } while (chunk.status == QCborStreamReader::Ok);
     if (chunk.status == QCborStreamReader::Error)
         fail(reader);
     return text;
@@ -126,11 +131,16 @@ QCborValue TreeReader::container(int depth)
     QCborArray array;
     QCborMap map;
     while (reader.hasNext()) {
+        // Every item takes at least a byte; a reader that stands still after
+        // a damaged item would otherwise fill the container for ever.
+        const qint64 start = reader.currentOffset();
         QCborValue first = value(depth + 1);
         if (isMap)
             map.insert(first, value(depth + 1));
         else
             array.append(first);
+        if (reader.currentOffset() <= start)
+            throw DecodeError("invalid CBOR at byte " + std::to_string(start));
     }
     if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
         fail(reader);
@@ -146,7 +156,7 @@ QCborValue TreeReader::value(int depth)
     case QCborStreamReader::UnsignedInteger:
     case QCborStreamReader::NegativeInteger: result = QCborValue(reader.toInteger()); break;
     case QCborStreamReader::ByteString: return bytes.add(readByteString(reader, inputSize));
-    case QCborStreamReader::TextString: return QCborValue(readTextString(reader));
+    case QCborStreamReader::TextString: return QCborValue(readTextString(reader, inputSize));
     case QCborStreamReader::Array:
     case QCborStreamReader::Map: return container(depth);
     case QCborStreamReader::Tag: {

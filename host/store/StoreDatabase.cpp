@@ -103,6 +103,9 @@ void StoreDatabase::checkOwnership()
     // the first of them, with a message about SQL that helps nobody.
     if (mark.schemaVersion == 0 && !mark.empty)
         throw StoreError("the " + noun + " is damaged or not a store (it has tables but no schema version): " + store);
+    if (mark.schemaVersion < 0)
+        throw StoreError("the " + noun + " is damaged (its schema version is " + std::to_string(mark.schemaVersion)
+                         + "): " + store);
     if (mark.schemaVersion > schemaVersion())
         throw StoreError("it was written by a newer version (schema " + std::to_string(mark.schemaVersion)
                          + ", this program knows " + std::to_string(schemaVersion()) + "): " + store);
@@ -118,6 +121,9 @@ void StoreDatabase::migrate()
     writeTransaction([&] {
         // Another program may have created or upgraded the schema since it was read.
         const int fromVersion = m_dialect->readMark(*this).schemaVersion;
+        if (fromVersion < 0 || fromVersion > schemaVersion())
+            throw StoreError("the schema version changed to " + std::to_string(fromVersion)
+                             + " while the store was opened: " + m_path.toStdString());
         for (int version = fromVersion; version < schemaVersion(); ++version) {
             for (const QString& statement : migrations()[size_t(version)])
                 run(statement.contains(QLatin1String("%1")) ? statement.arg(m_dialect->blobType()) : statement, {});

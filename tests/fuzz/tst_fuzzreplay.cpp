@@ -1,0 +1,150 @@
+#include "tests/common/TestMain.h"
+
+#include "fuzz/FuzzEntryPoints.h"
+#include "host/domain/ObjectCodec.h"
+#include "host/domain/ObjectRegistry.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace vemi;
+
+namespace {
+
+using EntryPoint = std::function<bool(const uint8_t*, size_t)>;
+
+const std::map<QString, EntryPoint>& entryPoints()
+{
+    static const std::map<QString, EntryPoint> all = {{QStringLiteral("storedobject"), fuzz::storedObject},
+                                                      {QStringLiteral("schematicpicture"), fuzz::schematicPicture},
+                                                      {QStringLiteral("cgatsimport"), fuzz::cgatsImport},
+                                                      {QStringLiteral("storefile"), fuzz::storeFile}};
+    return all;
+}
+
+QString fuzzFolder()
+{
+    return QStringLiteral(QCEDITOR_FUZZ_DIR);
+}
+
+QFileInfoList filesIn(const QString& folder)
+{
+    return QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+enum Expectation { Refused, Accepted, Either };
+
+// What one input may take beyond what the test has taken already: the largest
+// picture the schematic pane decodes (100 megapixels of 64-bit pixels) and
+// then some. Under the fuzzer, AddressSanitizer reports larger allocations.
+constexpr rlim_t kMemoryBudget = rlim_t(1) << 30;
+
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').first().toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expectation)
+
+// Every seed and every input that once broke a fuzz target goes through the
+// entry point its target calls: none may crash (the entry points abort when
+// the product breaks a promise), and the seeds show that what the product
+// wrote is accepted again.
+class FuzzReplayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An input that makes a reader allocate far beyond its data (a declared
+    // length taken on trust) fails the allocation and so the test, as it
+    // would fail the fuzzer, instead of passing quietly on a large machine.
+    void initTestCase()
+    {
+        const rlim_t inUse = addressSpaceInUse();
+        QVERIFY(inUse > 0);
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+        limit.rlim_cur = std::min(limit.rlim_max, inUse + kMemoryBudget);
+        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    }
+
+    void replay_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Expectation>("expected");
+        for (const auto& [target, entry] : entryPoints()) {
+            for (const QFileInfo& seed : filesIn(fuzzFolder() + QStringLiteral("/corpus/") + target)) {
+                const Expectation expected = seed.fileName().startsWith(QLatin1String("refused-")) ? Refused : Accepted;
+                QTest::newRow(qPrintable(target + QLatin1Char('/') + seed.fileName()))
+                    << target << seed.filePath() << expected;
+            }
+        }
+        for (const QFileInfo& input : filesIn(fuzzFolder() + QStringLiteral("/regressions"))) {
+            const QString target = input.fileName().section(QLatin1Char('-'), 0, 0);
+            QTest::newRow(qPrintable(QStringLiteral("regressions/") + input.fileName())) << target << input.filePath()
+                                                                                        << Either;
+        }
+    }
+
+    void replay()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, path);
+        QFETCH(Expectation, expected);
+        // A regression file that names no target would never be replayed.
+        QVERIFY2(entryPoints().count(target), qPrintable(QStringLiteral("no fuzz target \"%1\" for %2").arg(target, path)));
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray bytes = file.readAll();
+        const bool accepted = entryPoints().at(target)(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                       size_t(bytes.size()));
+        if (expected != Either)
+            QCOMPARE(accepted, expected == Accepted);
+    }
+
+    void everyTargetHasSeeds()
+    {
+        for (const auto& entry : entryPoints()) {
+            const QString folder = fuzzFolder() + QStringLiteral("/corpus/") + entry.first;
+            QVERIFY2(!filesIn(folder).isEmpty(), qPrintable(folder));
+        }
+    }
+
+    // A type added to the registry needs its seed (rerun fuzzseeds), or the
+    // fuzzer starts without any input of it.
+    void storedSeedsCoverEveryRegisteredType()
+    {
+        std::set<std::string> seeded;
+        for (const QFileInfo& seed : filesIn(fuzzFolder() + QStringLiteral("/corpus/storedobject"))) {
+            const QByteArray rows = contentOf(seed.filePath());
+            const int end = rows.indexOf(fuzz::kRowSeparator);
+            seeded.insert(ObjectCodec::deserialize(end < 0 ? rows : rows.left(end))->objectTypeId());
+        }
+        for (const std::string& type : ObjectRegistry::typeIds())
+            QVERIFY2(seeded.count(type), type.c_str());
+    }
+};
+
+QC_TEST_GUILESS_MAIN(FuzzReplayTest)
+#include "tst_fuzzreplay.moc"
