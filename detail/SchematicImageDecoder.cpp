@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <memory>
+
 namespace {
 
 // Qt's GIF decoder makes its picture the size of the logical screen that the
@@ -26,6 +28,29 @@ QSize gifScreenSize(const QByteArray& bytes)
 {
     const auto byte = [&](int at) { return int(static_cast<unsigned char>(bytes[at])); };
     return QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8);
+}
+
+// A decoder of the one format named; empty lets the content decide.
+std::unique_ptr<QImageReader> readerOf(QBuffer& buffer, const QByteArray& format)
+{
+    buffer.seek(0);
+    auto reader = std::make_unique<QImageReader>(&buffer, format);
+    // A buffer has no file name, so nothing but the format and the bytes
+    // themselves choose the decoder.
+    reader->setDecideFormatFromContent(format.isEmpty());
+    return reader;
+}
+
+// The decoder of the stored format when that reads the bytes, else the one
+// their content names: a PNG picked from a file called ".jpg" is stored as
+// "jpg". Null when none reads them, since a decoder made to read bytes of
+// another format takes garbage for sizes and offsets.
+std::unique_ptr<QImageReader> readerFor(QBuffer& buffer, const QByteArray& format)
+{
+    std::unique_ptr<QImageReader> reader = readerOf(buffer, format);
+    if (!reader->canRead() && !format.isEmpty())
+        reader = readerOf(buffer, QByteArray());
+    return reader->canRead() ? std::move(reader) : nullptr;
 }
 
 } // namespace
@@ -59,14 +84,10 @@ SchematicImageDecoder::Result SchematicImageDecoder::decode(const QByteArray& by
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    // A buffer has no file name, so nothing but the stored format and the
-    // bytes themselves choose the decoder.
-    reader.setDecideFormatFromContent(format.isEmpty());
-    // Bytes that do not start as the stored format says are damaged: read as
-    // that format regardless, Qt's decoders take garbage for sizes and offsets.
-    if (!gif && !reader.canRead())
+    const std::unique_ptr<QImageReader> found = gif ? readerOf(buffer, "gif") : readerFor(buffer, format);
+    if (!found)
         return Result::NotAnImage;
+    QImageReader& reader = *found;
     QSize size = reader.size();
     if (gif && size.isValid())
         size = size.expandedTo(screen);

@@ -380,6 +380,12 @@ void tst_SchematicPane::chosenFileIsShownAndStored()
     QCOMPARE(m_widget->findChild<QLabel*>("schematicNameLabel")->text(), fileName);
     QCOMPARE(m_modified->count(), 1);
     QCOMPARE(QSettings().value(PellamKeys::SchematicImagePath).toString(), path);
+
+    // Opened again, the template shows the same picture, whatever the file was called.
+    m_widget->reloadFromModel();
+    const auto reopened = itemsOfType(QGraphicsPixmapItem::Type);
+    QCOMPARE(reopened.size(), 1);
+    QCOMPARE(static_cast<QGraphicsPixmapItem*>(reopened.first())->pixmap().size(), pictureSize);
 }
 
 void tst_SchematicPane::refusedFileKeepsTheStoredSchematic_data()

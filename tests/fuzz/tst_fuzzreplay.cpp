@@ -49,10 +49,11 @@ QByteArray contentOf(const QString& path)
 
 enum Expectation { Refused, Accepted, Either };
 
-// What one input may take beyond what the test has taken already: the largest
-// picture the schematic pane decodes (100 megapixels of 64-bit pixels) and
-// then some. Under the fuzzer, AddressSanitizer reports larger allocations.
-constexpr rlim_t kMemoryBudget = rlim_t(1) << 30;
+// What one input may take beyond what the test has taken already. The inputs
+// are small files, and a picture may hold at most 10,000 pixels per byte of
+// file, so an honest input needs a few megabytes; a count or length taken on
+// trust needs hundreds. Under the fuzzer, AddressSanitizer reports those too.
+constexpr rlim_t kMemoryBudget = rlim_t(256) << 20;
 
 rlim_t addressSpaceInUse()
 {
