@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,26 @@ public:
     {
         const auto found = m_totals.find(name);
         return found == m_totals.end() ? -1.0 : found->second.cpuSum / found->second.count;
+    }
+
+    // "what: ratio R (goal <= G; CPU time ratio C)" of the measured benchmark's
+    // mean real time to the baseline's; no goal for a goal of 0. On a busy
+    // machine the real times stretch with the load; the CPU times, of the
+    // benchmark's own thread only, show what the code there costs.
+    void printRatio(const char* what, const std::string& measured, const std::string& baseline,
+                    double goal = 0.0) const
+    {
+        const double a = meanRealTime(measured);
+        const double b = meanRealTime(baseline);
+        if (a <= 0.0 || b <= 0.0) {
+            std::printf("%s: not measured (filtered out or failed)\n", what);
+            return;
+        }
+        const double cpu = meanCpuTime(measured) / meanCpuTime(baseline);
+        if (goal > 0.0)
+            std::printf("%s: ratio %.2f (goal <= %.2f; CPU time ratio %.2f)\n", what, a / b, goal, cpu);
+        else
+            std::printf("%s: ratio %.2f (CPU time ratio %.2f)\n", what, a / b, cpu);
     }
 
 private:

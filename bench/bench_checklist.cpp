@@ -144,13 +144,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
 
-    const double small = reporter.meanRealTime(kSmall);
-    const double large = reporter.meanRealTime(kLarge);
-    if (small > 0.0 && large > 0.0)
-        std::printf("check list rebuild 800 / 200 checkpoints: ratio %.2f (goal <= %.1f)\n", large / small,
-                    kRatioGoal);
-    else
-        std::printf("check list rebuild 800 / 200 checkpoints: not measured (filtered out or failed)\n");
+    reporter.printRatio("check list rebuild 800 / 200 checkpoints", kLarge, kSmall, kRatioGoal);
     benchmark::Shutdown();
     return 0;
 }

@@ -141,17 +141,10 @@ int main(int argc, char** argv)
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double importTime = reporter.meanRealTime(kImportBenchmark);
-    const double parseTime = reporter.meanRealTime(kParseBenchmark);
-    const double readBuildTime = reporter.meanRealTime(kReadBuildBenchmark);
-    if (importTime > 0.0 && parseTime > 0.0)
-        std::printf("import of %d standards / Little CMS parse alone: ratio %.2f (goal <= %.2f)\n", kSamples,
-                    importTime / parseTime, kRatioGoal);
-    else
-        std::printf("import / Little CMS parse: not measured (filtered out or failed)\n");
-    if (readBuildTime > 0.0 && parseTime > 0.0)
-        std::printf("  of which read, check and convert (no store) / Little CMS parse alone: ratio %.2f\n",
-                    readBuildTime / parseTime);
+    reporter.printRatio("import of 5000 standards / Little CMS parse alone", kImportBenchmark, kParseBenchmark,
+                        kRatioGoal);
+    reporter.printRatio("  of which read, check and convert (no store) / Little CMS parse alone",
+                        kReadBuildBenchmark, kParseBenchmark);
     benchmark::Shutdown();
     return 0;
 }

@@ -208,21 +208,6 @@ void decodeTemplatePictures(benchmark::State& state, std::shared_ptr<vemi::QCJob
     }
 }
 
-void printRatio(const RecordingReporter& reporter, const char* what, const std::string& measured,
-                const std::string& baseline, double goal)
-{
-    const double a = reporter.meanRealTime(measured);
-    const double b = reporter.meanRealTime(baseline);
-    if (a < 0 || b <= 0) {
-        std::printf("%s: not measured\n", what);
-        return;
-    }
-    // On a busy machine the real times stretch with the load; the CPU times
-    // show what the code itself costs.
-    std::printf("%s: %.2f (goal <= %.1f; CPU time ratio %.2f)\n", what, a / b, goal,
-                reporter.meanCpuTime(measured) / reporter.meanCpuTime(baseline));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -277,11 +262,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    printRatio(reporter, "choosing a 10 MB PNG until shown and stored / one decode", "choose_png_until_shown",
+    reporter.printRatio("choosing a 10 MB PNG until shown and stored / one decode", "choose_png_until_shown",
                "decode_png_once", kChooseGoal);
-    printRatio(reporter, "choosing a 10 MB JPEG until shown and stored / one decode", "choose_jpeg_until_shown",
+    reporter.printRatio("choosing a 10 MB JPEG until shown and stored / one decode", "choose_jpeg_until_shown",
                "decode_jpeg_once", kChooseGoal);
-    printRatio(reporter, "opening a template with 200 checkpoints / decoding its pictures",
+    reporter.printRatio("opening a template with 200 checkpoints / decoding its pictures",
                "open_template_200_checkpoints", "decode_schematic_and_200_cutouts", kOpenGoal);
     return 0;
 }

@@ -23,6 +23,8 @@
 #include "host/store/UpdateObject.h"
 #include "tests/common/TestPostgresServer.h"
 
+#include "bench/RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,7 +36,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <map>
 #include <random>
 
 namespace {
@@ -89,40 +90,6 @@ bool save(vemi::MarloModel& model, const std::shared_ptr<vemi::BaseObject>& obje
         std::fprintf(stderr, "%s\n", qPrintable(answer.error->message()));
     return !answer.error;
 }
-
-// Prints as the console reporter does and keeps the mean real time of each benchmark.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            auto& [sum, count] = m_totals[run.run_name.function_name];
-            sum += run.GetAdjustedRealTime();
-            ++count;
-        }
-    }
-    double mean(const std::string& name) const
-    {
-        const auto found = m_totals.find(name);
-        return found == m_totals.end() ? -1.0 : found->second.first / found->second.second;
-    }
-    void printRatio(const char* what, const char* measured, const char* baseline, const QString& goal) const
-    {
-        const double a = mean(measured);
-        const double b = mean(baseline);
-        if (a > 0 && b > 0)
-            std::printf("%s: ratio %.2f%s\n", what, a / b, qPrintable(goal));
-        else
-            std::printf("%s: not measured (filtered out or failed)\n", what);
-    }
-
-private:
-    std::map<std::string, std::pair<double, int>> m_totals;
-};
 
 void storeSaveAndFetch(benchmark::State& state, vemi::MarloModel* model,
                        std::array<std::shared_ptr<vemi::QCJobTemplate>, 2> versions)
@@ -307,9 +274,8 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
-    reporter.printRatio("PostgreSQL store save+fetch / raw QPSQL bytea", kStoreBenchmark, kRawBenchmark,
-                        QStringLiteral(" (goal <= %1)").arg(kRatioGoal, 0, 'f', 2));
-    reporter.printRatio("directory tree of 5,000 entries, PostgreSQL / SQLite", kServerTree, kFileTree, QString());
+    reporter.printRatio("PostgreSQL store save+fetch / raw QPSQL bytea", kStoreBenchmark, kRawBenchmark, kRatioGoal);
+    reporter.printRatio("directory tree of 5,000 entries, PostgreSQL / SQLite", kServerTree, kFileTree);
     reportWriters(*server);
     QSqlDatabase::removeDatabase(rawConnection);
     benchmark::Shutdown();

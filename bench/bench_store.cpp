@@ -394,13 +394,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
 
-    const double storeTime = reporter.meanRealTime(kStoreBenchmark);
-    const double rawTime = reporter.meanRealTime(kRawBenchmark);
-    if (storeTime > 0.0 && rawTime > 0.0)
-        std::printf("store save+fetch / raw SQLite blob: ratio %.2f (goal <= %.2f)\n", storeTime / rawTime,
-                    kRatioGoal);
-    else
-        std::printf("store save+fetch / raw SQLite blob: not measured (filtered out or failed)\n");
+    reporter.printRatio("store save+fetch / raw SQLite blob", kStoreBenchmark, kRawBenchmark, kRatioGoal);
 
     const bool stallMeasured = reportSaveStall(*dispatcher, jobTemplate, images);
     benchmark::Shutdown();
