@@ -20,10 +20,12 @@ StoreDispatcher::StoreDispatcher(std::string id, QString path, StoreOptions opti
 StoreDispatcher::~StoreDispatcher()
 {
     // Queued behind every pending command, so nothing dispatched is dropped.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker]() {
-        worker->close();
-        QThread::currentThread()->quit();
-    }, Qt::QueuedConnection);
+    // The thread is quit from here, not from inside the worker: a thread that
+    // quits itself can finish and delete its event dispatcher while this
+    // thread is still waking that dispatcher up for the posted call.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker]() { worker->close(); },
+                              Qt::BlockingQueuedConnection);
+    m_thread.quit();
     m_thread.wait();
     delete m_worker;
 }
