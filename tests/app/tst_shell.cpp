@@ -96,6 +96,9 @@ void typeInNextNameDialog(const QString& text)
 {
     ModalAnswer::actOnNextModal([text](QWidget* modal) {
         QVERIFY(QTest::qWaitForWindowActive(modal));
+        // The dialog's field takes the focus a moment after the dialog is
+        // active; keys sent before that would go to the dialog itself.
+        QVERIFY(QTest::qWaitFor([modal] { return qobject_cast<QLineEdit*>(modal->focusWidget()); }, 5000));
         QTest::keyClicks(modal->focusWidget(), text);
         QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
     });
