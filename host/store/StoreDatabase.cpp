@@ -167,8 +167,14 @@ void StoreDatabase::execute(QSqlQuery& query, const QVariantList& bindings)
 
 StoreError StoreDatabase::failure(const QSqlError& error)
 {
-    m_connectionLost = m_connectionLost || m_dialect->isConnectionLost(error);
-    return StoreError(describe(error).toStdString(), error.nativeErrorCode().toInt());
+    // A driver that found its connection broken closes it (PostgreSQL's does
+    // when the server ends an idle connection); its statements then fail
+    // without any error of their own.
+    const bool closed = error.type() == QSqlError::NoError && !QSqlDatabase::database(m_connectionName, false).isOpen();
+    const QSqlError reported =
+        closed ? QSqlError(QString(), QStringLiteral("the connection was closed"), QSqlError::ConnectionError) : error;
+    m_connectionLost = m_connectionLost || m_dialect->isConnectionLost(reported);
+    return StoreError(describe(reported).toStdString(), reported.nativeErrorCode().toInt());
 }
 
 QVariant StoreDatabase::scalar(const QString& sql, const QVariantList& bindings)

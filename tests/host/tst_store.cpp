@@ -198,6 +198,7 @@ private slots:
     void serverFailuresNameServerAndCause();
     void serverGoneDuringSaveLosesNothingAcknowledged();
     void serverAnnouncesWritesOfOthers();
+    void connectionEndedByTheServerIsNamed();
 };
 
 void tst_Store::initTestCase_data()
@@ -936,6 +937,33 @@ void tst_Store::serverAnnouncesWritesOfOthers()
     // Announcements come in the order of the writes: the own one came first.
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
     QCOMPARE(announced.count(), 2);
+}
+
+// The server ends the store's idle connection (a restart, an administrator,
+// an idle timeout): the next command says so, and the one after connects anew.
+void tst_Store::connectionEndedByTheServerIsNamed()
+{
+    SERVERS_ONLY();
+    TempStore store;
+    auto jobTemplate = makeTemplate("Door Panel");
+    QVERIFY(store.save(jobTemplate));
+    RawConnection admin(store.path());
+    QVERIFY(admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                      " WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    // The worker's driver sees the connection end while it listens for
+    // announcements, before the next command.
+    QTest::qWait(500);
+
+    jobTemplate->setName("Door Panel, changed");
+    const auto failed = update(store, jobTemplate);
+    QVERIFY(failed.error);
+    QVERIFY2(failed.error->message().contains(QStringLiteral("the connection to the server was lost"))
+                 && failed.error->message().contains(store.path()),
+             qPrintable(failed.error->message()));
+    QVERIFY(store.save(jobTemplate));
+    const auto stored = store.fetch(kTemplate, jobTemplate->id());
+    QVERIFY(stored);
+    QCOMPARE(ObjectCodec::serialize(*stored), ObjectCodec::serialize(*jobTemplate));
 }
 
 QC_TEST_GUILESS_MAIN(tst_Store)
