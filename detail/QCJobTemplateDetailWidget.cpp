@@ -563,6 +563,10 @@ void QCJobTemplateDetailWidget::showStoredSchematic()
                                      .arg(name)
                                      .arg(declared.width())
                                      .arg(declared.height()));
+        else if (result == SchematicImageDecoder::Result::NotAnImage)
+            showSchematicMessage(tr("The schematic picture %1 is not shown: it cannot be read as a picture, "
+                                    "it may be damaged.")
+                                     .arg(name));
         // Controls stay usable whatever was decoded, so a broken picture can be cleared.
         showSchematicImage(std::move(image));
     }

@@ -104,6 +104,20 @@ QByteArray jpegDeclaring(int width, int height)
     return jpeg;
 }
 
+// A 1 × 1 GIF frame on a logical screen of another size. Qt's GIF decoder
+// reports the frame's size but paints on a canvas the size of the screen.
+QByteArray gifFrameOnScreen(int width, int height)
+{
+    QByteArray gif("GIF89a");
+    gif += char(width & 0xFF);
+    gif += char(width >> 8);
+    gif += char(height & 0xFF);
+    gif += char(height >> 8);
+    // No colour table; one image descriptor for a 1 × 1 frame, its LZW data, the trailer.
+    gif += QByteArray("\x00\x00\x00" "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00" "\x02\x02\x44\x01\x00" "\x3B", 19);
+    return gif;
+}
+
 QByteArray bytesOf(const SchematicImage& image)
 {
     const auto& data = image.imageData();
@@ -140,6 +154,8 @@ void addOversizedRows()
     QTest::newRow("JPEG declaring 30000 x 30000") << padded(jpegDeclaring(30000, 30000), 400) << "30000 × 30000";
     QTest::newRow("one side over 20000") << padded(pngDeclaring(20001, 8), 200) << "20001 × 8";
     QTest::newRow("over 100 megapixels") << padded(pngDeclaring(10001, 10000), 200) << "10001 × 10000";
+    QTest::newRow("GIF frame on a 25000 x 25000 screen") << padded(gifFrameOnScreen(25000, 25000), 200)
+                                                        << "25000 × 25000";
 }
 
 // Large enough to be shown when stored.
@@ -161,8 +177,8 @@ private slots:
 
     void storedSchematicIsShownAboveAHundredBytes_data();
     void storedSchematicIsShownAboveAHundredBytes();
-    void storedOversizedPictureIsNotDecoded_data();
-    void storedOversizedPictureIsNotDecoded();
+    void storedPictureNotShownSaysWhy_data();
+    void storedPictureNotShownSaysWhy();
     void chosenFileIsShownAndStored_data();
     void chosenFileIsShownAndStored();
     void refusedFileKeepsTheStoredSchematic_data();
@@ -319,15 +335,18 @@ void tst_SchematicPane::storedSchematicIsShownAboveAHundredBytes()
     QCOMPARE(m_widget->findChild<QLabel*>("schematicNameLabel")->text(), kStoredName);
 }
 
-void tst_SchematicPane::storedOversizedPictureIsNotDecoded_data()
+void tst_SchematicPane::storedPictureNotShownSaysWhy_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("size");
     addOversizedRows();
+    QTest::newRow("damaged picture") << padded(encoded(filled(QSize(4, 4), Qt::red), "PNG").left(40), 200)
+                                     << "cannot be read as a picture";
 }
 
-// Opening such a template must not stop on a dialog: the pane says why it is empty.
-void tst_SchematicPane::storedOversizedPictureIsNotDecoded()
+// Opening such a template must not stop on a dialog: the pane says why it is
+// empty (the size column holds what it must say).
+void tst_SchematicPane::storedPictureNotShownSaysWhy()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, size);
