@@ -338,26 +338,25 @@ void tst_SchematicPane::storedSchematicIsShownAboveAHundredBytes()
 void tst_SchematicPane::storedPictureNotShownSaysWhy_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("said");
     addOversizedRows();
     QTest::newRow("damaged picture") << padded(encoded(filled(QSize(4, 4), Qt::red), "PNG").left(40), 200)
                                      << "cannot be read as a picture";
 }
 
-// Opening such a template must not stop on a dialog: the pane says why it is
-// empty (the size column holds what it must say).
+// Opening such a template must not stop on a dialog: the pane says why it is empty.
 void tst_SchematicPane::storedPictureNotShownSaysWhy()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, size);
+    QFETCH(QString, said);
 
-    open(schematic(bytes, size.startsWith("30000") ? "jpg" : "png", kStoredName));
+    open(schematic(bytes, said.startsWith("30000") ? "jpg" : "png", kStoredName));
 
     QVERIFY(itemsOfType(QGraphicsPixmapItem::Type).isEmpty());
     const auto notices = itemsOfType(QGraphicsSimpleTextItem::Type);
     QCOMPARE(notices.size(), 1);
     const QString text = static_cast<QGraphicsSimpleTextItem*>(notices.first())->text();
-    QVERIFY2(text.contains(size) && text.contains(kStoredName), qPrintable(text));
+    QVERIFY2(text.contains(said) && text.contains(kStoredName), qPrintable(text));
     // The user can still clear the broken picture.
     QVERIFY(m_widget->findChild<QAbstractButton*>("clearSchematicButton")->isEnabled());
 }
