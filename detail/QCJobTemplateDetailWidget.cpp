@@ -521,6 +521,7 @@ void QCJobTemplateDetailWidget::clearSchematicScene()
     m_scene->setSceneRect(0, 0, 1, 1);
     m_zoom->resetZoom();
     m_overlayInScene = false;
+    m_pictureShown = false;
     m_ui->schematicNameLabel->setText(QString());
     m_ui->schematicNameLabel->setToolTip(QString());
 }
@@ -532,6 +533,7 @@ void QCJobTemplateDetailWidget::showSchematicImage(QImage image)
         return;
     m_scene->setSceneRect(0, 0, image.width(), image.height());
     m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
+    m_pictureShown = true;
 }
 
 void QCJobTemplateDetailWidget::setSchematicControlsEnabled(bool on)
@@ -558,13 +560,13 @@ void QCJobTemplateDetailWidget::showStoredSchematic()
                                                           &image, &declared);
         // Shown in the pane rather than in a box: opening a template must not stop.
         if (result == SchematicImageDecoder::Result::TooLarge)
-            showSchematicMessage(tr("The schematic picture %1 is not shown: it measures %2 × %3 pixels, more than "
+            showSchematicMessage(tr("The schematic picture %1 is not shown:\nit measures %2 × %3 pixels, more than "
                                     "a schematic may have.")
                                      .arg(name)
                                      .arg(declared.width())
                                      .arg(declared.height()));
         else if (result == SchematicImageDecoder::Result::NotAnImage)
-            showSchematicMessage(tr("The schematic picture %1 is not shown: it cannot be read as a picture, "
+            showSchematicMessage(tr("The schematic picture %1 is not shown:\nit cannot be read as a picture, "
                                     "it may be damaged.")
                                      .arg(name));
         // Controls stay usable whatever was decoded, so a broken picture can be cleared.
@@ -729,6 +731,7 @@ void QCJobTemplateDetailWidget::on_cropSchematicButton_clicked()
     m_scene->setSceneRect(0, 0, width, height);
     m_overlayLayer->setVisible(true);
     m_scene->addPixmap(QPixmap::fromImage(part));
+    m_pictureShown = true;
     setSchematicControlsEnabled(true);
     emitModified();
 }
@@ -784,7 +787,7 @@ void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int couple
 {
     // A checkpoint whose area was never taken has size 0 × 0; a circle in the
     // picture's corner would point the operator at the wrong place.
-    if (rect.isEmpty())
+    if (rect.isEmpty() || !m_pictureShown)
         return;
     const Qt::GlobalColor circle = circleColour(coupletId);
     const QColor number = numberColour(circle);

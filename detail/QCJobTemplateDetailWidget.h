@@ -151,6 +151,8 @@ private:
     // out again before the scene is cleared or destroyed.
     std::unique_ptr<QGraphicsItemLayer> m_overlayLayer;
     bool m_overlayInScene = false;
+    // Areas are drawn only on a picture: without one they would point nowhere.
+    bool m_pictureShown = false;
     GraphicsZoomView* m_zoom = nullptr;
     FileChooser m_chooseFiles;
     QString m_schematicPath;

@@ -192,6 +192,7 @@ private slots:
     void overlayColoursAndNumber_data();
     void overlayColoursAndNumber();
     void overlayIsReplacedNotPiledUp();
+    void cropReplacesThePictureAndKeepsAreasDrawable();
     void areaIsCutFromTheBand_data();
     void areaIsCutFromTheBand();
     void emptyBandTakesNothing();
@@ -351,8 +352,11 @@ void tst_SchematicPane::storedPictureNotShownSaysWhy()
     QFETCH(QString, said);
 
     open(schematic(bytes, said.startsWith("30000") ? "jpg" : "png", kStoredName));
+    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
 
     QVERIFY(itemsOfType(QGraphicsPixmapItem::Type).isEmpty());
+    // Nor are areas drawn on the empty pane.
+    QVERIFY(itemsOfType(QGraphicsEllipseItem::Type).isEmpty());
     const auto notices = itemsOfType(QGraphicsSimpleTextItem::Type);
     QCOMPARE(notices.size(), 1);
     const QString text = static_cast<QGraphicsSimpleTextItem*>(notices.first())->text();
@@ -604,6 +608,22 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
 
     QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 0);
     QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), 1);
+    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
+    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 1);
+}
+
+// Crop puts what the view shows in place of the picture; areas are drawn on it
+// as on any picture.
+void tst_SchematicPane::cropReplacesThePictureAndKeepsAreasDrawable()
+{
+    open(schematic(encoded(filled(QSize(300, 200), Qt::gray), "PNG"), "png", kStoredName));
+
+    m_widget->findChild<QAbstractButton*>("cropSchematicButton")->click();
+
+    const auto pixmaps = itemsOfType(QGraphicsPixmapItem::Type);
+    QCOMPARE(pixmaps.size(), 1);
+    QVERIFY(static_cast<QGraphicsPixmapItem*>(pixmaps.first())->pixmap().size() != QSize(300, 200));
+    QCOMPARE(m_modified->count(), 1);
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
     QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 1);
 }
