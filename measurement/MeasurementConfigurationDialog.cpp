@@ -8,6 +8,7 @@
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
 #include "host/store/MarloModel.h"
+#include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderBrowserWidget.h"
 #include "measurement/MeasurementConfigurationWidget.h"
@@ -39,6 +40,10 @@ MeasurementConfigurationDialog::MeasurementConfigurationDialog(MarloModel& store
             &MeasurementConfigurationDialog::onSelectionChanged);
     connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, &MeasurementConfigurationDialog::onErrorOccurred);
     connect(treeModel, &DirEntryTreeModel::sgItemChanged, this, &MeasurementConfigurationDialog::onDirEntryChanged);
+    // Queued: a move takes a node out of the tree and puts it back at once;
+    // only a configuration still missing afterwards was deleted.
+    connect(treeModel, &QAbstractItemModel::rowsRemoved, this, &MeasurementConfigurationDialog::forgetShownIfGone,
+            Qt::QueuedConnection);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->addWidget(m_browser);
@@ -74,9 +79,48 @@ std::shared_ptr<MeasurementConfiguration> MeasurementConfigurationDialog::measur
     return m_configurationWidget->measurementConfiguration();
 }
 
+// The new configuration is shown and editable before the store has it; the
+// browser stores it and selects it, and OK follows once it is loaded.
 std::shared_ptr<NamedObject> MeasurementConfigurationDialog::newNamedObject()
 {
-    return std::make_shared<MeasurementConfiguration>();
+    auto configuration = std::make_shared<MeasurementConfiguration>();
+    configuration->setName(defaultNamedObjectName(QString()));
+    showConfiguration(configuration);
+    return configuration;
+}
+
+void MeasurementConfigurationDialog::showConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration)
+{
+    m_configurationWidget->setMeasurementConfiguration(configuration);
+    m_shownId = configuration->id();
+    // The editor holds a copy of its own: a rename in the browser must bring
+    // it to the stored revision too, or its save would be refused.
+    m_browser->browser()->treeModel()->addOpenCopy(configuration);
+}
+
+bool MeasurementConfigurationDialog::isListed(const std::string& objectId) const
+{
+    const DirEntryTreeModel* tree = m_browser->browser()->treeModel();
+    for (Node* node : tree->descendants(tree->root())) {
+        const auto* entryNode = dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node);
+        if (!entryNode)
+            continue;
+        if ((entryNode->object() && entryNode->object()->id() == objectId)
+            || (entryNode->dirEntry() && entryNode->dirEntry()->entryObjectId() == objectId))
+            return true;
+    }
+    return false;
+}
+
+// A configuration deleted in the browser (or whose folder was) is no longer
+// offered: nothing is shown and nothing can be chosen.
+void MeasurementConfigurationDialog::forgetShownIfGone()
+{
+    if (m_shownId.empty() || isListed(m_shownId))
+        return;
+    m_shownId.clear();
+    m_configurationWidget->clearMeasurementConfiguration();
+    okButton()->setEnabled(false);
 }
 
 std::string MeasurementConfigurationDialog::namedObjectTypeId()
@@ -99,6 +143,7 @@ void MeasurementConfigurationDialog::onSelectionChanged(const QVector<Node*>& no
         return;
     }
     auto command = std::make_shared<GetMarloObjects>();
+    command->setType(MeasurementConfiguration::typeId());
     command->setIds(ids);
     CommandSender::send(m_store, std::string(), command, this, [this](const std::shared_ptr<Response>& response) {
         onSelectedObjectsLoaded(response);
@@ -117,10 +162,13 @@ void MeasurementConfigurationDialog::onSelectedObjectsLoaded(std::shared_ptr<Res
     }
     // With several entries selected, the first one is shown and chosen.
     const auto first = std::dynamic_pointer_cast<MeasurementConfiguration>(objects.front());
-    if (first) {
-        m_configurationWidget->setMeasurementConfiguration(first);
-        m_shownId = first->id();
-    }
+    const auto shown = m_configurationWidget->shownConfiguration();
+    // The configuration shown, as stored: loading it again would only throw
+    // away what the user typed meanwhile (into a new one, say).
+    const bool alreadyShown = first && shown && shown->id() == first->id()
+                              && shown->storedRevision() == first->storedRevision();
+    if (first && !alreadyShown)
+        showConfiguration(first);
     okButton()->setEnabled(m_shownId.size() > 0);
 }
 

@@ -62,6 +62,9 @@ private slots:
 
 private:
     void onSelectionChanged(const QVector<BaseObjectTreeModel::Node*>& nodes);
+    void showConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration);
+    bool isListed(const std::string& objectId) const;
+    void forgetShownIfGone();
     QPushButton* okButton() const;
     void restoreSplitter();
 

@@ -167,6 +167,17 @@ std::vector<std::shared_ptr<Property>> MeasurementConfigurationWidget::currentPr
     return properties;
 }
 
+void MeasurementConfigurationWidget::clearMeasurementConfiguration()
+{
+    m_configuration.reset();
+    m_keepStoredConditions = false;
+    m_ui->descLineEdit->clear();
+    m_ui->descLineEdit->setEnabled(false);
+    m_ui->instrumentComboBox->setCurrentIndex(-1);
+    m_ui->instrumentComboBox->setEnabled(false);
+    m_conditionsWidget->setMeasurementConditions(nullptr);
+}
+
 void MeasurementConfigurationWidget::setConfigurationName(const std::string& name)
 {
     if (m_configuration)

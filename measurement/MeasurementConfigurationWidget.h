@@ -37,6 +37,10 @@ public:
     // when none was shown.
     std::shared_ptr<MeasurementConfiguration> measurementConfiguration();
     void setConfigurationName(const std::string& name);
+    // The configuration shown, without the edits; empty when none is.
+    std::shared_ptr<MeasurementConfiguration> shownConfiguration() const { return m_configuration; }
+    // Shows nothing, as before the first configuration: fields empty and disabled.
+    void clearMeasurementConfiguration();
 
 protected:
     void changeEvent(QEvent* event) override;

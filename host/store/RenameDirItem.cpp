@@ -20,8 +20,10 @@ std::shared_ptr<Response> RenameDirItem::execute(StoreDatabase& database)
         else
             renameEntry(database);
     });
-    if (m_openObject && m_readRevision > 0 && m_openObject->storedRevision() == m_readRevision)
-        m_openObject->setStoredRevision(m_readRevision + 1);
+    for (const auto& open : m_openObjects) {
+        if (open && m_readRevision > 0 && open->storedRevision() == m_readRevision)
+            open->setStoredRevision(m_readRevision + 1);
+    }
     return std::make_shared<Response>();
 }
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 namespace vemi {
 
@@ -19,10 +20,12 @@ class RenameDirItem : public Command
 public:
     RenameDirItem(DirItemKind kind, std::string id, std::string name)
         : m_kind(kind), m_id(std::move(id)), m_name(std::move(name)) {}
-    // The open copy of the renamed object, which took the new name already:
-    // unless it was stored elsewhere meanwhile, it carries the new revision
-    // afterwards, so that its next save is not refused.
-    void setOpenObject(std::shared_ptr<BaseObject> object) { m_openObject = std::move(object); }
+    // An open copy of the renamed object, which took the new name already (or
+    // takes it when the rename is answered): unless it was stored elsewhere
+    // meanwhile, it carries the new revision afterwards, so that its next save
+    // is not refused. An object may have several open copies (a browser's and
+    // a dialog's editor), each added here.
+    void addOpenObject(std::shared_ptr<BaseObject> object) { m_openObjects.push_back(std::move(object)); }
 
     std::shared_ptr<Response> execute(StoreDatabase& database) override;
     std::string description() const override { return "rename to \"" + m_name + "\""; }
@@ -34,7 +37,7 @@ private:
     DirItemKind m_kind;
     std::string m_id;
     std::string m_name;
-    std::shared_ptr<BaseObject> m_openObject;
+    std::vector<std::shared_ptr<BaseObject>> m_openObjects;
     qint64 m_readRevision = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "host/widgets/DeleteQuestion.h"
 
+#include "host/domain/MeasurementConfiguration.h"
+#include "host/domain/QCJobTemplate.h"
 #include "host/widgets/ObjectTypeNames.h"
 
 #include <QCoreApplication>
@@ -87,6 +89,12 @@ QString DeleteQuestion::text(const std::string& typeId, const std::vector<const 
                        .arg(chosen.size())
                        .arg(amount(typeId, objects, folders));
     question += tr(" This cannot be undone.");
+    // A template stores the configuration it uses inside itself: deleting the
+    // stored one takes nothing from the templates, which users fear it does.
+    if (typeId == MeasurementConfiguration::typeId() && objects > 0)
+        question += (objects == 1 ? tr(" %1 that use it keep their own copy.")
+                                  : tr(" %1 that use them keep their own copies."))
+                        .arg(ObjectTypeNames::plural(QCJobTemplate::typeId()));
     if (!unsaved.isEmpty())
         question += tr("\n\nUnsaved changes will be lost in:\n") + unsaved.join(QLatin1Char('\n'));
     return question;

@@ -284,8 +284,11 @@ void DirEntryTreeModel::renameNode(Node* node, const std::string& name, const Do
     const std::string id = isFolder ? folderIdOf(node) : entryNode->dirEntry()->id();
     const quint64 serial = node->serial();
     auto rename = std::make_shared<RenameDirItem>(isFolder ? DirItemKind::Folder : DirItemKind::Entry, id, name);
-    if (entryNode)
-        rename->setOpenObject(entryNode->object());
+    if (entryNode) {
+        rename->addOpenObject(entryNode->object());
+        for (const auto& copy : openCopiesOf(entryNode->dirEntry()->entryObjectId()))
+            rename->addOpenObject(copy);
+    }
     run(rename,
         [this, serial, name](const std::shared_ptr<Response>&) { applyRename(serial, name); },
         [this, serial, name, oldName, done](bool ok) {
@@ -294,6 +297,25 @@ void DirEntryTreeModel::renameNode(Node* node, const std::string& name, const Do
             if (done)
                 done(ok);
         });
+}
+
+void DirEntryTreeModel::addOpenCopy(const std::shared_ptr<NamedObject>& object)
+{
+    m_openCopies.erase(std::remove_if(m_openCopies.begin(), m_openCopies.end(),
+                                      [](const std::weak_ptr<NamedObject>& copy) { return copy.expired(); }),
+                       m_openCopies.end());
+    if (object)
+        m_openCopies.push_back(object);
+}
+
+std::vector<std::shared_ptr<NamedObject>> DirEntryTreeModel::openCopiesOf(const std::string& objectId) const
+{
+    std::vector<std::shared_ptr<NamedObject>> copies;
+    for (const auto& weak : m_openCopies) {
+        if (auto copy = weak.lock(); copy && copy->id() == objectId)
+            copies.push_back(std::move(copy));
+    }
+    return copies;
 }
 
 void DirEntryTreeModel::applyRename(quint64 serial, const std::string& name)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vemi {
 
@@ -91,6 +92,12 @@ public:
     void saveCopy(DirEntryNode* node, const Done& done);
     void createFolder(Node* parentFolder, const std::string& name, const Done& done);
     void renameNode(Node* node, const std::string& name, const Done& done);
+    // A copy of a stored object that is edited outside the tree (a dialog's
+    // editor shows one it read itself): a rename of its entry brings it to the
+    // revision the rename stores, as it does the node's own object, so that
+    // its next save is not refused. It takes the new name from sgItemChanged.
+    // Not owned; forgotten when it dies.
+    void addOpenCopy(const std::shared_ptr<NamedObject>& object);
     void moveNode(Node* node, Node* targetFolder, const Done& done);
     void deleteNodes(const std::vector<Node*>& nodes, const Done& done);
 
@@ -115,11 +122,13 @@ private:
     void explainFailedLoad(quint64 serial, const QString& message, const Done& done);
     void applySave(quint64 serial, quint64 revision, const std::shared_ptr<Response>& response);
     void applyRename(quint64 serial, const std::string& name);
+    std::vector<std::shared_ptr<NamedObject>> openCopiesOf(const std::string& objectId) const;
     void undoRename(quint64 serial, const std::string& name, const std::string& oldName);
 
     MarloModel& m_store;
     std::string m_objectType;
     std::string m_dispatcherId;
+    std::vector<std::weak_ptr<NamedObject>> m_openCopies;
 };
 
 } // namespace vemi

@@ -748,7 +748,7 @@ void tst_Store::renameCountsAsAChange()
 
     renaming->setName("Door Trim");
     auto rename = std::make_shared<RenameDirItem>(DirItemKind::Entry, entryId, "Door Trim");
-    rename->setOpenObject(renaming);
+    rename->addOpenObject(renaming);
     QVERIFY(!store.run(rename).error);
 
     elsewhere->setDescription("changed elsewhere");

@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/RecordingDispatcher.h"
 #include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
 
@@ -7,6 +8,7 @@
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Property.h"
 #include "host/store/DeleteDirItems.h"
+#include "host/store/GetMarloObjects.h"
 #include "host/store/UpdateObjectResponse.h"
 #include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
@@ -18,6 +20,7 @@
 #include "plugin/PellamSettingsKeys.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -69,6 +72,8 @@ private slots:
     void newConfigurationsGetNumberedNames();
     void renamedEntry_data();
     void renamedEntry();
+    void deletedEntry_data();
+    void deletedEntry();
     void treeErrorClosesWithMinusOne();
 
 private:
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<TempStore> m_store;
     std::unique_ptr<MeasurementConfigurationDialog> m_dialog;
     std::map<std::string, std::string> m_entryIds; // by name
+    std::map<std::string, std::string> m_objectIds; // by name
 };
 
 void tst_MeasurementConfigurationDialog::init()
@@ -115,6 +121,7 @@ std::string tst_MeasurementConfigurationDialog::store(const std::string& name, c
     const std::string topLevel;
     const auto answer = std::dynamic_pointer_cast<UpdateObjectResponse>(m_store->save(configuration, &topLevel));
     m_entryIds[name] = answer && answer->entry() ? answer->entry()->id() : std::string();
+    m_objectIds[name] = configuration->id();
     return configuration->id();
 }
 
@@ -201,6 +208,15 @@ void tst_MeasurementConfigurationDialog::twoSelectedShowTheFirst()
     // Beta was selected first.
     QCOMPARE(m_dialog->measurementConfiguration()->name(), std::string("Beta"));
     QCOMPARE(m_dialog->measurementConfiguration()->instrumentModel(), std::string("simcolor45"));
+
+    // The load names the type it reads, besides the ids (both objects are loaded in the tree by now).
+    auto recorder = std::make_shared<RecordingDispatcher>();
+    m_store->model().setCommandDispatcher("", recorder);
+    select({"Alpha"});
+    QTRY_COMPARE(recorder->commandsOf<GetMarloObjects>().size(), size_t(1));
+    const auto load = recorder->commandsOf<GetMarloObjects>().front();
+    QCOMPARE(load->type(), MeasurementConfiguration::typeId());
+    QCOMPARE(load->ids(), std::vector<std::string>{m_objectIds["Alpha"]});
 }
 
 void tst_MeasurementConfigurationDialog::clearedSelectionKeepsTheShownConfiguration()
@@ -222,7 +238,11 @@ void tst_MeasurementConfigurationDialog::newConfigurationsGetNumberedNames()
     QCOMPARE(create->toolTip(), QStringLiteral("Create New Measurement Configuration"));
 
     for (const QString& name : {QStringLiteral("Measurement Configuration"), QStringLiteral("Measurement Configuration 2")}) {
+        const bool okBefore = okButton()->isEnabled();
         create->click();
+        // Shown and editable before the store has it; OK waits for the store.
+        QCOMPARE(shownName(), name);
+        QCOMPARE(okButton()->isEnabled(), okBefore);
         QTRY_VERIFY(node(name) && !node(name)->isModified());
         QTRY_COMPARE(shownName(), name);
         QTRY_VERIFY(okButton()->isEnabled());
@@ -262,6 +282,41 @@ void tst_MeasurementConfigurationDialog::renamedEntry()
     commands->setAsker(nullptr);
 
     QCOMPARE(this->shownName(), shownName);
+}
+
+void tst_MeasurementConfigurationDialog::deletedEntry_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("shownName"); // empty: nothing shown, OK disabled
+    QTest::newRow("the entry shown leaves nothing to choose") << "Beta" << "";
+    QTest::newRow("another entry leaves the shown one") << "Alpha" << "Beta";
+}
+
+void tst_MeasurementConfigurationDialog::deletedEntry()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QString, shownName);
+    m_dialog = openDialog();
+    QTRY_VERIFY(node("Beta"));
+    select({"Beta"});
+    QTRY_VERIFY(okButton()->isEnabled());
+
+    ScriptedAsker asker;
+    asker.scriptConfirm(true);
+    FolderCommands* commands = m_dialog->folderBrowser()->browser()->folderCommands();
+    commands->setAsker(&asker);
+    commands->remove({node(deleted)});
+    commands->setAsker(nullptr);
+    QTRY_VERIFY(!node(deleted));
+    QTest::qWait(20); // the dialog looks at the tree once the removal is over
+
+    QCOMPARE(asker.asked().size(), 1);
+    QVERIFY2(asker.asked().front().contains("Job Templates that use it keep their own copy."),
+             qPrintable(asker.asked().front()));
+    QCOMPARE(this->shownName(), shownName);
+    QCOMPARE(okButton()->isEnabled(), !shownName.isEmpty());
+    auto* description = m_dialog->findChild<QLineEdit*>("descLineEdit");
+    QCOMPARE(description->isEnabled(), !shownName.isEmpty());
 }
 
 // An entry deleted elsewhere cannot be loaded: the tree model reports it,

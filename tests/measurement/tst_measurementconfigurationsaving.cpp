@@ -1,20 +1,26 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/UnexpectedModals.h"
 
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "host/client/GeneralSettings.h"
 #include "host/domain/Header.h"
 #include "host/domain/MeasurementConfiguration.h"
+#include "host/domain/Property.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/widgets/BaseObjectTreeModel.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderBrowserWidget.h"
+#include "host/widgets/FolderCommands.h"
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "model/QCJobTemplateModel.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +45,8 @@ private slots:
     void chosenConfigurationIsStoredAndShown();
     void cancelledDialogChangesNothing();
     void refusedStoreIsReportedAndTheChoiceKept();
+    void renameThenEditKeepsBoth_data();
+    void renameThenEditKeepsBoth();
 
 private:
     template <class T>
@@ -157,6 +165,63 @@ void tst_MeasurementConfigurationSaving::refusedStoreIsReportedAndTheChoiceKept(
     QVERIFY2(shown.contains("read-only"), qPrintable(shown));
     QCOMPARE(child<QLabel>("MeasConfigurationNameLabel")->text(), QStringLiteral("Sphere D65"));
     QCOMPARE(m_model->jobTemplate()->measurementConfiguration()->id(), m_stored->id());
+}
+
+void tst_MeasurementConfigurationSaving::renameThenEditKeepsBoth_data()
+{
+    QTest::addColumn<bool>("createNew");
+    QTest::newRow("a stored configuration") << false;
+    QTest::newRow("a configuration made with New") << true;
+}
+
+// F2 in the dialog's browser stores the new name (a new revision); the edits
+// made afterwards in the same dialog must then be stored over it, not refused
+// as changed elsewhere.
+void tst_MeasurementConfigurationSaving::renameThenEditKeepsBoth()
+{
+    QFETCH(bool, createNew);
+    ModalAnswer::actOnNextModal([createNew](QWidget* modal) {
+        auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
+        QVERIFY(dialog);
+        DirEntryBrowserWidget* browser = dialog->folderBrowser()->browser();
+        DirEntryTreeModel* tree = browser->treeModel();
+        QTRY_COMPARE(tree->rowCount(), 1);
+        if (createNew)
+            dialog->folderBrowser()->createButton()->click();
+        else
+            browser->treeView()->setCurrentIndex(tree->index(0, 0));
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QTRY_VERIFY(ok->isEnabled());
+
+        ScriptedAsker asker;
+        asker.scriptText(QStringLiteral("Renamed"));
+        browser->folderCommands()->setAsker(&asker);
+        browser->folderCommands()->rename(tree->nodeFromIndex(browser->treeView()->currentIndex()));
+        browser->folderCommands()->setAsker(nullptr);
+        QTRY_COMPARE(dialog->measurementConfiguration()->name(), std::string("Renamed"));
+
+        auto* instruments = dialog->findChild<QComboBox*>("instrumentComboBox");
+        instruments->setCurrentIndex(instruments->findData(QStringLiteral("simcolor45")));
+        dialog->findChild<QLineEdit*>("descLineEdit")->setText(QStringLiteral("After the rename"));
+        ok->click();
+    });
+    child<QAbstractButton>("addMeasurementConfigurationButton")->click();
+    UnexpectedModals refusals;
+
+    const auto chosen = m_model->jobTemplate()->measurementConfiguration();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->name(), std::string("Renamed"));
+    std::shared_ptr<MeasurementConfiguration> stored;
+    QTRY_VERIFY_WITH_TIMEOUT((stored = std::static_pointer_cast<MeasurementConfiguration>(
+                                  m_store->fetch(MeasurementConfiguration::typeId(), chosen->id())))
+                                 && stored->header()->description() == "After the rename"
+                                 || !refusals.titles().isEmpty(),
+                             10000);
+    QCOMPARE(refusals.titles(), QStringList());
+    QCOMPARE(stored->name(), std::string("Renamed"));
+    QCOMPARE(stored->instrumentModel(), std::string("simcolor45"));
+    QVERIFY(!stored->properties().empty());
+    QCOMPARE(chosen->instrumentModel(), std::string("simcolor45"));
 }
 
 QC_TEST_MAIN(tst_MeasurementConfigurationSaving)

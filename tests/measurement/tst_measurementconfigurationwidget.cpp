@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/UnexpectedModals.h"
 
 #include "host/client/GeneralSettings.h"
 #include "host/domain/MeasurementConfiguration.h"
@@ -42,28 +43,6 @@ std::shared_ptr<MeasurementConfiguration> configuration(const std::string& model
     result->setProperties(list);
     return result;
 }
-
-// Closes and records any modal dialog where none is expected, so that an
-// unexpected warning fails the test instead of blocking it.
-class UnexpectedModals
-{
-public:
-    UnexpectedModals()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                m_titles << dialog->windowTitle();
-                dialog->reject();
-            }
-        });
-        m_timer.start(20);
-    }
-    const QStringList& titles() const { return m_titles; }
-
-private:
-    QTimer m_timer;
-    QStringList m_titles;
-};
 
 } // namespace
 
