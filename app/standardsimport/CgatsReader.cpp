@@ -1,5 +1,6 @@
 #include "app/standardsimport/CgatsReader.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -82,6 +83,21 @@ QByteArray quoteNonAsciiWords(const QByteArray& text, const std::vector<Word>& w
     return quoted;
 }
 
+// Little CMS refuses a table of more than 32,766 rows or fields, or of a
+// negative number of them, only with "AllocateDataSet: too much data".
+QString problemWithCount(const std::optional<qint64>& count, const char* keyword, const char* what, int line)
+{
+    if (!count)
+        return {};
+    const QString where = QStringLiteral("line %1: %2 is %3").arg(line).arg(QLatin1String(keyword)).arg(*count);
+    if (*count < 0)
+        return QStringLiteral("%1, but a number of %2 cannot be negative").arg(where, QLatin1String(what));
+    if (*count > CgatsReader::kMaxTableSize)
+        return QStringLiteral("%1, but the import reads at most %2 %3 in a table; split the file into smaller ones")
+            .arg(where, QLocale(QLocale::English).toString(CgatsReader::kMaxTableSize), QLatin1String(what));
+    return {};
+}
+
 // Little CMS reads the data as one stream of values and deals them out row by
 // row, so a row one value short followed by one a value long would shift every
 // value in between into the wrong column without complaint. Each line of the
@@ -90,26 +106,40 @@ QByteArray quoteNonAsciiWords(const QByteArray& text, const std::vector<Word>& w
 std::optional<std::vector<int>> rowLinesOf(const QByteArray& text, const std::vector<Word>& words, QString* error)
 {
     size_t i = 0;
-    int declaredRows = -1;
+    std::optional<qint64> declaredRows;
     int declaredLine = 0;
-    const auto noteDeclaredRows = [&](size_t at) {
-        if (!isWord(text, words[at], "NUMBER_OF_SETS") || at + 1 >= words.size())
+    std::optional<qint64> declaredFields;
+    int fieldsLine = 0;
+    // The counts as Little CMS would read them: the word after the keyword, as a whole number.
+    const auto noteCounts = [&](size_t at) {
+        const bool sets = isWord(text, words[at], "NUMBER_OF_SETS");
+        if ((!sets && !isWord(text, words[at], "NUMBER_OF_FIELDS")) || at + 1 >= words.size())
             return;
         bool number = false;
-        const int rows = text.mid(words[at + 1].begin, words[at + 1].end - words[at + 1].begin).toInt(&number);
-        declaredRows = number ? rows : -1;
-        declaredLine = words[at].line;
+        const qint64 count = text.mid(words[at + 1].begin, words[at + 1].end - words[at + 1].begin).toLongLong(&number);
+        (sets ? declaredRows : declaredFields) = number ? std::optional<qint64>(count) : std::nullopt;
+        (sets ? declaredLine : fieldsLine) = words[at].line;
+    };
+    const auto countProblem = [&]() {
+        if (const QString problem = problemWithCount(declaredFields, "NUMBER_OF_FIELDS", "fields", fieldsLine);
+            !problem.isEmpty())
+            return problem;
+        return problemWithCount(declaredRows, "NUMBER_OF_SETS", "rows", declaredLine);
     };
     while (i < words.size() && !isWord(text, words[i], "BEGIN_DATA_FORMAT")) {
-        noteDeclaredRows(i);
+        noteCounts(i);
         ++i;
     }
     int fieldCount = 0;
     for (++i; i < words.size() && !isWord(text, words[i], "END_DATA_FORMAT"); ++i)
         ++fieldCount;
     while (i < words.size() && !isWord(text, words[i], "BEGIN_DATA")) {
-        noteDeclaredRows(i);
+        noteCounts(i);
         ++i;
+    }
+    if (const QString problem = countProblem(); !problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
     }
     std::vector<int> lines;
     if (i >= words.size() || fieldCount == 0)
@@ -127,9 +157,16 @@ std::optional<std::vector<int>> rowLinesOf(const QByteArray& text, const std::ve
         }
         lines.push_back(line);
     }
-    if (declaredRows >= 0 && declaredRows != int(lines.size())) {
+    if (declaredRows && *declaredRows != qint64(lines.size())) {
         *error = QStringLiteral("line %1: NUMBER_OF_SETS is %2, but the data holds %3 rows")
-                     .arg(declaredLine).arg(declaredRows).arg(lines.size());
+                     .arg(declaredLine).arg(*declaredRows).arg(lines.size());
+        return std::nullopt;
+    }
+    if (qint64(lines.size()) > CgatsReader::kMaxTableSize) {
+        *error = QStringLiteral("the data holds %1 rows, but the import reads at most %2 rows in a table; split the"
+                                " file into smaller ones")
+                     .arg(lines.size())
+                     .arg(QLocale(QLocale::English).toString(CgatsReader::kMaxTableSize));
         return std::nullopt;
     }
     return lines;

@@ -18,6 +18,8 @@ class CgatsReader
 public:
     // Files larger than this are refused before they are read.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    // Little CMS's parser takes at most this many rows (and fields) in a table.
+    static constexpr qint64 kMaxTableSize = 0x7ffe;
 
     // On failure: empty, and *error says why, naming the line where the fault is.
     // The message does not name the file; the caller does.

@@ -1,6 +1,7 @@
 #include "app/standardsimport/CommandLineImport.h"
 
 #include "app/standardsimport/StandardsImport.h"
+#include "app/standardsimport/UntrustedText.h"
 #include "host/store/AddObjectSet.h"
 #include "host/store/CommandSender.h"
 #include "host/store/ErrorInfo.h"
@@ -13,9 +14,16 @@ namespace {
 // answered by then is stuck.
 constexpr int kAnswerTimeoutMs = 120000;
 
+// Messages quote file names and texts from the file: a terminal shows them
+// and does not take them as commands.
+void print(std::FILE* stream, const QString& line)
+{
+    std::fprintf(stream, "%s\n", qPrintable(UntrustedText::escaped(line)));
+}
+
 int fail(std::FILE* err, const QString& message)
 {
-    std::fprintf(err, "qchost: %s\n", qPrintable(message));
+    print(err, QStringLiteral("qchost: ") + message);
     return CommandLineImport::kFailed;
 }
 
@@ -39,12 +47,13 @@ int CommandLineImport::run(MarloModel& store, const QString& path, const QString
                                           StandardsImport::conditionChoices().join(QStringLiteral(", "))));
             chosen = *parsed;
         }
-        std::fprintf(out, "\"%s\" names no %s: imported as %s%s.\n", qPrintable(file->fileName()),
-                     qPrintable(file->missingConditionParts()), chosen.toString().c_str(),
-                     condition.isEmpty() ? " (the default; choose another with --condition)" : "");
+        print(out, QStringLiteral("\"%1\" names no %2: imported as %3%4.")
+                       .arg(file->fileName(), file->missingConditionParts(), QString::fromStdString(chosen.toString()),
+                            condition.isEmpty() ? QStringLiteral(" (the default; choose another with --condition)")
+                                                : QString()));
     } else if (!condition.isEmpty()) {
-        std::fprintf(out, "\"%s\" names its own condition, %s, which is used instead of --condition.\n",
-                     qPrintable(file->fileName()), chosen.toString().c_str());
+        print(out, QStringLiteral("\"%1\" names its own condition, %2, which is used instead of --condition.")
+                       .arg(file->fileName(), QString::fromStdString(chosen.toString())));
     }
 
     const auto set = file->build(chosen, folderName, &error);
@@ -53,11 +62,13 @@ int CommandLineImport::run(MarloModel& store, const QString& path, const QString
     const CommandSender::Answer answer = CommandSender::sendAndWait(store, std::string(), set, kAnswerTimeoutMs);
     if (answer.error)
         return fail(err, answer.error->message());
-    std::fprintf(out, "Imported %d standard%s from \"%s\" into the library \"%s\" in the folder \"%s\".\n",
-                 int(file->samples().size()), file->samples().size() == 1 ? "" : "s", qPrintable(file->fileName()), qPrintable(file->libraryName()),
-                 qPrintable(folderName));
+    const int count = int(file->samples().size());
+    print(out, QStringLiteral("Imported %1 standard%2 from \"%3\" into the library \"%4\" in the folder \"%5\".")
+                   .arg(count)
+                   .arg(count == 1 ? QString() : QStringLiteral("s"))
+                   .arg(file->fileName(), file->libraryName(), folderName));
     for (const QString& note : file->notes())
-        std::fprintf(out, "%s\n", qPrintable(note));
+        print(out, note);
     return kImported;
 }
 

@@ -1,6 +1,7 @@
 #include "app/standardsimport/StandardsImport.h"
 
 #include "app/standardsimport/CgatsReader.h"
+#include "app/standardsimport/UntrustedText.h"
 #include "colour/CieTables.h"
 #include "colour/LabToScreen.h"
 #include "colour/SpectralToLab.h"
@@ -262,9 +263,11 @@ std::unique_ptr<StandardsImport> StandardsImport::readBytes(const QByteArray& by
     const auto text = [&](const std::string& value) {
         return table->utf8 ? QString::fromStdString(value) : QString::fromLatin1(value.data(), int(value.size()));
     };
-    const auto keyword = [&](const char* name) {
-        const auto it = table->keywords.find(name);
-        return it == table->keywords.end() ? QString() : text(it->second).trimmed();
+    // Names and texts that are kept lose what would act when shown.
+    const auto name = [&](const std::string& value) { return UntrustedText::clean(text(value)).trimmed(); };
+    const auto keyword = [&](const char* key) {
+        const auto it = table->keywords.find(key);
+        return it == table->keywords.end() ? QString() : name(it->second);
     };
 
     std::unique_ptr<StandardsImport> import(new StandardsImport);
@@ -322,8 +325,8 @@ std::unique_ptr<StandardsImport> StandardsImport::readBytes(const QByteArray& by
     for (size_t row = 0; row < table->rows.size(); ++row) {
         const std::vector<std::string>& cells = table->rows[row];
         Sample sample;
-        sample.id = idColumn >= 0 ? text(cells[size_t(idColumn)]).trimmed() : QString();
-        sample.name = nameColumn >= 0 ? text(cells[size_t(nameColumn)]).trimmed() : QString();
+        sample.id = idColumn >= 0 ? name(cells[size_t(idColumn)]) : QString();
+        sample.name = nameColumn >= 0 ? name(cells[size_t(nameColumn)]) : QString();
         if (sample.name.isEmpty())
             sample.name = sample.id.isEmpty() ? QStringLiteral("Sample %1").arg(row + 1) : sample.id;
         std::vector<double> values;
@@ -336,7 +339,7 @@ std::unique_ptr<StandardsImport> StandardsImport::readBytes(const QByteArray& by
                                                .arg(row + 1)
                                                .arg(sample.name, line > 0 ? QStringLiteral(", line %1").arg(line) : QString(),
                                                     QString::fromStdString(table->fields[size_t(column)]),
-                                                    text(cells[size_t(column)])));
+                                                    UntrustedText::escaped(text(cells[size_t(column)]))));
                 return nullptr;
             }
             values.push_back(*value);

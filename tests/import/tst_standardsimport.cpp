@@ -6,6 +6,7 @@
 #include "app/ShellWindow.h"
 #include "app/standardsimport/StandardsImport.h"
 #include "app/standardsimport/StandardsImportRunner.h"
+#include "app/standardsimport/UntrustedText.h"
 #include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/DirEntry.h"
@@ -166,6 +167,11 @@ void tst_StandardsImport::importsLibrary_data()
                  {"1 Grün 50 -40 30", "2 \"Rouge éclatant\" 40 60 40", "3 赤 45 65 45"})
         << "colours" << "D65/10" << QStringList{"Grün", "Rouge éclatant", "赤"}
         << QList<double>{50, -40, 30, 40, 60, 40, 45, 65, 45};
+    QTest::newRow("control characters and direction overrides left out of names")
+        << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
+                 {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"})
+        << "lib]0;PWNED[31m" << "D65/10" << QStringList{"Redder", "Blue"}
+        << QList<double>{42, 51, 28, 28, 15, -49};
     QTest::newRow("names outside ASCII (Latin-1)")
         << cgats(kD65Keywords, kLabFields, {"1 Gr\xfcn 50 -40 30"}) << "colours" << "D65/10"
         << QStringList{"Grün"} << QList<double>{50, -40, 30};
@@ -262,6 +268,18 @@ void tst_StandardsImport::refusesMalformedFile_data()
         << cgats("ILLUMINANT \"D93\"\n", kLabFields, {"1 Red 42 51 28"}) << QStringList{"ILLUMINANT", "D93"};
     QTest::newRow("a string left open")
         << cgats("", kLabFields, {"1 \"Red 42 51 28"}) << QStringList{"line 8", "2 values"};
+    QTest::newRow("a negative NUMBER_OF_SETS")
+        << cgats("", kLabFields, {"1 Red 42 51 28"}).replace("NUMBER_OF_SETS 1", "NUMBER_OF_SETS -3")
+        << QStringList{"line 6", "NUMBER_OF_SETS is -3", "cannot be negative"};
+    QTest::newRow("a negative NUMBER_OF_FIELDS")
+        << cgats("", kLabFields, {"1 Red 42 51 28"}).replace("NUMBER_OF_FIELDS 5", "NUMBER_OF_FIELDS -5")
+        << QStringList{"line 2", "NUMBER_OF_FIELDS is -5", "cannot be negative"};
+    QList<QByteArray> manyRows;
+    for (int i = 0; i < 100'000; ++i)
+        manyRows << "50 0 0";
+    QTest::newRow("more rows than the reader takes")
+        << cgats("", "LAB_L LAB_A LAB_B", manyRows)
+        << QStringList{"line 6", "NUMBER_OF_SETS is 100000", "at most 32,766 rows"};
     QTest::newRow("more fields than NUMBER_OF_FIELDS (Little CMS's own check)")
         << cgats("", kLabFields, {"1 Red 42 51 28"}).replace("NUMBER_OF_FIELDS 5", "NUMBER_OF_FIELDS 3")
         << QStringList{"line 4", "More than NUMBER_OF_FIELDS fields"};
@@ -322,6 +340,12 @@ void tst_StandardsImport::commandLine_data()
                                     << 2 << "line 9" << "";
     QTest::newRow("unknown --condition") << plain << QStringList{"--condition", "D65/7"} << 2 << "--condition D65/7"
                                          << "";
+    QTest::newRow("an escape sequence in a name: left out")
+        << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n", kLabFields, {"1 Red 42 51 28"}) << QStringList()
+        << 0 << "into the library \"lib]0;PWNED[31m\"" << "D65/10";
+    QTest::newRow("an escape sequence in a faulty value: shown, not sent")
+        << cgats("", kLabFields, {"1 Red 42 \"\x1b[31m\" 28"}) << QStringList() << 2 << "\"\\x1b[31m\", not a number"
+        << "";
 }
 
 void tst_StandardsImport::commandLine()
@@ -346,6 +370,7 @@ void tst_StandardsImport::commandLine()
     const QString err = QString::fromUtf8(shell.readAllStandardError());
     QCOMPARE(shell.exitCode(), exitCode);
     QVERIFY2((exitCode == 0 ? out : err).contains(said), qPrintable(out + err));
+    QVERIFY2(!(out + err).contains(QChar(0x1b)), qPrintable(UntrustedText::escaped(out + err)));
     if (exitCode != 0)
         QVERIFY2(err.contains(QStringLiteral("\"colours.cgats\"")), qPrintable(err));
 
