@@ -41,6 +41,7 @@
 #include "model/QCJobTemplateModel.h"
 #include "plugin/PellamSettingsKeys.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,6 +51,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -100,6 +102,29 @@ QPen overlayPen(const QColor& colour)
 QByteArray rawBytes(const std::vector<unsigned char>& bytes)
 {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+}
+
+// Why a file chosen as the schematic gives no picture: the line under "Cannot load PATH.".
+QString whyNoPicture(const QFileInfo& file, bool read, const std::vector<unsigned char>& bytes)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("vemi::QCJobTemplateDetailWidget", text); };
+    if (!file.exists())
+        return tr("The file does not exist.");
+    if (file.isDir())
+        return tr("It is a folder, not a file.");
+    if (!file.isFile())
+        return tr("It is not a regular file.");
+    if (file.size() == 0 || (read && bytes.empty()))
+        return tr("The file is empty.");
+    if (!read)
+        return tr("The file cannot be read.");
+    QBuffer buffer;
+    buffer.setData(rawBytes(bytes));
+    buffer.open(QIODevice::ReadOnly);
+    // A decoder that knows the content, yet could not read a picture from it.
+    if (!QImageReader::imageFormat(&buffer).isEmpty())
+        return tr("The picture is damaged.");
+    return tr("It is not a picture.");
 }
 
 QStringList chooseExistingFiles(QWidget* parent, const QString& startFolder, const QStringList& nameFilters)
@@ -685,7 +710,7 @@ void QCJobTemplateDetailWidget::on_browseSchematicButton_clicked()
         return;
     }
     if (result != SchematicImageDecoder::Result::Decoded) {
-        inform(tr("Cannot load %1.").arg(m_schematicPath));
+        inform(tr("Cannot load %1.").arg(m_schematicPath) + QLatin1Char('\n') + whyNoPicture(file, read, bytes));
         m_ui->schematicGraphicsView->setToolTip(tr("Select an image for Job Schematic."));
         return;
     }

@@ -148,14 +148,19 @@ void moveMouse(QWidget* viewport, QPoint pos)
 }
 
 // Padded above the size below which a stored schematic counts as none.
-void addOversizedRows()
+// columns: an empty value for each column after the size.
+void addOversizedRows(int columns = 0)
 {
-    QTest::newRow("PNG declaring 60000 x 60000") << padded(pngDeclaring(60000, 60000), 200) << "60000 × 60000";
-    QTest::newRow("JPEG declaring 30000 x 30000") << padded(jpegDeclaring(30000, 30000), 400) << "30000 × 30000";
-    QTest::newRow("one side over 20000") << padded(pngDeclaring(20001, 8), 200) << "20001 × 8";
-    QTest::newRow("over 100 megapixels") << padded(pngDeclaring(10001, 10000), 200) << "10001 × 10000";
-    QTest::newRow("GIF frame on a 25000 x 25000 screen") << padded(gifFrameOnScreen(25000, 25000), 200)
-                                                        << "25000 × 25000";
+    const auto add = [columns](const char* name, const QByteArray& bytes, const char* size) {
+        QTestData& row = QTest::newRow(name) << bytes << QString::fromUtf8(size);
+        for (int i = 0; i < columns; ++i)
+            row << QString();
+    };
+    add("PNG declaring 60000 x 60000", padded(pngDeclaring(60000, 60000), 200), "60000 × 60000");
+    add("JPEG declaring 30000 x 30000", padded(jpegDeclaring(30000, 30000), 400), "30000 × 30000");
+    add("one side over 20000", padded(pngDeclaring(20001, 8), 200), "20001 × 8");
+    add("over 100 megapixels", padded(pngDeclaring(10001, 10000), 200), "10001 × 10000");
+    add("GIF frame on a 25000 x 25000 screen", padded(gifFrameOnScreen(25000, 25000), 200), "25000 × 25000");
 }
 
 // Large enough to be shown when stored.
@@ -414,17 +419,22 @@ void tst_SchematicPane::refusedFileKeepsTheStoredSchematic_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("size");
-    addOversizedRows();
+    QTest::addColumn<QString>("why"); // the line under "Cannot load PATH."
+    addOversizedRows(1);
     QTest::newRow("10,000,001 bytes") << padded(encoded(filled(QSize(4, 4), Qt::red), "PNG"), 10'000'001)
-                                      << QString();
-    QTest::newRow("not a picture") << QByteArray("just some text, not a picture").repeated(10) << QString();
-    QTest::newRow("empty file") << QByteArray() << QString();
+                                      << QString() << QString();
+    QTest::newRow("not a picture") << QByteArray("just some text, not a picture").repeated(10) << QString()
+                                   << "It is not a picture.";
+    QTest::newRow("empty file") << QByteArray() << QString() << "The file is empty.";
+    QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(200, 'x')) << QString()
+                                     << "The picture is damaged.";
 }
 
 void tst_SchematicPane::refusedFileKeepsTheStoredSchematic()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, size);
+    QFETCH(QString, why);
     const QByteArray storedBytes = storedPicture();
     open(schematic(storedBytes, "png", kStoredName));
     const QString path = m_store->folder() + QStringLiteral("/chosen.png");
@@ -440,23 +450,25 @@ void tst_SchematicPane::refusedFileKeepsTheStoredSchematic()
     else if (!size.isEmpty())
         QVERIFY2(text.startsWith("Cannot load chosen.png.") && text.contains(size), qPrintable(text));
     else
-        QCOMPARE(text, QStringLiteral("Cannot load %1.").arg(path));
+        QCOMPARE(text, QStringLiteral("Cannot load %1.\n%2").arg(path, why));
     expectStoredSchematicUnchanged(storedBytes);
 }
 
 void tst_SchematicPane::unreadableChoiceKeepsTheStoredSchematic_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("endless device") << "/dev/zero";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("file removed after choosing") << "missing";
+    QTest::addColumn<QString>("why"); // the line under "Cannot load PATH."
+    QTest::newRow("named pipe") << "pipe" << "It is not a regular file.";
+    QTest::newRow("endless device") << "/dev/zero" << "It is not a regular file.";
+    QTest::newRow("folder") << "folder" << "It is a folder, not a file.";
+    QTest::newRow("file removed after choosing") << "missing" << "The file does not exist.";
 }
 
 // The picture shown and the one stored stay; the user hears which file failed.
 void tst_SchematicPane::unreadableChoiceKeepsTheStoredSchematic()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, why);
     const QByteArray storedBytes = storedPicture();
     open(schematic(storedBytes, "png", kStoredName));
     QString path = m_store->folder() + QStringLiteral("/schematic.png");
@@ -477,7 +489,7 @@ void tst_SchematicPane::unreadableChoiceKeepsTheStoredSchematic()
 
     if (pipe)
         QVERIFY2(!pipe->readerWasStuck(), "the editor waited for a writer on the pipe");
-    QCOMPARE(text, QStringLiteral("Cannot load %1.").arg(path));
+    QCOMPARE(text, QStringLiteral("Cannot load %1.\n%2").arg(path, why));
     QCOMPARE(m_view->toolTip(), QStringLiteral("Select an image for Job Schematic."));
     expectStoredSchematicUnchanged(storedBytes);
 }
