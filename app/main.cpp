@@ -116,7 +116,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &window, [&window, readOnlyReason]() {
             QString text = readOnlyReason;
             text[0] = text[0].toUpper();
-            QMessageBox::warning(&window, QStringLiteral("QC Host"), text + QLatin1Char('.'));
+            QMessageBox::warning(&window, QStringLiteral("QC Host"), text);
         });
     }
     if (!options.screenshotPath.isEmpty()) {

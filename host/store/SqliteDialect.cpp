@@ -93,8 +93,9 @@ bool SqliteDialect::openedReadOnlyBecauseDamaged(const QString& connectionName, 
 }
 
 // SQLite's quick check reads every page of the file once and checks the
-// structure of each tree, without comparing indexes to their tables; about
-// 0.2 s for 100 MB whose pages the system has in memory.
+// structure of each tree, without comparing indexes to their tables: 0.1 s
+// for a store of 100 MB whose pages the system holds in memory, else about
+// what reading the file from disk costs. It runs on the store's worker.
 QString SqliteDialect::checkPages(const QString& connectionName) const
 {
     QSqlQuery check(QSqlDatabase::database(connectionName, false));
@@ -103,13 +104,19 @@ QString SqliteDialect::checkPages(const QString& connectionName) const
     if (!check.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(kDamageFindings))) {
         findings << check.lastError().databaseText();
     } else {
+        // One finding a row, or several in one row, a line each, below a
+        // heading that names the database ("*** in database main ***").
         while (check.next()) {
-            const QString finding = check.value(0).toString().simplified();
-            if (!finding.startsWith(QLatin1String("***")))
-                findings << finding;
+            for (const QString& line : check.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (!line.startsWith(QLatin1String("***")) && findings.size() < kDamageFindings)
+                    findings << line.simplified();
+            }
         }
         if (findings == QStringList{QStringLiteral("ok")})
             return {};
+        // The check itself can stop at a page it cannot read.
+        if (check.lastError().type() != QSqlError::NoError)
+            findings << check.lastError().databaseText();
     }
     return QStringLiteral("the file is damaged (%1): %2").arg(findings.join(QStringLiteral("; ")), m_path);
 }

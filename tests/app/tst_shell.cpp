@@ -286,6 +286,8 @@ void tst_Shell::otherStoresLiveBesideTheDefault_data()
     QTest::newRow("a plain name") << "Plant 2" << "/data/Plant 2.sqlite";
     QTest::newRow("a server address names its database")
         << "postgresql://qc@db.plant2:5432/templates" << "postgresql://qc@db.plant2:5432/templates";
+    QTest::newRow("a server address that holds a password is refused")
+        << "postgresql://qc@db.plant2:5432/templates?password=secret" << "";
     QTest::newRow("the default store is not added twice") << "Local" << "";
     QTest::newRow("a path that climbs out is refused") << "../secrets" << "";
     QTest::newRow("an absolute path is refused") << "/etc/passwd" << "";

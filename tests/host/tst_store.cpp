@@ -679,7 +679,9 @@ void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten()
 
     store.reopen(StoreOptions{readOnly});
     const QString reason = store.model().readOnlyReason();
-    QVERIFY2(reason.contains(QStringLiteral("read-only because the file is damaged")) && reason.contains(store.path()),
+    // The message names what the check found, in brackets.
+    QVERIFY2(reason.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)")))
+                 && reason.contains(store.path()),
              qPrintable(reason));
     QVERIFY(!store.model().isWritable());
     const auto answer = update(store, makeTemplate("Bonnet"));
