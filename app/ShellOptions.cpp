@@ -2,6 +2,7 @@
 
 #include "app/standardsimport/StandardsImport.h"
 #include "host/store/MarloModel.h"
+#include "host/store/PostgresDialect.h"
 #include "host/store/StoreDialect.h"
 
 #include <QCommandLineParser>
@@ -75,7 +76,9 @@ std::map<std::string, QString> ShellOptions::otherStoreFiles(const std::vector<s
         const QString name = QString::fromStdString(id);
         if (id == MarloModel::defaultDispatcherId() || id.empty())
             continue;
-        if (StoreDialect::isServerLocation(name))
+        // An address that holds a password is refused here too: a dispatcher
+        // id is shown wherever stores are listed.
+        if (StoreDialect::isServerLocation(name) && !PostgresDialect::holdsPassword(name))
             files[id] = name;
         else if (plainName.match(name).hasMatch())
             files[id] = folder + QLatin1Char('/') + name + QStringLiteral(".sqlite");

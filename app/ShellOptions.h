@@ -28,7 +28,7 @@ struct ShellOptions
     // per dispatcher id, beside the default store. Ids that are not plain
     // names (letters, digits, blanks, dashes) are refused, so that no id can
     // point outside that folder. An id that is a postgresql:// address names
-    // a database on that server.
+    // a database on that server; one that holds a password is refused.
     std::map<std::string, QString> otherStoreFiles(const std::vector<std::string>& dispatcherIds,
                                                    QStringList* refused) const;
 };

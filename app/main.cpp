@@ -6,8 +6,13 @@
 #include "app/standardsimport/CommandLineImport.h"
 #include "host/client/SettingsManager.h"
 #include "app/ShellWindow.h"
+#include "app/StoreHistory.h"
+#include "host/store/PostgresDialect.h"
+#include "host/store/StoreDialect.h"
+#include "host/widgets/DialogAsker.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,6 +22,18 @@ namespace {
 void complain(const QString& message)
 {
     std::fprintf(stderr, "qchost: %s\n", qPrintable(message));
+}
+
+// A store file that was opened here before and is gone now is not replaced
+// silently: on the command line the shell stops, in the window the user may
+// choose a new, empty store (the default answer is No).
+bool mayMakeAnew(const vemi::ShellOptions& options, const QString& missing)
+{
+    if (!options.importPath.isEmpty() || options.readOnly)
+        return false;
+    return vemi::DialogAsker().confirm(nullptr, QStringLiteral("QC Host"),
+                                       missing + QStringLiteral("\n\nCreate a new, empty store in its place?"),
+                                       vemi::UserAsker::DefaultAnswer::No);
 }
 
 } // namespace
@@ -35,23 +52,49 @@ int main(int argc, char* argv[])
 
     vemi::StoreOptions storeOptions;
     storeOptions.readOnly = options.readOnly;
+    storeOptions.createMissing = !vemi::StoreHistory::wasOpenedBefore(options.storePath);
+    const QString missing = vemi::StoreHistory::missingStore(options.storePath);
+    if (!missing.isEmpty()) {
+        if (!mayMakeAnew(options, missing)) {
+            complain(missing);
+            return 2;
+        }
+        storeOptions.createMissing = true;
+    }
     vemi::MarloModel store(options.storePath, storeOptions);
     const QString storeError = store.open();
     if (!storeError.isEmpty()) {
         complain(storeError);
         return 2;
     }
-    if (!options.importPath.isEmpty())
+    vemi::StoreHistory::remember(options.storePath);
+    const QString readOnlyReason = store.readOnlyReason();
+    if (!readOnlyReason.isEmpty())
+        complain(readOnlyReason);
+    if (!options.importPath.isEmpty()) {
+        if (!readOnlyReason.isEmpty())
+            return 2;
         return vemi::CommandLineImport::run(store, options.importPath, options.importFolder, options.importCondition,
                                             stdout, stderr);
+    }
     QStringList refusedIds;
     const auto otherStores = options.otherStoreFiles(
         vemi::SettingsManager::instance().getGeneralSettings()->dispatcherList(), &refusedIds);
-    for (const auto& [id, path] : otherStores)
-        store.addStore(id, path);
-    for (const QString& id : refusedIds)
-        complain(QStringLiteral("Ignored the store id \"%1\": use letters, digits, blanks and dashes.").arg(id));
-    if (options.withSamples) {
+    for (const auto& [id, path] : otherStores) {
+        vemi::StoreOptions otherOptions = storeOptions;
+        otherOptions.createMissing = !vemi::StoreHistory::wasOpenedBefore(path);
+        store.addStore(id, path, otherOptions);
+        vemi::StoreHistory::remember(path);
+    }
+    for (const QString& id : refusedIds) {
+        if (vemi::StoreDialect::isServerLocation(id))
+            complain(QStringLiteral("Ignored the store address \"%1\": it holds a password, which is neither used nor"
+                                    " kept; put it in ~/.pgpass or PGPASSWORD instead.")
+                         .arg(vemi::PostgresDialect::withoutPasswords(id)));
+        else
+            complain(QStringLiteral("Ignored the store id \"%1\": use letters, digits, blanks and dashes.").arg(id));
+    }
+    if (options.withSamples && store.isWritable()) {
         const QString seedError = vemi::SampleData::seedIfEmpty(store);
         if (!seedError.isEmpty())
             complain(QStringLiteral("Could not add the sample data: ") + seedError);
@@ -69,11 +112,22 @@ int main(int argc, char* argv[])
     vemi::ShellWindow window(store, catalog.clients());
     window.resize(1400, 900);
     window.show();
+    if (!readOnlyReason.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, readOnlyReason]() {
+            QString text = readOnlyReason;
+            text[0] = text[0].toUpper();
+            QMessageBox::warning(&window, QStringLiteral("QC Host"), text);
+        });
+    }
     if (!options.screenshotPath.isEmpty()) {
         QTimer::singleShot(1500, &window, [&window, &options]() {
             window.grab().save(options.screenshotPath);
             QApplication::quit();
         });
     }
-    return application.exec();
+    const int exitCode = application.exec();
+    // Stores first used in this run are there now.
+    for (const auto& [id, path] : otherStores)
+        vemi::StoreHistory::remember(path);
+    return exitCode;
 }

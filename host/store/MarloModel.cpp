@@ -33,7 +33,8 @@ QString MarloModel::open()
     if (StoreDialect::isServerLocation(m_defaultStorePath))
         return openDefault();
     const QString folder = QFileInfo(m_defaultStorePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    // A store that must not be made anew keeps a removed folder removed.
+    if (m_options.createMissing && !QDir().mkpath(folder))
         return QStringLiteral("Cannot create the folder of the store: %1").arg(folder);
     return openDefault();
 }
@@ -41,7 +42,7 @@ QString MarloModel::open()
 QString MarloModel::openDefault()
 {
     auto dispatcher = std::dynamic_pointer_cast<StoreDispatcher>(commandDispatcher(defaultDispatcherId()));
-    return dispatcher ? dispatcher->openAndWait() : QString();
+    return dispatcher ? dispatcher->openAndWait(&m_readOnlyReason) : QString();
 }
 
 std::shared_ptr<CommandDispatcher> MarloModel::commandDispatcher(const std::string& dispatcherId) const
@@ -52,8 +53,13 @@ std::shared_ptr<CommandDispatcher> MarloModel::commandDispatcher(const std::stri
 
 void MarloModel::addStore(const std::string& dispatcherId, const QString& path)
 {
+    addStore(dispatcherId, path, m_options);
+}
+
+void MarloModel::addStore(const std::string& dispatcherId, const QString& path, StoreOptions options)
+{
     const std::string id = normalised(dispatcherId);
-    m_dispatchers[id] = std::make_shared<StoreDispatcher>(id, path, m_options);
+    m_dispatchers[id] = std::make_shared<StoreDispatcher>(id, path, options);
 }
 
 void MarloModel::setCommandDispatcher(const std::string& dispatcherId, std::shared_ptr<CommandDispatcher> dispatcher)
@@ -68,6 +74,8 @@ bool MarloModel::isWritable(const std::string& dispatcherId) const
     const auto store = std::dynamic_pointer_cast<StoreDispatcher>(commandDispatcher(dispatcherId));
     if (!store)
         return commandDispatcher(dispatcherId) != nullptr;
+    if (store->isReadOnly())
+        return false;
     // What the login may change shows only when a write is tried.
     if (StoreDialect::isServerLocation(store->path()))
         return true;

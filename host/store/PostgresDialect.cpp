@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -22,15 +23,25 @@ struct Address
     QString database;
 };
 
+const QString kHidden = QStringLiteral("***");
+
+// libpq's parameters that carry a secret: password, sslpassword.
+bool isPasswordKey(const QString& key)
+{
+    return key.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 Address parse(const QString& text)
 {
     const QUrl url(text, QUrl::TolerantMode);
+    const std::string shown = PostgresDialect::withoutPasswords(text).toStdString();
     if (!url.isValid())
-        throw StoreError("the server address is not valid (" + url.errorString().toStdString() + "): "
-                         + text.toStdString());
-    if (!url.password().isEmpty())
-        throw StoreError("the server address holds a password, which is not used: put it in ~/.pgpass or "
-                         "PGPASSWORD instead");
+        // Qt's reason goes on to quote the whole address: only its first part is kept.
+        throw StoreError("the server address is not valid ("
+                         + url.errorString().section(QLatin1String("; source was"), 0, 0).toStdString() + "): " + shown);
+    if (PostgresDialect::holdsPassword(text))
+        throw StoreError("the server address holds a password, which is neither used nor kept: put it in ~/.pgpass"
+                         " or PGPASSWORD instead: " + shown);
     const QUrlQuery query(url);
     Address address;
     address.host = url.host();
@@ -61,6 +72,46 @@ bool isLockTimeout(const QString& state)
 
 } // namespace
 
+PostgresDialect::PostgresDialect(QString address)
+    : m_address(std::move(address)), m_shownAddress(withoutPasswords(m_address))
+{
+}
+
+bool PostgresDialect::holdsPassword(const QString& address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.password().isEmpty())
+        return true;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (isPasswordKey(item.first))
+            return true;
+    }
+    return withoutPasswords(address) != address;
+}
+
+QString PostgresDialect::withoutPasswords(const QString& address)
+{
+    // Worked on the text, not on a parsed address: an address that is not
+    // valid is shown too, and a valid one keeps the form the user gave it.
+    // "scheme://user:secret@" and "password=secret" in the query, with the
+    // key's letters possibly percent-encoded.
+    static const QRegularExpression userPassword(QStringLiteral("^([^:/?#]+://[^/?#@:]*):[^/?#]*@"));
+    static const QRegularExpression parameter(QStringLiteral("([?&][^=&#]*=)([^&#]*)"));
+    QString shown = address;
+    shown.replace(userPassword, QStringLiteral("\\1:") + kHidden + QLatin1Char('@'));
+    QString result;
+    int last = 0;
+    for (auto match = parameter.globalMatch(shown); match.hasNext();) {
+        const QRegularExpressionMatch item = match.next();
+        const QString key = QUrl::fromPercentEncoding(item.captured(1).toUtf8());
+        if (!isPasswordKey(key))
+            continue;
+        result += shown.mid(last, item.capturedStart(2) - last) + kHidden;
+        last = item.capturedEnd(2);
+    }
+    return result + shown.mid(last);
+}
+
 void PostgresDialect::connect(const QString& connectionName, const StoreOptions& options)
 {
     m_lockTimeoutMs = options.busyTimeoutMs;
@@ -69,7 +120,7 @@ void PostgresDialect::connect(const QString& connectionName, const StoreOptions&
         database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!database.isValid())
         throw StoreError("the PostgreSQL driver for Qt is not installed (package libqt5sql5-psql): "
-                         + m_address.toStdString());
+                         + m_shownAddress.toStdString());
     database.close();
     applyAddress(database, m_address);
     const int timeoutSeconds = qMax(2, options.busyTimeoutMs / 1000);
@@ -163,7 +214,7 @@ QString PostgresDialect::withCause(const QString& cause, const QSqlError& error)
 {
     const QString detail = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
     const QString message = cause.isEmpty() ? detail : cause + QStringLiteral(" (") + detail + QLatin1Char(')');
-    return message + QStringLiteral(": ") + m_address;
+    return message + QStringLiteral(": ") + m_shownAddress;
 }
 
 } // namespace vemi

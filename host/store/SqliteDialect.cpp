@@ -3,12 +3,15 @@
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace vemi {
 
@@ -55,14 +58,90 @@ int pragma(StoreDatabase& database, const char* name)
     return database.scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)), {}).toInt();
 }
 
+// How many findings of the page check a message names.
+constexpr int kDamageFindings = 3;
+
 } // namespace
 
 void SqliteDialect::connect(const QString& connectionName, const StoreOptions& options)
 {
-    if (options.readOnly)
+    m_damage.clear();
+    if (options.readOnly) {
         connectReadOnly(connectionName, options);
-    else
+        m_damage = checkPages(connectionName);
+    } else if (!openedReadOnlyBecauseDamaged(connectionName, options)) {
         connectAs(connectionName, Access::ReadWrite, options);
+    }
+    rememberIdentity();
+}
+
+// A file that is there is checked on a connection that cannot write, so that
+// nothing reaches a damaged one: not the switch to WAL, not a merge of its
+// -wal file when the connection closes. Where it cannot be read that way the
+// open for writing says what is wrong, in its own words.
+bool SqliteDialect::openedReadOnlyBecauseDamaged(const QString& connectionName, const StoreOptions& options)
+{
+    if (QFileInfo(m_path).size() == 0)
+        return false;
+    try {
+        connectReadOnly(connectionName, options);
+    } catch (const StoreError&) {
+        return false;
+    }
+    m_damage = checkPages(connectionName);
+    return !m_damage.isEmpty();
+}
+
+// SQLite's quick check reads every page of the file once and checks the
+// structure of each tree, without comparing indexes to their tables: 0.1 s
+// for a store of 100 MB whose pages the system holds in memory, else about
+// what reading the file from disk costs. It runs on the store's worker.
+QString SqliteDialect::checkPages(const QString& connectionName) const
+{
+    QSqlQuery check(QSqlDatabase::database(connectionName, false));
+    check.setForwardOnly(true);
+    QStringList findings;
+    if (!check.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(kDamageFindings))) {
+        findings << check.lastError().databaseText();
+    } else {
+        // One finding a row, or several in one row, a line each, below a
+        // heading that names the database ("*** in database main ***").
+        while (check.next()) {
+            for (const QString& line : check.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (!line.startsWith(QLatin1String("***")) && findings.size() < kDamageFindings)
+                    findings << line.simplified();
+            }
+        }
+        if (findings == QStringList{QStringLiteral("ok")})
+            return {};
+        // The check itself can stop at a page it cannot read.
+        if (check.lastError().type() != QSqlError::NoError)
+            findings << check.lastError().databaseText();
+    }
+    return QStringLiteral("the file is damaged (%1): %2").arg(findings.join(QStringLiteral("; ")), m_path);
+}
+
+void SqliteDialect::rememberIdentity()
+{
+    struct stat file;
+    m_identityKnown = ::stat(QFile::encodeName(m_path).constData(), &file) == 0;
+    m_device = m_identityKnown ? quint64(file.st_dev) : 0;
+    m_inode = m_identityKnown ? quint64(file.st_ino) : 0;
+}
+
+// SQLite keeps writing to the file it opened, also once nobody can reach it:
+// removed with its folder, or replaced by another file of the same name.
+void SqliteDialect::checkStillThere() const
+{
+    if (!m_identityKnown)
+        return;
+    struct stat file;
+    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0)
+        throw StoreError("the store file was removed or moved since this program opened it; nothing is written"
+                         " to a file that nobody would find again: " + m_path.toStdString());
+    if (quint64(file.st_dev) != m_device || quint64(file.st_ino) != m_inode)
+        throw StoreError("the store file was replaced by another file since this program opened it; nothing is"
+                         " written to either: " + m_path.toStdString());
 }
 
 void SqliteDialect::connectAs(const QString& connectionName, Access access, const StoreOptions& options)
@@ -73,13 +152,22 @@ void SqliteDialect::connectAs(const QString& connectionName, Access access, cons
     if (!database.isValid())
         throw StoreError("the SQLite driver for Qt is not installed (package libqt5sql5-sqlite)");
     database.close();
+    const bool mayCreate = access == Access::ReadWrite && options.createMissing;
+    if (access == Access::ReadWrite && !mayCreate && !QFileInfo::exists(m_path))
+        throw StoreError("the store file is missing; it was there before, so it is not made anew empty: "
+                         + m_path.toStdString(), kCantOpen);
     QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs);
-    if (access == Access::ReadWrite) {
+    if (mayCreate) {
         database.setDatabaseName(m_path);
     } else {
-        connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+        // SQLite makes a missing file only where the mode allows it.
+        connectOptions += QStringLiteral(";QSQLITE_OPEN_URI");
+        if (access != Access::ReadWrite)
+            connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
         QUrl uri = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath());
-        uri.setQuery(access == Access::Immutable ? QStringLiteral("immutable=1") : QStringLiteral("mode=ro"));
+        uri.setQuery(access == Access::Immutable ? QStringLiteral("immutable=1")
+                     : access == Access::ReadOnly ? QStringLiteral("mode=ro")
+                                                  : QStringLiteral("mode=rw"));
         database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
     }
     database.setConnectOptions(connectOptions);

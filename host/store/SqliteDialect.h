@@ -8,7 +8,9 @@ namespace vemi {
 // application_id and user_version; a writer takes the file's write lock
 // (BEGIN IMMEDIATE). A read-only open never writes the file and works in a
 // folder nobody may write and on a full disk, where SQLite cannot make its
-// side files (-wal, -shm).
+// side files (-wal, -shm). Each open checks the file's pages first, on a
+// connection that cannot write; a damaged file stays open read-only. Each
+// write checks that the path still leads to the file that was opened.
 class SqliteDialect : public StoreDialect
 {
 public:
@@ -22,6 +24,8 @@ public:
     QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QString describe(const QSqlError& error) const override;
     std::string noun() const override { return "file"; }
+    QString damage() const override { return m_damage; }
+    void checkStillThere() const override;
 
     // What a failed SQLite call means, in words a person can act on; empty
     // when SQLite's own text says it best. diskFull: the store's disk has no
@@ -32,9 +36,17 @@ private:
     enum class Access { ReadWrite, ReadOnly, Immutable };
     void connectAs(const QString& connectionName, Access access, const StoreOptions& options);
     void connectReadOnly(const QString& connectionName, const StoreOptions& options);
+    bool openedReadOnlyBecauseDamaged(const QString& connectionName, const StoreOptions& options);
+    QString checkPages(const QString& connectionName) const;
+    void rememberIdentity();
     bool diskFull() const;
 
     QString m_path;
+    QString m_damage;
+    // The opened file, by device and inode: the path may come to name another.
+    bool m_identityKnown = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 } // namespace vemi

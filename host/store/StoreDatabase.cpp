@@ -55,10 +55,11 @@ QString uniqueConnectionName()
 } // namespace
 
 StoreDatabase::StoreDatabase(QString location, StoreOptions options)
-    : m_path(std::move(location))
+    : m_location(std::move(location))
+    , m_path(StoreDialect::displayName(m_location))
     , m_options(options)
     , m_connectionName(uniqueConnectionName())
-    , m_dialect(StoreDialect::forLocation(m_path))
+    , m_dialect(StoreDialect::forLocation(m_location))
 {
 }
 
@@ -81,7 +82,18 @@ void StoreDatabase::open()
 {
     try {
         m_dialect->connect(m_connectionName, m_options);
-        checkOwnership();
+        const QString damage = m_dialect->damage();
+        if (!damage.isEmpty()) {
+            m_options.readOnly = true;
+            m_readOnlyReason = QStringLiteral("the store was opened read-only because ") + damage;
+        }
+        if (checkOwnership()) {
+            if (m_options.readOnly)
+                throw StoreError(damage.isEmpty() ? "a read-only store must first be created or upgraded: "
+                                                        + m_path.toStdString()
+                                                  : damage.toStdString());
+            migrate();
+        }
         m_dialect->configure(*this, m_options);
     } catch (const StoreError& error) {
         throw StoreError(std::string("Cannot open the store: ") + error.what(), error.sqliteCode());
@@ -91,7 +103,7 @@ void StoreDatabase::open()
 
 // Throws when the store is not one of this program or one it cannot use;
 // nothing is written before these checks pass.
-void StoreDatabase::checkOwnership()
+bool StoreDatabase::checkOwnership()
 {
     const std::string store = m_path.toStdString();
     const std::string noun = m_dialect->noun();
@@ -109,11 +121,7 @@ void StoreDatabase::checkOwnership()
     if (mark.schemaVersion > schemaVersion())
         throw StoreError("it was written by a newer version (schema " + std::to_string(mark.schemaVersion)
                          + ", this program knows " + std::to_string(schemaVersion()) + "): " + store);
-    if (mark.schemaVersion < schemaVersion()) {
-        if (m_options.readOnly)
-            throw StoreError("a read-only store must first be created or upgraded: " + store);
-        migrate();
-    }
+    return mark.schemaVersion < schemaVersion();
 }
 
 void StoreDatabase::migrate()
@@ -185,10 +193,14 @@ QVariant StoreDatabase::scalar(const QString& sql, const QVariantList& bindings)
 
 void StoreDatabase::writeTransaction(const std::function<void()>& body)
 {
+    if (!m_readOnlyReason.isEmpty())
+        throw StoreError(m_readOnlyReason.toStdString());
     const QStringList begin = m_dialect->beginWrite();
     try {
         for (const QString& statement : begin)
             run(statement, {});
+        // The file may have been removed or replaced while the lock was awaited.
+        m_dialect->checkStillThere();
         body();
         // Delivered to the listeners when, and only if, the write commits.
         if (!m_dialect->changeChannel().isEmpty())

@@ -31,13 +31,18 @@ public:
     StoreDatabase& operator=(const StoreDatabase&) = delete;
     ~StoreDatabase();
 
-    // The file path or server address that messages name the store by.
+    // The file path or server address (without a password) that messages
+    // name the store by.
     QString path() const { return m_path; }
     bool isOpen() const { return m_open; }
+    // Why the store was opened read-only whatever was asked (its file is
+    // damaged), naming the store; empty when it was not.
+    QString readOnlyReason() const { return m_readOnlyReason; }
     static int schemaVersion();
 
     // Opens the store, refuses one that is not a store, creates or migrates
-    // the schema. Nothing is written to a store that fails the checks.
+    // the schema. Nothing is written to a store that fails the checks; a
+    // damaged file is opened read-only (see readOnlyReason()).
     void open();
 
     // Runs one statement with positional bindings, positioned before its first
@@ -51,7 +56,8 @@ public:
     // The first column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& bindings = {});
     // Runs body in a transaction that no other writer runs beside; rolls back
-    // and rethrows on failure.
+    // and rethrows on failure. Refused for a store that was opened read-only
+    // because it is damaged, and for a file that is no longer the one opened.
     void writeTransaction(const std::function<void()>& body);
 
     QString describe(const QSqlError& error) const;
@@ -65,10 +71,13 @@ public:
 private:
     // The error to throw for a failed statement; notes a broken connection.
     StoreError failure(const QSqlError& error);
-    void checkOwnership();
+    // Whether the schema must be created or upgraded.
+    bool checkOwnership();
     void migrate();
 
+    QString m_location;
     QString m_path;
+    QString m_readOnlyReason;
     StoreOptions m_options;
     QString m_connectionName;
     std::unique_ptr<StoreDialect> m_dialect;

@@ -11,6 +11,11 @@ bool StoreDialect::isServerLocation(const QString& location)
         || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+QString StoreDialect::displayName(const QString& location)
+{
+    return isServerLocation(location) ? PostgresDialect::withoutPasswords(location) : location;
+}
+
 std::unique_ptr<StoreDialect> StoreDialect::forLocation(const QString& location)
 {
     if (isServerLocation(location))

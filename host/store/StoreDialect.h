@@ -31,6 +31,8 @@ public:
     // A server store for a postgresql:// (or postgres://) address, else a file.
     static std::unique_ptr<StoreDialect> forLocation(const QString& location);
     static bool isServerLocation(const QString& location);
+    // The location as messages show it: a server address without any password.
+    static QString displayName(const QString& location);
 
     virtual ~StoreDialect() = default;
 
@@ -52,6 +54,14 @@ public:
     // Whether the failure broke the connection (a server that went away), so
     // that the next command must connect anew.
     virtual bool isConnectionLost(const QSqlError&) const { return false; }
+    // What the check of the opened store found damaged; empty when it found
+    // nothing (or the store is a server's, which keeps its own pages whole).
+    // A damaged store is opened read-only.
+    virtual QString damage() const { return {}; }
+    // Throws StoreError when the store is no longer the one that was opened
+    // (its file removed or replaced), so that nothing is written to a file
+    // nobody will find again. Run inside each write transaction.
+    virtual void checkStillThere() const {}
     // "file" or "database": what messages call the store.
     virtual std::string noun() const = 0;
 };

@@ -39,12 +39,22 @@ std::string StoreDispatcher::dispatch(std::shared_ptr<QtCommand> command)
     return id() + "#" + std::to_string(m_nextCommand++);
 }
 
-QString StoreDispatcher::openAndWait()
+QString StoreDispatcher::openAndWait(QString* readOnlyReason)
 {
     QString error;
-    QMetaObject::invokeMethod(m_worker, [this, &error]() { error = m_worker->ensureOpen(); },
-                              Qt::BlockingQueuedConnection);
+    QString reason;
+    QMetaObject::invokeMethod(m_worker, [this, &error, &reason]() {
+        error = m_worker->ensureOpen();
+        reason = m_worker->readOnlyReason();
+    }, Qt::BlockingQueuedConnection);
+    if (readOnlyReason)
+        *readOnlyReason = reason;
     return error;
+}
+
+bool StoreDispatcher::isReadOnly() const
+{
+    return m_worker->isReadOnly();
 }
 
 } // namespace vemi

@@ -26,9 +26,12 @@ public:
     std::string dispatch(std::shared_ptr<QtCommand> command) override;
 
     // Opens the store on the worker and waits for the outcome; for start-up
-    // checks only. Returns the error text, empty on success.
-    QString openAndWait();
+    // checks only. Returns the error text, empty on success; *readOnlyReason
+    // says why the store was opened read-only whatever was asked (a damaged file).
+    QString openAndWait(QString* readOnlyReason = nullptr);
     QString path() const { return m_path; }
+    // Whether the store was opened read-only, asked for or because it is damaged.
+    bool isReadOnly() const;
 
 private:
     QString m_path;

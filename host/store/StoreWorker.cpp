@@ -11,7 +11,7 @@
 namespace vemi {
 
 StoreWorker::StoreWorker(QString path, StoreOptions options)
-    : m_path(std::move(path)), m_options(options)
+    : m_path(std::move(path)), m_options(options), m_readOnly(options.readOnly)
 {
 }
 
@@ -28,6 +28,10 @@ QString StoreWorker::ensureOpen()
         return QString::fromStdString(error.what());
     }
     m_database = std::move(database);
+    m_readOnlyReason = m_database->readOnlyReason();
+    m_readOnly = m_options.readOnly || !m_readOnlyReason.isEmpty();
+    // Once opened, a file that goes missing is never made anew by a later open.
+    m_options.createMissing = false;
     m_database->watchChanges(this, [this] { emit sgStoreChanged(); });
     return {};
 }
@@ -68,7 +72,7 @@ std::shared_ptr<Response> StoreWorker::execute(Command& command, std::shared_ptr
     } catch (const StoreError& failure) {
         return fail(QString::fromUtf8(failure.what()), failure.isConflict());
     } catch (const DecodeError& failure) {
-        return fail(QStringLiteral("the stored object is damaged (%1): %2").arg(QString::fromUtf8(failure.what()), m_path));
+        return fail(QStringLiteral("the stored object is damaged (%1): %2").arg(QString::fromUtf8(failure.what()), m_database->path()));
     } catch (const std::exception& failure) {
         return fail(QString::fromUtf8(failure.what()));
     }

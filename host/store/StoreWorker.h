@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 #include <memory>
 
 namespace vemi {
@@ -30,6 +32,11 @@ public:
     // Opens the connection if needed; returns the error text, empty on success.
     QString ensureOpen();
     void close();
+    // Why the store was opened read-only whatever was asked (a damaged
+    // file); empty when it was not. Worker thread only.
+    QString readOnlyReason() const { return m_readOnlyReason; }
+    // Whether the store was opened read-only, asked for or not; any thread.
+    bool isReadOnly() const { return m_readOnly; }
 
 signals:
     // Another program wrote to the store.
@@ -42,6 +49,8 @@ private:
     QString m_path;
     StoreOptions m_options;
     std::unique_ptr<StoreDatabase> m_database;
+    QString m_readOnlyReason;
+    std::atomic<bool> m_readOnly;
 };
 
 } // namespace vemi

@@ -1,5 +1,7 @@
 #include "host/widgets/ObjectBrowserDialog.h"
 
+#include "host/store/StoreDialect.h"
+
 #include "host/domain/DirEntry.h"
 #include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
@@ -158,7 +160,8 @@ void ObjectBrowserDialog::fillDispatcherCombo()
         if (std::find(listed.begin(), listed.end(), normalised(id)) != listed.end())
             continue;
         listed.push_back(normalised(id));
-        const QString name = QString::fromStdString(normalised(id));
+        // An address that holds a password is not set up, and shown without it.
+        const QString name = StoreDialect::displayName(QString::fromStdString(normalised(id)));
         const bool available = m_store.commandDispatcher(id) != nullptr;
         m_dispatcherCombo->addItem(available ? name : tr("%1 (not set up)").arg(name), QString::fromStdString(id));
         QStandardItem* item = items->item(m_dispatcherCombo->count() - 1);

@@ -17,6 +17,7 @@
 #include "host/widgets/FolderCommands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,6 +116,8 @@ private slots:
     void windowShowsTheEditorTabWithItsBars();
     void badStoreFileStopsTheShell_data();
     void badStoreFileStopsTheShell();
+    void storeTroubleStopsTheCommandLineImport_data();
+    void storeTroubleStopsTheCommandLineImport();
     void shellStartsWithTheEditorTab();
     void otherStoresLiveBesideTheDefault_data();
     void otherStoresLiveBesideTheDefault();
@@ -205,6 +208,63 @@ void tst_Shell::badStoreFileStopsTheShell()
     QCOMPARE(file.readAll(), content);
 }
 
+void tst_Shell::storeTroubleStopsTheCommandLineImport_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a store removed since the last start") << "removed" << "missing";
+    QTest::newRow("a store with a damaged page") << "damaged" << "damaged";
+}
+
+// Before, a store removed with its folder was made anew, empty (and the
+// window filled it with samples), and a damaged store took the import.
+void tst_Shell::storeTroubleStopsTheCommandLineImport()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("stores"));
+    const QString path = folder + QStringLiteral("/store.sqlite");
+    const QString colours = home.filePath(QStringLiteral("colours.txt"));
+    QFile cgats(colours);
+    QVERIFY(cgats.open(QIODevice::WriteOnly));
+    cgats.write("CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                "NUMBER_OF_SETS 1\nBEGIN_DATA\nRed 50 60 40\nEND_DATA\n");
+    cgats.close();
+    const QStringList arguments{QStringLiteral("--store"), path, QStringLiteral("--import-standards"), colours};
+    QVERIFY(QDir().mkpath(folder));
+    if (trouble == QLatin1String("removed")) {
+        std::unique_ptr<QProcess> first(runShell(arguments, home.path()));
+        QVERIFY(first->waitForFinished(30000));
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY(QDir(folder).removeRecursively());
+    } else {
+        TempStore store;
+        for (int i = 0; i < 8; ++i) {
+            auto jobTemplate = std::make_shared<QCJobTemplate>();
+            jobTemplate->setName("Door Panel " + std::to_string(i));
+            jobTemplate->setDescription(std::string(20000, char('a' + i)));
+            QVERIFY(store.save(jobTemplate));
+        }
+        store.close();
+        QVERIFY(store.damageMiddlePage());
+        QVERIFY(QFile::copy(store.path(), path));
+    }
+    const auto content = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+
+    std::unique_ptr<QProcess> shell(runShell(arguments, home.path()));
+    QVERIFY(shell->waitForFinished(30000));
+    QCOMPARE(shell->exitCode(), 2);
+    const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
+    QVERIFY2(errors.contains(path) && errors.contains(expected), qPrintable(errors));
+    QCOMPARE(QFileInfo::exists(folder), trouble != QLatin1String("removed"));
+    QCOMPARE(content(), before);
+}
+
 void tst_Shell::shellStartsWithTheEditorTab()
 {
     QTemporaryDir home;
@@ -226,6 +286,8 @@ void tst_Shell::otherStoresLiveBesideTheDefault_data()
     QTest::newRow("a plain name") << "Plant 2" << "/data/Plant 2.sqlite";
     QTest::newRow("a server address names its database")
         << "postgresql://qc@db.plant2:5432/templates" << "postgresql://qc@db.plant2:5432/templates";
+    QTest::newRow("a server address that holds a password is refused")
+        << "postgresql://qc@db.plant2:5432/templates?password=secret" << "";
     QTest::newRow("the default store is not added twice") << "Local" << "";
     QTest::newRow("a path that climbs out is refused") << "../secrets" << "";
     QTest::newRow("an absolute path is refused") << "/etc/passwd" << "";

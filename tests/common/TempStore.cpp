@@ -12,6 +12,8 @@
 #include "host/store/GetMarloObjectsResponse.h"
 #include "host/store/UpdateObject.h"
 
+#include <QFile>
+
 #include <cstdio>
 
 namespace {
@@ -45,6 +47,27 @@ void TempStore::reopen(vemi::StoreOptions options)
     const QString error = m_model->open();
     if (!error.isEmpty())
         std::fprintf(stderr, "TempStore: %s\n", qPrintable(error));
+}
+
+void TempStore::close()
+{
+    m_model.reset();
+}
+
+bool TempStore::damageMiddlePage() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    // The page size is the big-endian number at offset 16 of the header.
+    const QByteArray header = file.read(100);
+    const int pageSize = header.size() == 100 ? (uchar(header[16]) << 8 | uchar(header[17])) : 0;
+    if (pageSize < 512 || file.size() < 4 * pageSize)
+        return false;
+    QByteArray garbage(pageSize, '\0');
+    for (int i = 0; i < pageSize; ++i)
+        garbage[i] = char(i * 37 + 11);
+    return file.seek(file.size() / pageSize / 2 * pageSize) && file.write(garbage) == pageSize;
 }
 
 void TempStore::reopenReadOnly()

@@ -39,6 +39,12 @@ public:
     void reopen(vemi::StoreOptions options = {});
     // The same, opened read-only as with the shell's --read-only.
     void reopenReadOnly();
+    // Lets the worker finish and closes the store; reopen() opens it again.
+    void close();
+    // Overwrites the page in the middle of the closed store's file with
+    // garbage, as a failing disk would: the file still opens, one of its
+    // trees is broken. False when the file cannot be written.
+    bool damageMiddlePage() const;
 
     // Waits at most 20 s; dispatcherId "" is the default store.
     Answer run(std::shared_ptr<vemi::Command> command, const std::string& dispatcherId = std::string());

@@ -185,6 +185,10 @@ private slots:
     void contentOfAnotherTypeIsDamaged();
     void readOnlyOpenInFolderNobodyMayWrite();
     void readOnlyOpenSeesChangesNotYetMerged();
+    void writeToAStoreRemovedWhileOpenIsRefused_data();
+    void writeToAStoreRemovedWhileOpenIsRefused();
+    void damagedFileOpensReadOnlyAndIsNotWritten_data();
+    void damagedFileOpensReadOnlyAndIsNotWritten();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void folderTreeOperations();
@@ -196,6 +200,8 @@ private slots:
     void storeOfTheFirstSchemaIsUpgraded();
     void serverFailuresNameServerAndCause_data();
     void serverFailuresNameServerAndCause();
+    void passwordsInAddressesAreNeverShown_data();
+    void passwordsInAddressesAreNeverShown();
     void serverGoneDuringSaveLosesNothingAcknowledged();
     void serverAnnouncesWritesOfOthers();
     void connectionEndedByTheServerIsNamed();
@@ -606,6 +612,87 @@ void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
     QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
 }
 
+void tst_Store::writeToAStoreRemovedWhileOpenIsRefused_data()
+{
+    QTest::addColumn<QString>("removal");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("its folder removed") << "folder" << "removed or moved";
+    QTest::newRow("the file moved away") << "file" << "removed or moved";
+    QTest::newRow("the file replaced by a copy") << "copy" << "replaced";
+}
+
+// SQLite goes on writing to the file it opened after the file was removed:
+// each save "succeeded" into a file nobody would find again.
+void tst_Store::writeToAStoreRemovedWhileOpenIsRefused()
+{
+    SQLITE_FILES_ONLY();
+    QFETCH(QString, removal);
+    QFETCH(QString, cause);
+    TempStore store;
+    auto jobTemplate = makeTemplate("Door Panel");
+    QVERIFY(store.save(jobTemplate));
+    const QString moved = store.path() + QStringLiteral(".moved");
+    if (removal == QLatin1String("folder"))
+        QVERIFY(QDir(store.folder()).removeRecursively());
+    else
+        QVERIFY(QFile::rename(store.path(), moved));
+    if (removal == QLatin1String("copy"))
+        QVERIFY(QFile::copy(moved, store.path()));
+    const auto contentAtPath = [&store] {
+        QFile file(store.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contentAtPath();
+
+    jobTemplate->setName("Door Panel, changed");
+    const auto answer = update(store, jobTemplate);
+    QVERIFY(answer.error);
+    QVERIFY2(answer.error->message().contains(cause) && answer.error->message().contains(store.path()),
+             qPrintable(answer.error->message()));
+    QCOMPARE(QFileInfo::exists(store.folder()), removal != QLatin1String("folder"));
+    QCOMPARE(contentAtPath(), before);
+}
+
+void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("opened for writing") << false;
+    QTest::newRow("opened read-only") << true;
+}
+
+// A page in the middle of the file is garbage: before, the store opened as if
+// whole and took writes, and the damage showed later, object by object.
+void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten()
+{
+    SQLITE_FILES_ONLY();
+    QFETCH(bool, readOnly);
+    TempStore store;
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(store.save(makeTemplate("Door Panel " + std::to_string(i), 20000)));
+    store.close();
+    QVERIFY(store.damageMiddlePage());
+    const auto content = [&store] {
+        QFile file(store.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+
+    store.reopen(StoreOptions{readOnly});
+    const QString reason = store.model().readOnlyReason();
+    // The message names what the check found, in brackets.
+    QVERIFY2(reason.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)")))
+                 && reason.contains(store.path()),
+             qPrintable(reason));
+    QVERIFY(!store.model().isWritable());
+    const auto answer = update(store, makeTemplate("Bonnet"));
+    QVERIFY(answer.error);
+    QVERIFY2(answer.error->message().contains(QStringLiteral("damaged"))
+                 && answer.error->message().contains(store.path()),
+             qPrintable(answer.error->message()));
+    store.close();
+    QCOMPARE(content(), before);
+}
+
 void tst_Store::explainsSqliteFailures_data()
 {
     QTest::addColumn<int>("code");
@@ -843,19 +930,24 @@ void tst_Store::serverFailuresNameServerAndCause_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("socketFolder"); // empty: the test server's
+    QTest::addColumn<QString>("parameter");    // added to the address's query
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "cannot be reached";
-    QTest::newRow("a user the server does not know") << "nobody here" << "" << "refused the login";
+    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "" << "cannot be reached";
+    QTest::newRow("a user the server does not know") << "nobody here" << "" << "" << "refused the login";
     QTest::newRow("quotes and semicolons stay in the user name")
-        << "x'; DROP TABLE objects; --" << "" << "refused the login";
-    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "~/.pgpass";
+        << "x'; DROP TABLE objects; --" << "" << "" << "refused the login";
+    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "" << "~/.pgpass";
+    QTest::newRow("a password among the parameters is refused, not sent")
+        << "postgres" << "" << "password=secret" << "~/.pgpass";
 }
 
+// Every message names the address, with any password shown as "***".
 void tst_Store::serverFailuresNameServerAndCause()
 {
     SERVERS_ONLY();
     QFETCH(QString, user);
     QFETCH(QString, socketFolder);
+    QFETCH(QString, parameter);
     QFETCH(QString, cause);
     TempStore store;
     const auto kept = makeTemplate("Kept");
@@ -865,12 +957,40 @@ void tst_Store::serverFailuresNameServerAndCause()
     address.setPassword(user.section(QLatin1Char(':'), 1));
     if (!socketFolder.isEmpty())
         address.setQuery(QStringLiteral("host=") + socketFolder);
+    if (!parameter.isEmpty())
+        address.setQuery(address.query() + QLatin1Char('&') + parameter);
     const QString text = address.toString(QUrl::FullyEncoded);
 
     const QString error = MarloModel(text).open();
-    const bool named = address.password().isEmpty() ? error.contains(text) : !error.contains(QLatin1String("secret"));
-    QVERIFY2(error.contains(cause) && named, qPrintable(error));
+    const QString shown = QString(text).replace(QLatin1String("secret"), QLatin1String("***"));
+    QVERIFY2(error.contains(cause) && error.contains(shown) && !error.contains(QLatin1String("secret")),
+             qPrintable(error));
     QVERIFY(store.fetch(kTemplate, kept->id()));
+}
+
+void tst_Store::passwordsInAddressesAreNeverShown_data()
+{
+    QTest::addColumn<QString>("address");
+    const QString noServer = QStringLiteral("postgresql://qc@localhost/templates?host=/nonexistent-socket-folder");
+    QTest::newRow("after the user name")
+        << "postgresql://qc:secret@localhost/templates?host=/nonexistent-socket-folder";
+    QTest::newRow("after the user name, holding an @") << "postgresql://qc:se@secret@localhost/templates";
+    QTest::newRow("as a parameter") << noServer + "&password=secret";
+    QTest::newRow("as the first parameter, in capitals")
+        << "postgresql://qc@localhost/templates?PASSWORD=secret&host=/nonexistent-socket-folder";
+    QTest::newRow("as the password of an SSL key") << noServer + "&sslpassword=secret";
+    QTest::newRow("as a parameter whose name is percent-encoded") << noServer + "&pass%77ord=secret";
+    QTest::newRow("in an address that is not valid") << "postgresql://qc:secret@localhost:99999999/templates";
+}
+
+// Refused before any server is asked, and the message shows "***" instead.
+void tst_Store::passwordsInAddressesAreNeverShown()
+{
+    if (onServer())
+        QSKIP("the same without a server");
+    QFETCH(QString, address);
+    const QString error = MarloModel(address).open();
+    QVERIFY2(error.contains(QLatin1String("***")) && !error.contains(QLatin1String("secret")), qPrintable(error));
 }
 
 // The server stops while a save of a large template is under way: either the
