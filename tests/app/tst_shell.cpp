@@ -121,6 +121,7 @@ private slots:
     void keysReachTheBrowserAfterStartAndNew();
     void browserKeysActOnlyInTheBrowser_data();
     void browserKeysActOnlyInTheBrowser();
+    void longTemplateNameKeepsTheWindow();
     void deleteThenEnterKeepsTheFolder();
     void menuOpensFromTheKeyboard_data();
     void menuOpensFromTheKeyboard();
@@ -321,6 +322,29 @@ void tst_Shell::browserKeysActOnlyInTheBrowser()
         QVERIFY2(asker.asked().first().contains(QStringLiteral("Door Panel")), qPrintable(asker.asked().first()));
         QCOMPARE(asker.asked().last(), QStringLiteral("Rename: New name: [Door Panel]"));
     }
+}
+
+// Regression: the editor's heading widened the window past the screen, or
+// pushed the picture pane with its buttons out of the window.
+void tst_Shell::longTemplateNameKeepsTheWindow()
+{
+    TempStore store;
+    // Offscreen, a shorter name leaves the window as it is even unfixed; the
+    // heading of 119 characters is pinned in the detail editor's test.
+    const QString name = QStringLiteral("Left Inner Trim Gloss Check ").repeated(358).left(10000);
+    storeTemplate(store, name.toStdString());
+    RunningShell shell(store);
+    QVERIFY(shell.ready());
+    QTRY_VERIFY(shell.find(name));
+    const int width = shell.window->width();
+
+    shell.select(name);
+    auto* clear = shell.window->findChild<QWidget*>(QStringLiteral("clearSchematicButton"));
+    QTRY_VERIFY(clear->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    QCOMPARE(shell.window->width(), width);
+    QVERIFY(clear->mapTo(shell.window.get(), QPoint(clear->width(), 0)).x() <= width);
 }
 
 // The worst of it: Del and Enter on a folder deleted it with everything in it,
