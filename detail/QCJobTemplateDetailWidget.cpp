@@ -267,6 +267,9 @@ void QCJobTemplateDetailWidget::fitTemplateHeading()
     QGroupBox* box = m_ui->checkZoneGroupBox;
     // The box's minimum is its title's width; that of its contents is kept instead.
     box->setMinimumWidth(box->QWidget::minimumSizeHint().width());
+    // Until a template is shown the box keeps the form's own title.
+    if (!m_model->jobTemplate())
+        return;
     const QString heading = tr("Checkpoints for: ") + m_templateName;
     // A box not shown yet has no width of its own; it is cut when it shows.
     if (!box->isVisible()) {
