@@ -347,8 +347,8 @@ void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor_data()
     QTest::newRow("10,000 characters") << 10000;
 }
 
-// The heading is cut at its box's edge (the window it must not widen is
-// tested in the shell, whose style sheet makes a title count).
+// The heading is cut at its box's edge. Whether the window keeps its width
+// shows only in the real shell (tst_shell).
 void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor()
 {
     QFETCH(int, length);
@@ -381,8 +381,9 @@ void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
     open(jobTemplate);
     m_model->notifyMeasurementConfigLoaded();
 
-    QVERIFY(!child<QLabel>("readOnlyNotice")->isHidden());
-    QVERIFY2(child<QLabel>("readOnlyNotice")->text().contains("read-only"), qPrintable(child<QLabel>("readOnlyNotice")->text()));
+    const auto* notice = child<QLabel>("readOnlyNotice");
+    QVERIFY(!notice->isHidden());
+    QVERIFY2(notice->text().contains("read-only"), qPrintable(notice->text()));
     for (const char* name : {"addProperty", "addPropertyLibrary", "removeTag", "addStandardButton", "libraryLoadButton",
                              "clearAllStandards", "addMeasurementConfigurationButton", "insertToleranceButton",
                              "removeToleranceButton", "browseSchematicButton", "clearSchematicButton",

@@ -689,8 +689,6 @@ void tst_SchematicPane::areaIsCutFromTheBand()
     QVERIFY(m_view->bandSize().isEmpty());
 }
 
-// A press without a drag leaves an empty band. (After an area is taken the
-// band is empty too, see above.)
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
 {
     QTest::addColumn<QString>("situation");
@@ -733,6 +731,8 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
     QVERIFY(!rubberBand->isVisible());
 }
 
+// A press without a drag leaves an empty band. (After an area is taken the
+// band is empty too, see above.)
 void tst_SchematicPane::emptyBandTakesNothing()
 {
     openDistinctPicture();
