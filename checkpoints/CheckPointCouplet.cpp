@@ -63,6 +63,16 @@ void CheckPointCouplet::setCoupled(bool on, const QString& letter)
         m_ui->checkPointItemFrame->removeWidget(m_secondItem);
 }
 
+int CheckPointCouplet::checkListIndex() const
+{
+    return m_checkListIndex;
+}
+
+void CheckPointCouplet::setCheckListIndex(int index)
+{
+    m_checkListIndex = index;
+}
+
 void CheckPointCouplet::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {

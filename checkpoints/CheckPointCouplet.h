@@ -29,6 +29,10 @@ public:
     bool isCoupled() const;
     QString letter() const;
     void setCoupled(bool on, const QString& letter);
+    // The row's index in the check list; the editor keeps it equal to the
+    // list row this widget is shown in. -1 until set.
+    int checkListIndex() const;
+    void setCheckListIndex(int index);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -39,4 +43,5 @@ private:
     CheckZoneListItem* m_secondItem = nullptr;
     bool m_coupled = false;
     QString m_letter;
+    int m_checkListIndex = -1;
 };

@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace {
 
@@ -96,6 +97,13 @@ CheckZoneEditor::CheckZoneEditor(QWidget* parent)
     QListWidget* list = m_ui->checkZoneListWidget;
     connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &CheckZoneEditor::showVisibleRows);
     list->viewport()->installEventFilter(this);
+    // Del in the list does what the delete button does, when it may; a row's
+    // name field keeps Del for its text.
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (m_ui->deleteCheckZoneButton->isEnabled())
+            on_deleteCheckZoneButton_clicked();
+    });
 }
 
 CheckZoneEditor::~CheckZoneEditor()
@@ -111,9 +119,16 @@ void CheckZoneEditor::init(vemi::MarloModel& store, std::shared_ptr<QCJobTemplat
             &CheckZoneEditor::onMeasurementConfigLoaded);
 }
 
+void CheckZoneEditor::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (m_model && m_model->jobTemplate())
+        onMeasurementConfigLoaded();
+}
+
 void CheckZoneEditor::onMeasurementConfigLoaded()
 {
-    m_ui->addCheckZoneButton->setEnabled(m_model->measurementConfiguration() != nullptr);
+    m_ui->addCheckZoneButton->setEnabled(!m_readOnly && m_model->measurementConfiguration() != nullptr);
     m_ui->checkZoneListWidget->clearSelection();
     rebuild();
     m_ui->checkZoneListWidget->scrollToTop();
@@ -312,6 +327,7 @@ void CheckZoneEditor::showSelectedPart()
 
 void CheckZoneEditor::updateButtons(bool enabled)
 {
+    enabled = enabled && !m_readOnly;
     if (m_currentRow) {
         const bool coupled = isCoupled(m_currentRow);
         m_ui->coupleCheckPointsButton->setEnabled(enabled && selectionCanBeCoupled());
@@ -437,6 +453,8 @@ CheckPointCouplet* CheckZoneEditor::rowWidget(QListWidgetItem* row)
         couplet->setSecondItem(makeItem(row, numberOf(row) + 1));
     if (isCoupled(row))
         couplet->setCoupled(true, letterOf(row));
+    // Rows move only by a rebuild, which makes their widgets anew.
+    couplet->setCheckListIndex(m_ui->checkZoneListWidget->row(row));
     m_ui->checkZoneListWidget->setItemWidget(row, couplet);
     return couplet;
 }
@@ -446,6 +464,7 @@ CheckZoneListItem* CheckZoneEditor::makeItem(QListWidgetItem* row, int cpIndex)
     auto* item = new CheckZoneListItem;
     item->setNumber(cpIndex);
     item->setListItem(row);
+    item->setNameReadOnly(m_readOnly);
     if (cpIndex < m_model->checkPointCount()) {
         const auto checkPoint = m_model->checkPointAt(cpIndex);
         item->setName(QString::fromStdString(checkPoint->name()));

@@ -45,6 +45,9 @@ public:
     void setCurrentThumbnail(int cpIndex, QPixmap pixmap);
     // Emits sgAddCheckpointToSchematic for every checkpoint, with or without an area.
     void publishCheckPoints();
+    // A template of a store that cannot be changed: rows can be selected and
+    // read, the buttons and the names in place do not edit.
+    void setReadOnly(bool readOnly);
 
 signals:
     void sgGrabRubberBandedArea(int selectedCheckZoneIndex);
@@ -105,4 +108,5 @@ private:
     int m_selectedPart = 0;
     QPointer<CheckZoneListItem> m_selectedItem;
     QStringList m_usedLetters;
+    bool m_readOnly = false;
 };

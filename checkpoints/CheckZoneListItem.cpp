@@ -75,6 +75,11 @@ void CheckZoneListItem::focusName()
     m_ui->checkZoneNameLineEdit->setSelection(0, 99);
 }
 
+void CheckZoneListItem::setNameReadOnly(bool readOnly)
+{
+    m_ui->checkZoneNameLineEdit->setReadOnly(readOnly);
+}
+
 void CheckZoneListItem::setListItem(QListWidgetItem* item)
 {
     m_listItem = item;

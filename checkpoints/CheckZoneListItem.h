@@ -31,6 +31,8 @@ public:
     bool isSelected() const;
     // Puts the cursor into the name with the whole name selected.
     void focusName();
+    // A read-only name can be read and selected, not typed over.
+    void setNameReadOnly(bool readOnly);
     // The row this item was made for; not owned, may be null.
     void setListItem(QListWidgetItem* item);
     QListWidgetItem* listItem() const;

@@ -17,6 +17,7 @@
 #include "plugin/PellamSettingsKeys.h"
 
 #include <QEvent>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -49,10 +50,11 @@ CheckZonePropertiesDialog::CheckZonePropertiesDialog(std::shared_ptr<vemi::Check
     fillStandardsList();
     showProperties();
 
-    // A name that is still a placeholder is meant to be typed over.
+    // A name that is still a placeholder is meant to be typed over; as in the
+    // check list's name field, at most its first 99 characters are selected.
     if (name.isEmpty() || name.startsWith(QLatin1String("..."))) {
         m_ui->checkPointName->setFocus(Qt::OtherFocusReason);
-        m_ui->checkPointName->selectAll();
+        m_ui->checkPointName->setSelection(0, 99);
     }
     m_ui->removeTagButton->setEnabled(false);
 }
@@ -240,12 +242,14 @@ void CheckZonePropertiesDialog::onPropertyLibraryLoaded(std::shared_ptr<vemi::Re
     showProperties();
 }
 
-// Not connected: the dialog stores nothing itself. A store error is logged,
-// never shown in a box that would block the user.
+// Not connected: the dialog stores nothing itself. They answer a store
+// command as the template editor's slots of the same names do.
 void CheckZonePropertiesDialog::onSavedMc(std::shared_ptr<vemi::Response>) {}
 void CheckZonePropertiesDialog::onSaveProgress(std::shared_ptr<vemi::Response>) {}
 
 void CheckZonePropertiesDialog::onSaveError(std::shared_ptr<vemi::ErrorInfo> errorInfo)
 {
-    qWarning("%s", qPrintable(tr("Unable to save: ") + (errorInfo ? errorInfo->message() : QString())));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Not ok"),
+                    QStringLiteral("Unable to save: ") + (errorInfo ? errorInfo->message() : QString()));
+    box.exec();
 }

@@ -50,6 +50,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMessageBox>
@@ -197,6 +198,14 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
         button->hide();
     m_ui->needMeasureConfigNotice->hide();
 
+    m_readOnlyNotice = new QLabel(tr("This job template cannot be changed: the store was opened read-only or "
+                                     "its file may not be written."));
+    m_readOnlyNotice->setObjectName(QStringLiteral("readOnlyNotice"));
+    m_readOnlyNotice->setWordWrap(true);
+    m_readOnlyNotice->hide();
+    m_ui->upperLayout->insertWidget(0, m_readOnlyNotice);
+    m_ui->checkZoneGroupBox->installEventFilter(this);
+
     QSettings settings;
     m_ui->horizontalSplitter->restoreState(settings.value(PellamKeys::HorizontalSplitterState).toByteArray());
     m_ui->qcJobTemplateSplitter->restoreState(settings.value(PellamKeys::QcJobTemplateSplitterState).toByteArray());
@@ -239,23 +248,72 @@ void QCJobTemplateDetailWidget::reloadFromModel()
 
     m_ui->tagDisplayWidget->setTags(jobTemplate->tagValues(), jobTemplate->tagDefinitions());
 
-    for (QWidget* control : {static_cast<QWidget*>(m_ui->browseSchematicButton), static_cast<QWidget*>(m_ui->addProperty),
-                             static_cast<QWidget*>(m_ui->addPropertyLibrary), static_cast<QWidget*>(m_ui->libraryLoadButton),
-                             static_cast<QWidget*>(m_ui->addStandardButton), static_cast<QWidget*>(m_ui->descriptionEdit),
-                             static_cast<QWidget*>(m_ui->clearAllStandards),
-                             static_cast<QWidget*>(m_ui->addMeasurementConfigurationButton)})
-        control->setEnabled(true);
+    enableEditing();
 
     fillStandardsList();
     fillToleranceList();
+}
+
+void QCJobTemplateDetailWidget::enableEditing()
+{
+    const bool editable = !m_readOnly;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_ui->browseSchematicButton, m_ui->addProperty, m_ui->addPropertyLibrary, m_ui->libraryLoadButton,
+             m_ui->addStandardButton, m_ui->clearAllStandards, m_ui->addMeasurementConfigurationButton,
+             m_ui->enableRepeatCheckBox, m_ui->insertToleranceButton, m_ui->removeToleranceButton})
+        control->setEnabled(editable);
+    if (!editable)
+        m_ui->removeTag->setEnabled(false);
+    // A read-only description can still be scrolled, selected and copied.
+    m_ui->descriptionEdit->setEnabled(true);
+    m_ui->descriptionEdit->setReadOnly(!editable);
+}
+
+void QCJobTemplateDetailWidget::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_readOnlyNotice->setVisible(readOnly);
+    m_ui->checkZoneEditor->setReadOnly(readOnly);
+    if (m_model->jobTemplate())
+        reloadFromModel();
 }
 
 // The group box title carries the template's name; a long name is cut at the
 // pane's edge instead of widening the window, so the tool tip shows it whole.
 void QCJobTemplateDetailWidget::showTemplateName(const QString& name)
 {
-    m_ui->checkZoneGroupBox->setTitle(tr("Checkpoints for: ") + name);
+    m_templateName = name;
     m_ui->checkZoneGroupBox->setToolTip(name);
+    fitTemplateHeading();
+}
+
+void QCJobTemplateDetailWidget::fitTemplateHeading()
+{
+    QGroupBox* box = m_ui->checkZoneGroupBox;
+    // The box's minimum is its title's width; that of its contents is kept instead.
+    box->setMinimumWidth(box->QWidget::minimumSizeHint().width());
+    // Until a template is shown the box keeps the form's own title.
+    if (!m_model->jobTemplate())
+        return;
+    const QString heading = tr("Checkpoints for: ") + m_templateName;
+    // A box not shown yet has no width of its own; it is cut when it shows.
+    if (!box->isVisible()) {
+        box->setTitle(heading);
+        return;
+    }
+    const QFontMetrics metrics(box->font());
+    // Room for the frame and the space that the style leaves beside the title.
+    const int room = std::max(0, box->width() - 4 * metrics.averageCharWidth());
+    box->setTitle(metrics.elidedText(heading, Qt::ElideRight, room));
+}
+
+bool QCJobTemplateDetailWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->checkZoneGroupBox
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+            || event->type() == QEvent::LayoutRequest))
+        fitTemplateHeading();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QCJobTemplateDetailWidget::refreshTemplateName()
@@ -341,7 +399,7 @@ void QCJobTemplateDetailWidget::on_removeToleranceButton_clicked()
 
 void QCJobTemplateDetailWidget::tagRowsSelected(int index, QStringList)
 {
-    m_ui->removeTag->setEnabled(index >= 0);
+    m_ui->removeTag->setEnabled(index >= 0 && !m_readOnly);
 }
 
 void QCJobTemplateDetailWidget::on_removeTag_clicked()
@@ -356,6 +414,8 @@ void QCJobTemplateDetailWidget::on_removeTag_clicked()
 void QCJobTemplateDetailWidget::tagEditSelected(int index, std::string)
 {
     m_ui->removeTag->setEnabled(false);
+    if (m_readOnly)
+        return;
     PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
     if (properties.editRow(index, m_store, this))
         storeProperties(properties);
@@ -547,26 +607,31 @@ void QCJobTemplateDetailWidget::clearSchematicScene()
     m_zoom->resetZoom();
     m_overlayInScene = false;
     m_pictureShown = false;
+    m_noticeShown = false;
     m_ui->schematicNameLabel->setText(QString());
     m_ui->schematicNameLabel->setToolTip(QString());
 }
 
 void QCJobTemplateDetailWidget::showSchematicImage(QImage image)
 {
+    if (!image.isNull()) {
+        m_scene->setSceneRect(0, 0, image.width(), image.height());
+        m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
+        m_pictureShown = true;
+    }
     setSchematicControlsEnabled(true);
-    if (image.isNull())
-        return;
-    m_scene->setSceneRect(0, 0, image.width(), image.height());
-    m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
-    m_pictureShown = true;
 }
 
+// The band shows only where an area can be taken: on a shown picture of a
+// template that may be changed.
 void QCJobTemplateDetailWidget::setSchematicControlsEnabled(bool on)
 {
-    for (QWidget* button : {m_ui->cropSchematicButton, m_ui->clearSchematicButton, m_ui->resetZoomButton,
-                            m_ui->fitToWindowButton, m_ui->zoomInButton, m_ui->zoomOutButton})
+    for (QWidget* button : {m_ui->resetZoomButton, m_ui->fitToWindowButton, m_ui->zoomInButton,
+                            m_ui->zoomOutButton})
         button->setEnabled(on);
-    m_ui->schematicGraphicsView->setBandVisible(on);
+    for (QWidget* button : {m_ui->cropSchematicButton, m_ui->clearSchematicButton})
+        button->setEnabled(on && !m_readOnly);
+    m_ui->schematicGraphicsView->setBandVisible(on && m_pictureShown && !m_readOnly);
     m_ui->schematicGraphicsView->resetBand();
 }
 
@@ -656,6 +721,7 @@ void QCJobTemplateDetailWidget::showSchematicMessage(const QString& text)
 {
     auto* notice = m_scene->addSimpleText(text);
     m_scene->setSceneRect(notice->boundingRect());
+    m_noticeShown = true;
 }
 
 QString QCJobTemplateDetailWidget::chooseSchematicFile()
@@ -728,7 +794,7 @@ void QCJobTemplateDetailWidget::on_clearSchematicButton_clicked()
 {
     const auto answer = QMessageBox::question(this, QStringLiteral("Confirm Delete"),
                                               QStringLiteral("Are you sure you want to clear the schematic image?"),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     clearSchematicScene();
@@ -789,8 +855,9 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
 {
     SchematicGraphicsView* view = m_ui->schematicGraphicsView;
     const QRect band(view->bandTopLeft(), view->bandSize());
-    // A press without a drag leaves an empty band: there is no area to take.
-    if (band.isEmpty() || cpIndex < 0 || cpIndex >= m_model->checkPointCount())
+    // A press without a drag leaves an empty band, and without a shown
+    // picture the cut-out would be blank: there is no area to take.
+    if (band.isEmpty() || !m_pictureShown || m_readOnly || cpIndex < 0 || cpIndex >= m_model->checkPointCount())
         return;
     view->setBandVisible(false);
     m_overlayLayer->setVisible(false);
@@ -812,7 +879,7 @@ void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int couple
 {
     // A checkpoint whose area was never taken has size 0 × 0; a circle in the
     // picture's corner would point the operator at the wrong place.
-    if (rect.isEmpty() || !m_pictureShown)
+    if (rect.isEmpty() || m_noticeShown)
         return;
     const Qt::GlobalColor circle = circleColour(coupletId);
     const QColor number = numberColour(circle);

@@ -13,6 +13,7 @@ class GraphicsZoomView;
 class QCJobTemplateModel;
 class QGraphicsScene;
 class QImage;
+class QLabel;
 
 namespace Ui {
 class QCJobTemplateDetailWidget;
@@ -52,6 +53,10 @@ public:
     // Shows the model's template's name again (after a rename in the browser);
     // nothing else is reloaded, so an edit in progress is left alone.
     void refreshTemplateName();
+    // For a store that cannot be changed: the template is shown and its parts
+    // can be selected, but no field, button or picker edits it, and a notice
+    // says why. Off until set.
+    void setReadOnly(bool readOnly);
 
     // Asks for existing files in a dialog that opens in startFolder and offers
     // nameFilters; returns the chosen files, none when it was cancelled. Tests
@@ -62,6 +67,9 @@ public:
 
 signals:
     void sgJobTemplateWasModified(std::shared_ptr<vemi::QCJobTemplate> jobTemplate);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_browseSchematicButton_clicked();
@@ -139,6 +147,11 @@ private:
     void addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect);
     void refreshCheckPointLayer();
     void showTemplateName(const QString& name);
+    // Cuts the heading to the width of its box; the box's own minimum width
+    // stays that of its contents, so a long name cannot widen the window.
+    void fitTemplateHeading();
+    // The editing controls that reloadFromModel() enables, unless read-only.
+    void enableEditing();
     // Sends the UpdateObject; its answer comes to onSavedMc or onSaveError.
     void storeMeasurementConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration);
 
@@ -151,8 +164,14 @@ private:
     // out again before the scene is cleared or destroyed.
     std::unique_ptr<QGraphicsItemLayer> m_overlayLayer;
     bool m_overlayInScene = false;
-    // Areas are drawn only on a picture: without one they would point nowhere.
+    // Areas are taken only from a shown picture: without one they would be blank.
     bool m_pictureShown = false;
+    // Over the notice of a stored picture that is not shown, areas would
+    // point at a picture that is not there; they are left out.
+    bool m_noticeShown = false;
+    bool m_readOnly = false;
+    QLabel* m_readOnlyNotice = nullptr; // child of the upper part
+    QString m_templateName;
     GraphicsZoomView* m_zoom = nullptr;
     FileChooser m_chooseFiles;
     QString m_schematicPath;

@@ -26,8 +26,6 @@ void PellamAppWidget::createContent()
     layout->addWidget(m_browser);
     layout->setContentsMargins(0, 0, 0, 0);
     setLayout(layout);
-    // F2 and Del act on the browser's selection wherever the focus is in the tab.
-    m_browser->setShortcutScope(this);
 }
 
 void PellamAppWidget::addMenus(CorvoTopBar* topBar)

@@ -30,6 +30,8 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
                           "Pellam", nullptr, false);
     m_model = std::make_shared<QCJobTemplateModel>(m_store);
     m_detail = new QCJobTemplateDetailWidget(m_store, this, m_model, generalSettings);
+    // What cannot be saved is not edited: the user would learn it only on closing.
+    m_detail->setReadOnly(!m_browser->isWritable());
 
     connect(m_detail, &QCJobTemplateDetailWidget::sgJobTemplateWasModified, m_browser,
             [browser = m_browser](std::shared_ptr<QCJobTemplate> jobTemplate) {
@@ -90,11 +92,6 @@ std::string PellamWidget::namedObjectTypeId()
 void PellamWidget::createCustomMenus(QMenu* menu)
 {
     m_browser->createCustomMenus(menu, tr("Job Template"), tr("Job Templates"), true);
-}
-
-void PellamWidget::setShortcutScope(QWidget* scope)
-{
-    m_browser->setShortcutScope(scope);
 }
 
 void PellamWidget::addBrowserActions(QWidget* bar)

@@ -122,7 +122,9 @@ private slots:
     void otherStoresLiveBesideTheDefault_data();
     void otherStoresLiveBesideTheDefault();
     void keysReachTheBrowserAfterStartAndNew();
-    void browserKeysWorkFromAFieldOfTheTab();
+    void browserKeysActOnlyInTheBrowser_data();
+    void browserKeysActOnlyInTheBrowser();
+    void longTemplateNameKeepsTheWindow();
     void deleteThenEnterKeepsTheFolder();
     void menuOpensFromTheKeyboard_data();
     void menuOpensFromTheKeyboard();
@@ -342,29 +344,69 @@ void tst_Shell::keysReachTheBrowserAfterStartAndNew()
     QVERIFY(!shell.find(QStringLiteral("Job Template")));
 }
 
-// The editor's fields sit in the tab beside the tree: F2 still renames the
-// selected entry from there, while Del stays the field's own key.
-void tst_Shell::browserKeysWorkFromAFieldOfTheTab()
+void tst_Shell::browserKeysActOnlyInTheBrowser_data()
 {
+    QTest::addColumn<QString>("focus"); // object name of the widget with the focus
+    QTest::addColumn<bool>("browserActs");
+    QTest::newRow("in the tree F2 renames and Del deletes") << "tree" << true;
+    QTest::newRow("in the description field they are the field's") << "descriptionEdit" << false;
+    QTest::newRow("in the standards list they do not reach the browser") << "standardsListWidget" << false;
+    QTest::newRow("in the check list they do not reach the browser") << "checkZoneListWidget" << false;
+}
+
+// Regression: F2 and Del acted on the browser's selection from anywhere in
+// the tab, so Del in a list of the editor offered to delete the whole template.
+void tst_Shell::browserKeysActOnlyInTheBrowser()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, browserActs);
     TempStore store;
     storeTemplate(store, "Door Panel");
     RunningShell shell(store);
     QVERIFY(shell.ready());
     QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
     shell.select(QStringLiteral("Door Panel"));
+    QTRY_VERIFY(shell.find(QStringLiteral("Door Panel"))->object());
     ScriptedAsker asker;
     shell.browser()->folderCommands()->setAsker(&asker);
-    auto* field = new QLineEdit(QStringLiteral("abc"), shell.window->appWidget(0));
-    field->show();
-    field->setFocus();
-    field->setCursorPosition(0);
-    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QWidget* tab = shell.window->appWidget(0);
+    tab->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1); // the standards
+    QWidget* target = focus == "tree" ? shell.browser()->treeView() : tab->findChild<QWidget*>(focus);
+    QTRY_VERIFY(target && target->isVisible());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
 
     RunningShell::press(Qt::Key_Delete);
-    QCOMPARE(field->text(), QStringLiteral("bc"));
-    QVERIFY(asker.asked().isEmpty());
     RunningShell::press(Qt::Key_F2);
-    QCOMPARE(asker.asked(), QStringList{"Rename: New name: [Door Panel]"});
+
+    QCOMPARE(asker.asked().size(), browserActs ? 2 : 0);
+    if (browserActs) {
+        QVERIFY2(asker.asked().first().contains(QStringLiteral("Door Panel")), qPrintable(asker.asked().first()));
+        QCOMPARE(asker.asked().last(), QStringLiteral("Rename: New name: [Door Panel]"));
+    }
+}
+
+// Regression: the editor's heading widened the window past the screen, or
+// pushed the picture pane with its buttons out of the window.
+void tst_Shell::longTemplateNameKeepsTheWindow()
+{
+    TempStore store;
+    // Offscreen, a shorter name leaves the window as it is even unfixed; the
+    // heading of 119 characters is pinned in the detail editor's test.
+    const QString name = QStringLiteral("Left Inner Trim Gloss Check ").repeated(358).left(10000);
+    storeTemplate(store, name.toStdString());
+    RunningShell shell(store);
+    QVERIFY(shell.ready());
+    QTRY_VERIFY(shell.find(name));
+    const int width = shell.window->width();
+
+    shell.select(name);
+    auto* clear = shell.window->findChild<QWidget*>(QStringLiteral("clearSchematicButton"));
+    QTRY_VERIFY(clear->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    QCOMPARE(shell.window->width(), width);
+    QVERIFY(clear->mapTo(shell.window.get(), QPoint(clear->width(), 0)).x() <= width);
 }
 
 // The worst of it: Del and Enter on a folder deleted it with everything in it,

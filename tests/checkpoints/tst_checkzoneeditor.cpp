@@ -133,6 +133,9 @@ private slots:
     void rowsGetTheirWidgetsAsTheyComeIntoView();
     void coupleWithOneMemberKeepsItsOwnRow();
     void deleteKeepsTheRowsInView();
+    void deleteKey_data();
+    void deleteKey();
+    void readOnlyRowsAreSelectedButNotEdited();
 
 private:
     void open(std::vector<std::shared_ptr<CheckListItem>> items);
@@ -226,6 +229,9 @@ QString tst_CheckZoneEditor::rowsText() const
                 continue;
             members << QStringLiteral("%1:%2").arg(item->number() + 1).arg(item->name());
         }
+        // Each row widget knows the check-list row it shows.
+        if (c->checkListIndex() != row)
+            members << QStringLiteral("(shown as row %1)").arg(c->checkListIndex());
         rows << c->letter() + members.join(' ');
     }
     return rows.join(QStringLiteral(", "));
@@ -635,6 +641,57 @@ void tst_CheckZoneEditor::deleteKeepsTheRowsInView()
     const auto* widget = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(topRowIndex + 1)));
     QVERIFY(widget);
     QCOMPARE(widget->item(1)->name(), QString("P%1").arg(topRowIndex + 2));
+}
+
+void tst_CheckZoneEditor::deleteKey_data()
+{
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<bool>("inNameField");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Del in the list deletes the clicked row") << true << false << false << "P0, P2";
+    QTest::newRow("Del without a clicked row deletes nothing") << false << false << false << "P0, P1, P2";
+    QTest::newRow("Del in a name field is the field's own key") << true << true << false << "P0, P1, P2";
+    QTest::newRow("Del in a read-only list deletes nothing") << true << false << true << "P0, P1, P2";
+}
+
+void tst_CheckZoneEditor::deleteKey()
+{
+    QFETCH(bool, clicked);
+    QFETCH(bool, inNameField);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, left);
+    m_editor->setReadOnly(readOnly);
+    open({checkPoint("P0"), checkPoint("P1"), checkPoint("P2")});
+    // Keys reach shortcuts only in the active window.
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    if (clicked)
+        clickRow(1);
+    auto* nameEdit = couplet(1)->item(1)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+    QWidget* target = inNameField ? static_cast<QWidget*>(nameEdit) : list();
+    target->setFocus();
+    nameEdit->setCursorPosition(0);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key_Delete);
+
+    QCOMPARE(checkListText(*m_template), left);
+    if (inNameField)
+        QCOMPARE(nameEdit->text(), QStringLiteral("1"));
+}
+
+void tst_CheckZoneEditor::readOnlyRowsAreSelectedButNotEdited()
+{
+    m_editor->setReadOnly(true);
+    open({checkPoint("P0"), couple("A", checkPoint("P1"), checkPoint("P2"))});
+
+    clickRow(1);
+
+    QVERIFY(couplet(1)->item(1)->isSelected());
+    for (const QPushButton* b : m_editor->findChildren<QPushButton*>())
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(couplet(1)->item(2)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"))->isReadOnly());
 }
 
 QC_TEST_MAIN(tst_CheckZoneEditor)

@@ -15,6 +15,7 @@
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
 #include "host/store/CreateFolder.h"
+#include "host/store/ErrorInfo.h"
 #include "host/store/FolderResponse.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/HostMetaTypes.h"
@@ -57,6 +58,7 @@ private slots:
     void standardSelection();
     void placeholderNameIsSelected_data();
     void placeholderNameIsSelected();
+    void saveErrorIsReportedInABox();
     void removeProperties_data();
     void removeProperties();
     void editPropertyValue_data();
@@ -208,6 +210,7 @@ void tst_CheckZonePropertiesDialog::placeholderNameIsSelected_data()
     QTest::newRow("an empty name") << "" << true;
     QTest::newRow("a name beginning with three dots") << "...Checkpoint 4" << true;
     QTest::newRow("a real name") << "New Checkpoint" << false;
+    QTest::newRow("a placeholder of 120 characters, its first 99 selected") << "..." + QString(117, 'x') << true;
 }
 
 void tst_CheckZonePropertiesDialog::placeholderNameIsSelected()
@@ -219,7 +222,26 @@ void tst_CheckZonePropertiesDialog::placeholderNameIsSelected()
     auto* edit = child<QLineEdit>("checkPointName");
     QCOMPARE(edit->text(), name);
     QCOMPARE(m_dialog->focusWidget() == edit, selected);
-    QCOMPARE(edit->selectedText(), selected ? name : QString());
+    QCOMPARE(edit->selectedText(), selected ? name.left(99) : QString());
+}
+
+// Nothing connects the slot; it reports as the template editor does, in a
+// box without parent or buttons of its own.
+void tst_CheckZonePropertiesDialog::saveErrorIsReportedInABox()
+{
+    m_dialog = makeDialog();
+    QString shown;
+    ModalAnswer::actOnNextModal([&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        shown = QStringLiteral("%1|%2|%3|%4").arg(box->windowTitle(), box->text()).arg(box->icon()).arg(
+            box->parentWidget() ? "parent" : "no parent");
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "onSaveError",
+                                      Q_ARG(std::shared_ptr<vemi::ErrorInfo>,
+                                            std::make_shared<ErrorInfo>(QStringLiteral("disk full")))));
+    QCOMPARE(shown, QStringLiteral("Not ok|Unable to save: disk full|%1|no parent").arg(QMessageBox::Information));
 }
 
 // --- Properties

@@ -102,7 +102,9 @@ private slots:
     void reloadLeavesNothingOfThePreviousTemplate();
     void editsAreAnnouncedOnce();
     void splitterStatesSurviveARestart();
+    void longTemplateNameDoesNotWidenTheEditor_data();
     void longTemplateNameDoesNotWidenTheEditor();
+    void readOnlyTemplateIsShownNotEdited();
 
     void standardsShowTheirDisplayColour();
     void toleranceButtonsFollowTheNumberOfSets_data();
@@ -338,17 +340,75 @@ void tst_QCJobTemplateDetailWidget::splitterStatesSurviveARestart()
     QCOMPARE(child<QSplitter>("horizontalSplitter")->sizes(), inner);
 }
 
+void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("119 characters") << 119;
+    QTest::newRow("10,000 characters") << 10000;
+}
+
+// The heading is cut at its box's edge. Whether the window keeps its width
+// shows only in the real shell (tst_shell).
 void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor()
 {
+    QFETCH(int, length);
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
     open(named<QCJobTemplate>("Short"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int width = m_widget->minimumSizeHint().width();
-    open(named<QCJobTemplate>(std::string(400, 'W')));
+    const QString name = QString(QStringLiteral("Door Panel W ")).repeated(length / 13 + 1).left(length);
+
+    open(named<QCJobTemplate>(name.toStdString()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
     QCOMPARE(m_widget->minimumSizeHint().width(), width);
-    QCOMPARE(child<QGroupBox>("checkZoneGroupBox")->toolTip(), QString(400, 'W'));
+    auto* heading = child<QGroupBox>("checkZoneGroupBox");
+    QVERIFY2(heading->fontMetrics().horizontalAdvance(heading->title()) < heading->width(), qPrintable(heading->title()));
+    QVERIFY2(heading->title().startsWith(QStringLiteral("Checkpoints for: Door Panel W")), qPrintable(heading->title()));
+    QCOMPARE(heading->toolTip(), name);
+}
+
+void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
+{
+    auto jobTemplate = named<QCJobTemplate>("T");
+    jobTemplate->setDescription("ab");
+    jobTemplate->setStandards({standardUnder("Red", "D65/10")});
+    jobTemplate->setSharedToleranceSets({labToleranceSet("dE2000 1.0", "D65")});
+    jobTemplate->setTagDefinitions({definition("Plant", "Nord")});
+    jobTemplate->setMeasurementConfiguration(named<MeasurementConfiguration>("Spectro 45/0"));
+    m_widget->setReadOnly(true);
+    open(jobTemplate);
+    m_model->notifyMeasurementConfigLoaded();
+
+    const auto* notice = child<QLabel>("readOnlyNotice");
+    QVERIFY(!notice->isHidden());
+    QVERIFY2(notice->text().contains("read-only"), qPrintable(notice->text()));
+    for (const char* name : {"addProperty", "addPropertyLibrary", "removeTag", "addStandardButton", "libraryLoadButton",
+                             "clearAllStandards", "addMeasurementConfigurationButton", "insertToleranceButton",
+                             "removeToleranceButton", "browseSchematicButton", "clearSchematicButton",
+                             "enableRepeatCheckBox", "addCheckZoneButton"})
+        QVERIFY2(!child<QAbstractButton>(name)->isEnabled(), name);
+    auto* description = child<QLineEdit>("descriptionEdit");
+    description->setFocus();
+    QTest::keyClick(description, Qt::Key_C);
+    QCOMPARE(jobTemplate->description(), std::string("ab"));
+    // A property row picked for its value opens no editor.
+    bool editorOpened = false;
+    QTimer::singleShot(3000, m_widget.get(), [&editorOpened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            editorOpened = true;
+            modal->close();
+        }
+    });
+    QVERIFY(QMetaObject::invokeMethod(m_widget.get(), "tagEditSelected", Q_ARG(int, 0), Q_ARG(std::string, "Plant")));
+    QMetaObject::invokeMethod(m_widget.get(), "tagRowsSelected", Q_ARG(int, 0), Q_ARG(QStringList, {"Plant"}));
+    QVERIFY(!editorOpened);
+    QVERIFY(!child<QAbstractButton>("removeTag")->isEnabled());
+    QCOMPARE(m_modified->count(), 0);
+    // What the template holds is still shown.
+    QCOMPARE(description->text(), QStringLiteral("ab"));
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), QStringList{"Red"});
 }
 
 // --- Standards, tolerances and properties

@@ -200,6 +200,8 @@ private slots:
     void cropReplacesThePictureAndKeepsAreasDrawable();
     void areaIsCutFromTheBand_data();
     void areaIsCutFromTheBand();
+    void noAreaIsTakenWithoutAShownPicture_data();
+    void noAreaIsTakenWithoutAShownPicture();
     void emptyBandTakesNothing();
     void bandGoesWithThePictureItWasDrawnOn();
     void wheelZoomsOnlyWithControl_data();
@@ -332,7 +334,10 @@ void tst_SchematicPane::storedSchematicIsShownAboveAHundredBytes()
     QVERIFY2(png.size() < 100, "the picture must fit below the threshold");
 
     open(schematic(padded(png, length), format.toStdString(), kStoredName));
+    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(1, 1, 2, 1));
 
+    // Areas are drawn with a picture and without one alike.
+    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 1);
     const auto pixmaps = itemsOfType(QGraphicsPixmapItem::Type);
     QCOMPARE(pixmaps.size(), shown ? 1 : 0);
     if (shown)
@@ -525,9 +530,11 @@ void tst_SchematicPane::fileDialogStartsBesideTheLastChosenFile()
 
 void tst_SchematicPane::clearAsksFirst_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("answer"); // 0: the user presses Return
     QTest::newRow("yes clears") << int(QMessageBox::Yes);
     QTest::newRow("no keeps") << int(QMessageBox::No);
+    // Clearing stores the template at once: one Return must not do it.
+    QTest::newRow("return keeps") << 0;
 }
 
 void tst_SchematicPane::clearAsksFirst()
@@ -538,7 +545,13 @@ void tst_SchematicPane::clearAsksFirst()
     const bool cleared = answer == QMessageBox::Yes;
 
     QString text;
-    ModalAnswer::clickInNextMessageBox(QMessageBox::StandardButton(answer), &text);
+    if (answer)
+        ModalAnswer::clickInNextMessageBox(QMessageBox::StandardButton(answer), &text);
+    else
+        ModalAnswer::actOnNextModal([&text](QWidget* modal) {
+            text = static_cast<QMessageBox*>(modal)->text();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
     m_widget->findChild<QAbstractButton*>("clearSchematicButton")->click();
 
     QCOMPARE(text, QStringLiteral("Are you sure you want to clear the schematic image?"));
@@ -686,6 +699,48 @@ void tst_SchematicPane::areaIsCutFromTheBand()
     // Ready for the next area.
     QVERIFY(rubberBand->isVisible());
     QVERIFY(m_view->bandSize().isEmpty());
+}
+
+void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("after Clear schematic") << "cleared";
+    QTest::newRow("stored picture that cannot be shown") << "unreadable";
+    QTest::newRow("picture of a read-only template") << "read-only";
+}
+
+// Regression: a blank cut-out replaced the checkpoint's stored area, and the
+// band came back on an empty pane.
+void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
+{
+    QFETCH(QString, situation);
+    if (situation == "unreadable") {
+        open(schematic(padded(storedPicture().left(40), 200), "png", kStoredName));
+        m_widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    } else {
+        m_widget->setReadOnly(situation == "read-only");
+        openDistinctPicture();
+        QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), 1);
+    }
+    if (situation == "cleared") {
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Yes);
+        m_widget->findChild<QAbstractButton*>("clearSchematicButton")->click();
+    }
+    const auto checkPoint = m_model->addCheckPoint("Handle");
+    m_model->setCheckPointImage(0, QPixmap::fromImage(filled(QSize(20, 10), Qt::red)), QRect(5, 6, 20, 10));
+    const QByteArray area = bytesOf(*checkPoint->schematicImage());
+    auto* rubberBand = m_view->findChild<QRubberBand*>();
+    QVERIFY(!rubberBand->isVisible());
+    drag(QPoint(40, 40), QPoint(80, 70));
+
+    emit m_editor->sgGrabRubberBandedArea(0);
+
+    QCOMPARE(bytesOf(*checkPoint->schematicImage()), area);
+    QCOMPARE(QRect(checkPoint->position()->x(), checkPoint->position()->y(), checkPoint->size()->width(),
+                   checkPoint->size()->height()),
+             QRect(5, 6, 20, 10));
+    QVERIFY(!rubberBand->isVisible());
 }
 
 // A press without a drag leaves an empty band. (After an area is taken the

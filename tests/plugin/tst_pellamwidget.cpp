@@ -56,6 +56,8 @@ private slots:
     void newTemplateIsNamedAndBecomesModelsTemplate();
     void longTemplateNameKeepsTheWindowNarrow();
     void editsAndRenamesReachTheOtherSide();
+    void editorIsReadOnlyWhereTheStoreIs_data();
+    void editorIsReadOnlyWhereTheStoreIs();
 
 private:
     PellamWidget* createWidget();
@@ -290,6 +292,25 @@ void tst_PellamWidget::editsAndRenamesReachTheOtherSide()
     QVERIFY(browser->actionSave()->isEnabled());
     browser->treeModel()->renameNode(node, "Door Trim", {});
     QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
+}
+
+void tst_PellamWidget::editorIsReadOnlyWhereTheStoreIs_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("a writable store") << false;
+    QTest::newRow("a read-only store") << true;
+}
+
+// Before, the editor edited what could never be saved, and the user learned
+// it only when closing.
+void tst_PellamWidget::editorIsReadOnlyWhereTheStoreIs()
+{
+    QFETCH(bool, readOnly);
+    delete m_widget;
+    if (readOnly)
+        m_store->reopenReadOnly();
+    m_widget = createWidget();
+    QCOMPARE(!m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice"))->isHidden(), readOnly);
 }
 
 QC_TEST_MAIN(tst_PellamWidget)
