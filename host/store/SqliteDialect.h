@@ -22,6 +22,8 @@ public:
     QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QString describe(const QSqlError& error) const override;
     std::string noun() const override { return "file"; }
+    // Counts the commits of every other connection to the file.
+    QString idleProbe() const override { return QStringLiteral("PRAGMA data_version"); }
 
     // What a failed SQLite call means, in words a person can act on; empty
     // when SQLite's own text says it best. diskFull: the store's disk has no

@@ -216,6 +216,14 @@ bool StoreDatabase::watchChanges(QObject* context, const std::function<void()>& 
     return true;
 }
 
+bool StoreDatabase::pollChanges()
+{
+    const QVariant mark = scalar(m_dialect->idleProbe());
+    const bool changed = m_changeMark.isValid() && mark != m_changeMark;
+    m_changeMark = mark;
+    return changed;
+}
+
 QString StoreDatabase::describe(const QSqlError& error) const
 {
     return m_dialect->describe(error);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,13 @@ private:
     // saves the edit as a copy, reloads the stored version, or keeps editing.
     void resolveSaveConflict(quint64 serial, const QString& message);
     void reloadStored(quint64 serial);
+    // The object, stored before, was deleted elsewhere while it was edited
+    // here: the user saves the edit as a new object, discards it, or keeps
+    // editing. Asked once at a time for each node.
+    void resolveDeletedElsewhere(quint64 serial, const QString& message);
+    // Each node that was stored and changed here and that the store no
+    // longer lists: the question above is put for it.
+    void askAboutDeletedWork(const std::vector<quint64>& changedSerials);
     void refreshSoon();
     void showContextMenu(const QPoint& position);
 
@@ -135,6 +143,7 @@ private:
     SelectionMemory m_selectionMemory;
     ExpandedFolders m_expandedFolders;
     std::vector<std::string> m_keptSelection; // across a reload of the tree
+    std::set<quint64> m_askingAboutDeleted;    // serials with that question open
     QAction* m_actionNew = nullptr;
     QAction* m_actionOpen = nullptr;
     QAction* m_actionSave = nullptr;
