@@ -243,11 +243,32 @@ void DirEntryBrowserWidget::emitSelection(quint64 generation)
     updateActions();
     // An entry whose object could not be loaded (the error was shown) is left out.
     QVector<Node*> nodes;
+    std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>> handedOn;
     for (Node* node : selectedNodes()) {
-        if (node->isFolder() || node->object())
+        if (node->isFolder() || node->object()) {
             nodes.append(node);
+            handedOn.emplace_back(node->serial(), node->object());
+        }
     }
+    // A reload of the tree (another program saved) selects the same again:
+    // the client keeps its view of the open object, and what is typed there.
+    if (isSameSelection(handedOn))
+        return;
+    m_handedOn = std::move(handedOn);
     emit sgSelectionChanged(nodes);
+}
+
+bool DirEntryBrowserWidget::isSameSelection(
+    const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const
+{
+    if (!m_handedOn || selection.size() != m_handedOn->size())
+        return false;
+    for (size_t i = 0; i < selection.size(); ++i) {
+        const auto& before = (*m_handedOn)[i];
+        if (selection[i].first != before.first || selection[i].second.lock() != before.second.lock())
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::string> DirEntryBrowserWidget::selectionKeys() const

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +104,8 @@ private:
     void restoreViewState();
     void onTreeSelectionChanged();
     void emitSelection(quint64 generation);
+    // Whether the nodes and their objects are those last handed on.
+    bool isSameSelection(const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const;
     void rememberSelection();
     void restoreSelection(const std::vector<std::string>& keys);
     std::vector<std::string> selectionKeys() const;
@@ -144,6 +147,8 @@ private:
     ExpandedFolders m_expandedFolders;
     std::vector<std::string> m_keptSelection; // across a reload of the tree
     std::set<quint64> m_askingAboutDeleted;    // serials with that question open
+    // The last selection emitted: each node's serial and object.
+    std::optional<std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>> m_handedOn;
     QAction* m_actionNew = nullptr;
     QAction* m_actionOpen = nullptr;
     QAction* m_actionSave = nullptr;

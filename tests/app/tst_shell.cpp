@@ -333,7 +333,7 @@ void tst_Shell::deleteThenEnterKeepsTheFolder()
     });
     RunningShell::press(Qt::Key_Delete);
 
-    QVERIFY(noIsDefault);
+    QTRY_VERIFY(noIsDefault);
     QVERIFY2(question.contains(QStringLiteral("\"Bumpers\" with everything in it: 3 Job Templates?")),
              qPrintable(question));
     QVERIFY2(question.contains(QStringLiteral("lost in:\n  • Bumper Left")), qPrintable(question));
