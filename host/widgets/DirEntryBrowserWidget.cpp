@@ -250,6 +250,8 @@ void DirEntryBrowserWidget::emitSelection(quint64 generation)
             handedOn.emplace_back(node->serial(), node->object());
         }
     }
+    std::sort(handedOn.begin(), handedOn.end(),
+              [](const auto& one, const auto& other) { return one.first < other.first; });
     // A reload of the tree (another program saved) selects the same again:
     // the client keeps its view of the open object, and what is typed there.
     if (isSameSelection(handedOn))

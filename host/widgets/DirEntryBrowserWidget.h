@@ -104,7 +104,8 @@ private:
     void restoreViewState();
     void onTreeSelectionChanged();
     void emitSelection(quint64 generation);
-    // Whether the nodes and their objects are those last handed on.
+    // Whether the nodes and their objects, in the order of their serials, are
+    // those last handed on.
     bool isSameSelection(const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const;
     void rememberSelection();
     void restoreSelection(const std::vector<std::string>& keys);

@@ -1325,6 +1325,9 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
         tree->expand(browser.model.indexFromNode(browser.find(name)));
     browser.addToSelection(selected);
     QTRY_COMPARE(selectedNames(browser).size(), selected.size());
+    for (const QString& name : selected)
+        QTRY_VERIFY(browser.find(name)->isFolder() || browser.find(name)->object());
+    QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
     // Something new in the store shows that the tree was read again.
     storeTemplate(store, "Bumper", "");
 
@@ -1346,6 +1349,9 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     }
     QCOMPARE(sorted(nowExpanded), sorted(expectedExpanded));
     QCOMPARE(sorted(selectedNames(browser)), sorted(selected));
+    // The same objects stay selected: the client keeps its view of them, and
+    // what is being typed there.
+    QCOMPARE(handedOn.count(), 0);
 }
 
 void tst_DirEntryBrowser::namesSortAsPeopleRead()
