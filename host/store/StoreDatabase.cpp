@@ -218,6 +218,10 @@ bool StoreDatabase::watchChanges(QObject* context, const std::function<void()>& 
 
 bool StoreDatabase::pollChanges()
 {
+    // A driver that found its connection broken has closed it: a statement
+    // would only warn on the terminal.
+    if (!QSqlDatabase::database(m_connectionName, false).isOpen())
+        throw failure(QSqlError());
     const QVariant mark = scalar(m_dialect->idleProbe());
     const bool changed = m_changeMark.isValid() && mark != m_changeMark;
     m_changeMark = mark;
