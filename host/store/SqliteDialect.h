@@ -26,6 +26,8 @@ public:
     std::string noun() const override { return "file"; }
     QString damage() const override { return m_damage; }
     void checkStillThere() const override;
+    // Counts the commits of every other connection to the file.
+    QString idleProbe() const override { return QStringLiteral("PRAGMA data_version"); }
 
     // What a failed SQLite call means, in words a person can act on; empty
     // when SQLite's own text says it best. diskFull: the store's disk has no

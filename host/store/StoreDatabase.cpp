@@ -228,6 +228,18 @@ bool StoreDatabase::watchChanges(QObject* context, const std::function<void()>& 
     return true;
 }
 
+bool StoreDatabase::pollChanges()
+{
+    // A driver that found its connection broken has closed it: a statement
+    // would only warn on the terminal.
+    if (!QSqlDatabase::database(m_connectionName, false).isOpen())
+        throw failure(QSqlError());
+    const QVariant mark = scalar(m_dialect->idleProbe());
+    const bool changed = m_changeMark.isValid() && mark != m_changeMark;
+    m_changeMark = mark;
+    return changed;
+}
+
 QString StoreDatabase::describe(const QSqlError& error) const
 {
     return m_dialect->describe(error);

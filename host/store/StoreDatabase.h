@@ -64,6 +64,11 @@ public:
     // Calls onChange (on this thread) whenever another connection announces
     // a write; false where the store announces none.
     bool watchChanges(QObject* context, const std::function<void()>& onChange);
+    // Whether another connection wrote to the store since the last call,
+    // where the store announces nothing itself (an SQLite file); on a server
+    // it only runs a statement, so that a broken connection shows. Cheap, for
+    // calling while idle; throws StoreError.
+    bool pollChanges();
     // A statement failed because the connection broke (a server that went
     // away): the connection is of no further use.
     bool isConnectionLost() const { return m_connectionLost; }
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<StoreDialect> m_dialect;
     bool m_open = false;
     bool m_connectionLost = false;
+    QVariant m_changeMark; // the last answer of the dialect's idle probe
 };
 
 } // namespace vemi

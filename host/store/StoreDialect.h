@@ -51,6 +51,9 @@ public:
     // The channel on which every write is announced to the store's other
     // users; empty where there is none (a file).
     virtual QString changeChannel() const { return {}; }
+    // A cheap statement whose answer changes when another connection wrote
+    // (where nothing is announced) and whose failure shows a broken connection.
+    virtual QString idleProbe() const { return QStringLiteral("SELECT 1"); }
     // Whether the failure broke the connection (a server that went away), so
     // that the next command must connect anew.
     virtual bool isConnectionLost(const QSqlError&) const { return false; }

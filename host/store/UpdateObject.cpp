@@ -59,9 +59,13 @@ qint64 UpdateObject::nextRevision(StoreDatabase& database)
 {
     const QVariant stored =
         database.scalar(QStringLiteral("SELECT revision FROM objects WHERE id = ?"), {QString::fromStdString(m_id)});
-    if (!stored.isValid())
-        return 1; // a new object, or one deleted elsewhere: stored anew
     const qint64 read = m_object->storedRevision();
+    if (!stored.isValid() && read > 0)
+        throw StoreError::refusal(deletedDescription() + " was deleted elsewhere since it was opened",
+                                  StoreError::Kind::Deleted);
+    if (!stored.isValid())
+        return 1; // a new object
+
     if (stored.toLongLong() != read)
         throw StoreError::conflict(StoredObjectReader(database).describe(m_id).toStdString()
                                    + " was changed elsewhere since it was opened");
@@ -95,6 +99,13 @@ std::shared_ptr<DirEntry> UpdateObject::fileInFolder(StoreDatabase& database)
     entry->setFolderId(folderId);
     entry->header()->setName(m_name);
     return entry;
+}
+
+// The object as it was when it was sent, for it is no longer in the store.
+std::string UpdateObject::deletedDescription() const
+{
+    const std::string named = m_name.empty() ? std::string("the object") : "\"" + m_name + "\"";
+    return named + " (id " + m_id + ")";
 }
 
 std::string UpdateObject::description() const

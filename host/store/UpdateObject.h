@@ -15,7 +15,10 @@ class DirEntry;
 // Stores an object: creates it or replaces the stored one with the same id.
 // Replacing states the revision the object was read at: when another save
 // came since, the command is refused (StoreError::conflict) and writes
-// nothing. After a save the object carries the revision it wrote.
+// nothing. Saving an object that was stored before (a revision above 0) and
+// is no longer there is refused too (StoreError::Kind::Deleted): it was
+// deleted elsewhere, and only the user may bring it back. After a save the
+// object carries the revision it wrote.
 // The object's snapshot is taken when the command is dispatched (cheap: image
 // bytes are shared, not copied) and encoded on the worker; later edits of
 // the object are not part of this write.
@@ -43,6 +46,7 @@ private:
     std::shared_ptr<DirEntry> fileInFolder(StoreDatabase& database);
     // Throws StoreError::conflict when the stored revision is not the one read.
     qint64 nextRevision(StoreDatabase& database);
+    std::string deletedDescription() const;
 
     std::shared_ptr<BaseObject> m_object;
     std::optional<std::string> m_folderId;

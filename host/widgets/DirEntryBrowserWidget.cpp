@@ -148,6 +148,8 @@ void DirEntryBrowserWidget::initialize(DirEntryTreeModel* model, DirEntryBrowser
     // Queued: the question is not asked inside the save's answer.
     connect(m_model, &DirEntryTreeModel::sgSaveConflict, this, &DirEntryBrowserWidget::resolveSaveConflict,
             Qt::QueuedConnection);
+    connect(m_model, &DirEntryTreeModel::sgDeletedElsewhere, this, &DirEntryBrowserWidget::resolveDeletedElsewhere,
+            Qt::QueuedConnection);
     // Every reload rebuilds the nodes; the view keeps its open folders and selection.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DirEntryBrowserWidget::keepViewState);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DirEntryBrowserWidget::restoreViewState);
@@ -241,11 +243,34 @@ void DirEntryBrowserWidget::emitSelection(quint64 generation)
     updateActions();
     // An entry whose object could not be loaded (the error was shown) is left out.
     QVector<Node*> nodes;
+    std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>> handedOn;
     for (Node* node : selectedNodes()) {
-        if (node->isFolder() || node->object())
+        if (node->isFolder() || node->object()) {
             nodes.append(node);
+            handedOn.emplace_back(node->serial(), node->object());
+        }
     }
+    std::sort(handedOn.begin(), handedOn.end(),
+              [](const auto& one, const auto& other) { return one.first < other.first; });
+    // A reload of the tree (another program saved) selects the same again:
+    // the client keeps its view of the open object, and what is typed there.
+    if (isSameSelection(handedOn))
+        return;
+    m_handedOn = std::move(handedOn);
     emit sgSelectionChanged(nodes);
+}
+
+bool DirEntryBrowserWidget::isSameSelection(
+    const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const
+{
+    if (!m_handedOn || selection.size() != m_handedOn->size())
+        return false;
+    for (size_t i = 0; i < selection.size(); ++i) {
+        const auto& before = (*m_handedOn)[i];
+        if (selection[i].first != before.first || selection[i].second.lock() != before.second.lock())
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::string> DirEntryBrowserWidget::selectionKeys() const
@@ -405,6 +430,47 @@ void DirEntryBrowserWidget::reloadStored(quint64 serial)
     }
 }
 
+void DirEntryBrowserWidget::resolveDeletedElsewhere(quint64 serial, const QString& message)
+{
+    auto* node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
+    if (!node || !node->object() || !node->isModified() || m_askingAboutDeleted.count(serial))
+        return;
+    m_askingAboutDeleted.insert(serial);
+    const QString singular = ObjectTypeNames::singular(m_model->objectType());
+    const QString question = message + QStringLiteral("\n\n")
+        + tr("Save your edit as a new %1, or discard it? Cancel keeps your edit open, unsaved.").arg(singular);
+    const std::optional<int> choice = m_folderCommands->asker()->choose(
+        this, tr("Deleted elsewhere"), question, {tr("Save as &New %1").arg(singular), tr("&Discard")}, 0);
+    m_askingAboutDeleted.erase(serial);
+    // The tree may have changed while the question was open.
+    node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
+    if (!choice || !node || !node->object())
+        return;
+    if (*choice == 1) {
+        m_model->discardDeleted(node);
+        return;
+    }
+    m_model->saveAsNew(node, [this, self = QPointer<DirEntryBrowserWidget>(this)](bool) {
+        if (!self)
+            return;
+        rememberSelection();
+        updateActions();
+    });
+}
+
+void DirEntryBrowserWidget::askAboutDeletedWork(const std::vector<quint64>& changedSerials)
+{
+    for (quint64 serial : changedSerials) {
+        auto* node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
+        if (!node || node->isSaved() || !node->object() || !node->isModified())
+            continue;
+        const QString message = tr("\"%1\" was deleted elsewhere, in another window or program, since it was opened.")
+                                    .arg(node->displayName());
+        QMetaObject::invokeMethod(this, [this, serial, message] { resolveDeletedElsewhere(serial, message); },
+                                  Qt::QueuedConnection);
+    }
+}
+
 bool DirEntryBrowserWidget::saveAndWait(const std::vector<Node*>& nodes)
 {
     struct Progress
@@ -505,11 +571,18 @@ void DirEntryBrowserWidget::refresh()
 {
     if (!m_model)
         return;
+    std::vector<quint64> changedHere;
+    for (Node* node : m_model->descendants(m_model->root())) {
+        auto* entry = dynamic_cast<DirEntryNode*>(node);
+        if (entry && entry->isSaved() && entry->isModified() && entry->object())
+            changedHere.push_back(entry->serial());
+    }
     // Objects saved elsewhere were dropped from the tree: the selected ones
     // are read again and handed to the client.
-    m_model->load([this, self = QPointer<DirEntryBrowserWidget>(this)](bool ok) {
+    m_model->load([this, self = QPointer<DirEntryBrowserWidget>(this), changedHere](bool ok) {
         if (!self || !ok)
             return;
+        askAboutDeletedWork(changedHere);
         const auto nodes = selectedNodes();
         const bool dropped = std::any_of(nodes.begin(), nodes.end(), [](Node* node) {
             auto* entry = dynamic_cast<DirEntryNode*>(node);
@@ -536,6 +609,12 @@ void DirEntryBrowserWidget::keepViewState()
 {
     m_expandedFolders.capture(*m_tree, *m_model);
     m_keptSelection = selectionKeys();
+    // An open object whose entry was deleted elsewhere comes back as an
+    // unsaved object, under the key of its object: it stays selected, and so open.
+    for (Node* node : selectedNodes()) {
+        if (auto* entry = dynamic_cast<DirEntryNode*>(node); entry && entry->isSaved() && entry->object())
+            m_keptSelection.push_back(SelectionMemory::keyOfObject(entry->object()->id()));
+    }
 }
 
 void DirEntryBrowserWidget::restoreViewState()

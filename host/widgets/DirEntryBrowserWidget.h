@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,9 @@ private:
     void restoreViewState();
     void onTreeSelectionChanged();
     void emitSelection(quint64 generation);
+    // Whether the nodes and their objects, in the order of their serials, are
+    // those last handed on.
+    bool isSameSelection(const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const;
     void rememberSelection();
     void restoreSelection(const std::vector<std::string>& keys);
     std::vector<std::string> selectionKeys() const;
@@ -114,6 +119,13 @@ private:
     // saves the edit as a copy, reloads the stored version, or keeps editing.
     void resolveSaveConflict(quint64 serial, const QString& message);
     void reloadStored(quint64 serial);
+    // The object, stored before, was deleted elsewhere while it was edited
+    // here: the user saves the edit as a new object, discards it, or keeps
+    // editing. Asked once at a time for each node.
+    void resolveDeletedElsewhere(quint64 serial, const QString& message);
+    // Each node that was stored and changed here and that the store no
+    // longer lists: the question above is put for it.
+    void askAboutDeletedWork(const std::vector<quint64>& changedSerials);
     void refreshSoon();
     void showContextMenu(const QPoint& position);
 
@@ -135,6 +147,9 @@ private:
     SelectionMemory m_selectionMemory;
     ExpandedFolders m_expandedFolders;
     std::vector<std::string> m_keptSelection; // across a reload of the tree
+    std::set<quint64> m_askingAboutDeleted;    // serials with that question open
+    // The last selection emitted: each node's serial and object.
+    std::optional<std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>> m_handedOn;
     QAction* m_actionNew = nullptr;
     QAction* m_actionOpen = nullptr;
     QAction* m_actionSave = nullptr;

@@ -196,11 +196,14 @@ void DirEntryTreeModel::saveObject(DirEntryNode* node, const Done& done)
     const quint64 serial = node->serial();
     const quint64 revision = node->revision();
     const auto onError = [this, serial, done, fail = failure(done)](const std::shared_ptr<ErrorInfo>& error) {
-        if (!error->isConflict()) {
+        if (error->isDeletedElsewhere())
+            emit sgDeletedElsewhere(serial, error->message());
+        else if (error->isConflict())
+            emit sgSaveConflict(serial, error->message());
+        else {
             fail(error);
             return;
         }
-        emit sgSaveConflict(serial, error->message());
         if (done)
             done(false);
     };
@@ -238,6 +241,28 @@ void DirEntryTreeModel::discardObject(DirEntryNode* node)
     node->setObject(nullptr);
     node->setModified(false);
     nodeChanged(node);
+}
+
+void DirEntryTreeModel::saveAsNew(DirEntryNode* node, const Done& done)
+{
+    if (!node->object())
+        return;
+    node->object()->setStoredRevision(0);
+    node->setModified(true);
+    // The listing turns the node into an unsaved object, filed where it can be.
+    const quint64 serial = node->serial();
+    load([this, serial, done](bool) {
+        if (auto* target = dynamic_cast<DirEntryNode*>(findBySerial(serial)))
+            saveObject(target, done);
+        else if (done)
+            done(false);
+    });
+}
+
+void DirEntryTreeModel::discardDeleted(DirEntryNode* node)
+{
+    discardObject(node);
+    load();
 }
 
 void DirEntryTreeModel::saveCopy(DirEntryNode* node, const Done& done)
@@ -383,13 +408,47 @@ void DirEntryTreeModel::deleteNodes(const std::vector<Node*>& nodes, const Done&
         else if (auto* entry = dynamic_cast<DirEntryNode*>(node); entry && entry->isSaved())
             entryIds.push_back(entry->dirEntry()->id());
     }
-    run(std::make_shared<DeleteDirItems>(folderIds, entryIds),
-        [this, serials](const std::shared_ptr<Response>&) {
-            for (quint64 serial : serials) {
-                if (Node* node = findBySerial(serial))
-                    removeNode(node);
-            }
-        }, done);
+    auto command = std::make_shared<DeleteDirItems>(folderIds, entryIds);
+    command->setShownContents(shownContents(nodes));
+    const auto onError = [this, done, fail = failure(done)](const std::shared_ptr<ErrorInfo>& error) {
+        if (!error->isOutdated()) {
+            fail(error);
+            return;
+        }
+        const QString message = error->message() + QStringLiteral(". ")
+            + tr("The list now shows what the store holds.");
+        load([this, message, done](bool) {
+            emit sgErrorOccurred(message);
+            if (done)
+                done(false);
+        });
+    };
+    CommandSender::send(m_store, m_dispatcherId, command, this,
+                        [this, serials, done](const std::shared_ptr<Response>&) {
+                            for (quint64 serial : serials) {
+                                if (Node* node = findBySerial(serial))
+                                    removeNode(node);
+                            }
+                            if (done)
+                                done(true);
+                        },
+                        onError);
+}
+
+std::set<std::string> DirEntryTreeModel::shownContents(const std::vector<Node*>& nodes) const
+{
+    std::set<std::string> ids;
+    for (const Node* node : nodes) {
+        if (!node->isFolder())
+            continue;
+        for (const Node* inside : descendants(node)) {
+            if (inside->isFolder())
+                ids.insert(folderIdOf(inside));
+            else if (const auto* entry = dynamic_cast<const DirEntryNode*>(inside); entry && entry->isSaved())
+                ids.insert(entry->dirEntry()->id());
+        }
+    }
+    return ids;
 }
 
 QIcon DirEntryTreeModel::iconFor(const Node* node) const

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,14 @@ public:
     // deleted elsewhere, the error says so and the tree is read again.
     void loadObject(DirEntryNode* node, const Done& done);
     // A save refused because the object was changed elsewhere comes as
-    // sgSaveConflict instead of sgErrorOccurred; the node stays modified.
+    // sgSaveConflict instead of sgErrorOccurred, one refused because it was
+    // deleted elsewhere as sgDeletedElsewhere; the node stays modified.
     void saveObject(DirEntryNode* node, const Done& done);
+    // Saves the node's object, deleted elsewhere, as a new object: in its
+    // folder when that is still there, else at the top level.
+    void saveAsNew(DirEntryNode* node, const Done& done);
+    // Drops the node of an object deleted elsewhere, its changes with it.
+    void discardDeleted(DirEntryNode* node);
     // Drops the node's object, changes and all: the next load reads the stored one.
     void discardObject(DirEntryNode* node);
     // Saves a copy of the node's object (a new id, "name (copy)") beside it,
@@ -99,6 +106,9 @@ public:
     // Not owned; forgotten when it dies.
     void addOpenCopy(const std::shared_ptr<NamedObject>& object);
     void moveNode(Node* node, Node* targetFolder, const Done& done);
+    // A folder goes only with what the tree shows in it: when the store holds
+    // more there, nothing is deleted, the tree is read again and the error
+    // says so.
     void deleteNodes(const std::vector<Node*>& nodes, const Done& done);
 
 signals:
@@ -108,6 +118,9 @@ signals:
     void sgStoreChanged();
     // The save of the node with this serial was refused: message says why.
     void sgSaveConflict(quint64 serial, QString message);
+    // The save of the node with this serial was refused: its object, stored
+    // before, was deleted elsewhere.
+    void sgDeletedElsewhere(quint64 serial, QString message);
 
 protected:
     QIcon iconFor(const Node* node) const override;
@@ -118,6 +131,8 @@ private:
     void run(std::shared_ptr<Command> command, const OnResponse& onResponse, const Done& done);
     std::function<void(const std::shared_ptr<ErrorInfo>&)> failure(const Done& done);
     static std::string folderIdOf(const Node* folder);
+    // The ids of the folders and stored entries below the nodes' folders.
+    std::set<std::string> shownContents(const std::vector<Node*>& nodes) const;
     void applyListing(const DirectoryTreeResponse& tree);
     void explainFailedLoad(quint64 serial, const QString& message, const Done& done);
     void applySave(quint64 serial, quint64 revision, const std::shared_ptr<Response>& response);

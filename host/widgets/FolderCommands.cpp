@@ -152,12 +152,29 @@ void FolderCommands::remove(const QVector<Node*>& nodes)
 {
     if (!m_model || nodes.isEmpty())
         return;
+    // The question counts what the store holds now, not what the tree last
+    // read: another program may have filed more in a folder meanwhile.
     const std::vector<quint64> serials = serialsOf(nodes);
-    const std::vector<const Node*> chosen(nodes.begin(), nodes.end());
+    m_model->load([self = QPointer<FolderCommands>(this), serials](bool) {
+        // Not inside the store's answer: the question runs an event loop.
+        QMetaObject::invokeMethod(self, [self, serials] {
+            if (self)
+                self->askAndRemove(serials);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void FolderCommands::askAndRemove(const std::vector<quint64>& serials)
+{
+    const std::vector<Node*> live = liveNodes(serials);
+    if (live.empty())
+        return;
+    const std::vector<const Node*> chosen(live.begin(), live.end());
     // No is the default: Enter alone must never delete.
     if (!m_asker->confirm(m_dialogParent, tr("Delete"), DeleteQuestion::text(m_model->objectType(), chosen),
                           UserAsker::DefaultAnswer::No))
         return;
+    // The delete takes only what the question counted (see deleteNodes).
     const std::vector<Node*> deleting = liveNodes(serials);
     if (!deleting.empty())
         m_model->deleteNodes(deleting, {});

@@ -36,7 +36,8 @@ public:
     UserAsker* asker() const { return m_asker; }
 
     // Each does nothing when the user cancels; current is the node the user
-    // works from (null: the top level).
+    // works from (null: the top level). remove reads the tree again first and
+    // asks once the store has answered.
     void createFolder(BaseObjectTreeModel::Node* current);
     void rename(BaseObjectTreeModel::Node* node);
     void move(const QVector<BaseObjectTreeModel::Node*>& nodes);
@@ -54,6 +55,7 @@ private:
     std::vector<std::string> namesBeside(const BaseObjectTreeModel::Node* node) const;
     // The serial of the folder chosen, 0 for the top level; nothing when cancelled.
     std::optional<quint64> askTargetFolder(const QVector<BaseObjectTreeModel::Node*>& nodes);
+    void askAndRemove(const std::vector<quint64>& serials);
     static std::vector<quint64> serialsOf(const QVector<BaseObjectTreeModel::Node*>& nodes);
     std::vector<BaseObjectTreeModel::Node*> liveNodes(const std::vector<quint64>& serials) const;
 

@@ -36,7 +36,7 @@ std::string SelectionMemory::keyOf(const BaseObjectTreeModel::Node* node)
     if (entry && entry->isSaved())
         return "entry:" + entry->dirEntry()->id();
     if (entry && entry->object())
-        return "object:" + entry->object()->id();
+        return keyOfObject(entry->object()->id());
     return {};
 }
 

@@ -23,6 +23,8 @@ public:
     // What identifies node across reloads of the tree: "folder:<id>",
     // "entry:<id>", for an object not saved yet "object:<id>"; empty for none.
     static std::string keyOf(const BaseObjectTreeModel::Node* node);
+    // The key of a node that holds the object of this id and has no entry.
+    static std::string keyOfObject(const std::string& objectId) { return "object:" + objectId; }
 
 private:
     QString m_settingsKey;

@@ -376,7 +376,12 @@ void tst_Shell::browserKeysActOnlyInTheBrowser()
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
+    // The delete question comes once the tree is read again from the store.
     RunningShell::press(Qt::Key_Delete);
+    if (browserActs)
+        QTRY_COMPARE(asker.asked().size(), 1);
+    else
+        QTest::qWait(300);
     RunningShell::press(Qt::Key_F2);
 
     QCOMPARE(asker.asked().size(), browserActs ? 2 : 0);
@@ -437,7 +442,7 @@ void tst_Shell::deleteThenEnterKeepsTheFolder()
     });
     RunningShell::press(Qt::Key_Delete);
 
-    QVERIFY(noIsDefault);
+    QTRY_VERIFY(noIsDefault);
     QVERIFY2(question.contains(QStringLiteral("\"Bumpers\" with everything in it: 3 Job Templates?")),
              qPrintable(question));
     QVERIFY2(question.contains(QStringLiteral("lost in:\n  • Bumper Left")), qPrintable(question));

@@ -1,5 +1,7 @@
 #include "tests/common/ScriptedAsker.h"
 
+#include <utility>
+
 std::optional<QString> ScriptedAsker::askText(QWidget*, const QString& title, const QString& label,
                                               const QString& suggestion, const TextCheck& check)
 {
@@ -22,6 +24,7 @@ bool ScriptedAsker::confirm(QWidget*, const QString& title, const QString& quest
     m_asked << QStringLiteral("%1: %2 [default %3]")
                    .arg(title, question, defaultAnswer == DefaultAnswer::Yes ? QStringLiteral("Yes")
                                                                              : QStringLiteral("No"));
+    runMeanwhile();
     if (m_confirmations.empty())
         return false;
     const bool yes = m_confirmations.front();
@@ -34,9 +37,16 @@ std::optional<int> ScriptedAsker::choose(QWidget*, const QString& title, const Q
 {
     m_asked << QStringLiteral("%1: %2 [%3, default %4]").arg(title, question, choices.join(QLatin1Char('|')),
                                                             choices.value(defaultChoice));
+    runMeanwhile();
     if (m_choices.empty())
         return std::nullopt;
     const std::optional<int> choice = m_choices.front();
     m_choices.pop_front();
     return choice;
+}
+
+void ScriptedAsker::runMeanwhile()
+{
+    if (const auto meanwhile = std::exchange(m_meanwhile, nullptr))
+        meanwhile();
 }

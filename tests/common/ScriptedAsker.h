@@ -3,6 +3,7 @@
 #include "host/widgets/UserAsker.h"
 
 #include <deque>
+#include <functional>
 
 // Answers a browser's questions from a script instead of dialogs, in the
 // order they come, and keeps each question ("title: label [suggestion]",
@@ -19,6 +20,10 @@ public:
     // The index among the choices offered; nothing: the user cancels.
     void scriptChoice(std::optional<int> choice) { m_choices.push_back(choice); }
 
+    // Runs once, when the next question comes, before it is answered: what
+    // happens elsewhere while the user reads the question.
+    void whileAsking(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
+
     const QStringList& asked() const { return m_asked; }
 
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
@@ -33,4 +38,7 @@ private:
     std::deque<bool> m_confirmations;
     std::deque<std::optional<int>> m_choices;
     QStringList m_asked;
+    std::function<void()> m_meanwhile;
+
+    void runMeanwhile();
 };

@@ -10,6 +10,7 @@
 
 #include "host/store/CreateFolder.h"
 #include "host/store/DeleteDirItems.h"
+#include "host/store/DirectoryTreeResponse.h"
 #include "host/domain/DirEntry.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
@@ -79,8 +80,10 @@ public:
 // A browser over a real store, loaded and ready.
 struct Browser
 {
-    explicit Browser(TempStore& store)
-        : model(store.model()), widget()
+    explicit Browser(TempStore& store) : Browser(store.model()) {}
+    // A browser on its own connection to the store: another shell.
+    explicit Browser(MarloModel& store)
+        : model(store), widget()
     {
         widget.initialize(&model, &callbacks, QCJobTemplate::typeId(), QStringLiteral("Job Templates"),
                           QStringLiteral("New Job Template"), "Test", nullptr, false);
@@ -192,10 +195,12 @@ private slots:
     void refreshFindsChangesOfAnotherProgram();
     void saveConflictOffersCopyOrReload_data();
     void saveConflictOffersCopyOrReload();
-    void editedObjectSurvivesDeletionElsewhere_data();
-    void editedObjectSurvivesDeletionElsewhere();
+    void editDeletedElsewhereIsSavedAsNewOrDiscarded_data();
+    void editDeletedElsewhereIsSavedAsNewOrDiscarded();
     void deleteQuestionSaysWhatGoes_data();
     void deleteQuestionSaysWhatGoes();
+    void folderDeleteTakesOnlyWhatTheQuestionCounted_data();
+    void folderDeleteTakesOnlyWhatTheQuestionCounted();
     void mouseDragDoesNotSweepARange();
     void nameCheckRefusesBlankAndTakenNames_data();
     void nameCheckRefusesBlankAndTakenNames();
@@ -507,7 +512,7 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     QVERIFY(action && action->isEnabled());
     action->trigger();
 
-    QCOMPARE(asker.asked(), QStringList{question});
+    QTRY_COMPARE(asker.asked(), QStringList{question});
     QTRY_COMPARE(browser.namesIn(nullptr), topLevel);
     // What the tree shows is what the store holds.
     Browser restarted(store);
@@ -635,39 +640,90 @@ void tst_DirEntryBrowser::saveConflictOffersCopyOrReload()
     QCOMPARE(QString::fromStdString(stored->description()), QStringLiteral("theirs"));
 }
 
-void tst_DirEntryBrowser::editedObjectSurvivesDeletionElsewhere_data()
+void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded_data()
 {
     QTest::addColumn<bool>("inFolder");
-    QTest::newRow("entry at the top level deleted") << false;
-    QTest::newRow("entry's folder deleted with it") << true;
+    QTest::addColumn<QString>("noticed"); // "save": by the refused save; "listing": by the tree reading itself
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<int>("choice"); // 0: save as new, 1: discard, -1: cancel
+    QTest::newRow("save refused, saved as new") << false << "save" << false << 0;
+    QTest::newRow("folder deleted with it: saved as new at the top level") << true << "save" << false << 0;
+    QTest::newRow("save refused, discarded") << false << "save" << false << 1;
+    QTest::newRow("save refused, cancelled: the edit stays, unsaved") << false << "save" << false << -1;
+    QTest::newRow("the file's tree notices by itself, saved as new") << true << "listing" << false << 0;
+    QTest::newRow("the file's tree notices by itself, discarded") << false << "listing" << false << 1;
+    QTest::newRow("the server's notice: the edit stays open, saved as new") << false << "listing" << true << 0;
 }
 
-void tst_DirEntryBrowser::editedObjectSurvivesDeletionElsewhere()
+// A template open here with changes is deleted by another shell: the user
+// is told, its edit stays open, and it is saved as a new template or
+// discarded as the user chooses; it never comes back unasked.
+void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded()
 {
     QFETCH(bool, inFolder);
+    QFETCH(QString, noticed);
+    QFETCH(bool, server);
+    QFETCH(int, choice);
+    if (server && !TestPostgresServer::shared())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
+    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
+    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
     TempStore store;
     const std::string folder = inFolder ? createFolder(store, "Interior") : std::string();
     storeTemplate(store, "Door Panel", folder);
     Browser browser(store);
+    ScriptedAsker asker;
+    asker.scriptChoice(choice < 0 ? std::nullopt : std::optional<int>(choice));
+    browser.widget.folderCommands()->setAsker(&asker);
     QVERIFY(browser.openLoaded("Door Panel"));
     auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
     const auto object = node->object();
+    object->setDescription("mine");
     browser.modify("Door Panel");
     using Ids = std::vector<std::string>;
-    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(inFolder ? Ids{folder} : Ids{},
-                                                        inFolder ? Ids{} : Ids{node->dirEntry()->id()})).error);
+    const auto deletion = std::make_shared<DeleteDirItems>(inFolder ? Ids{folder} : Ids{},
+                                                           inFolder ? Ids{} : Ids{node->dirEntry()->id()});
+    // Through the browser's own connection nothing is announced: only the save can tell.
+    MarloModel otherShell(store.path());
+    QCOMPARE(otherShell.open(), QString());
+    MarloModel& deleter = noticed == QLatin1String("save") ? store.model() : otherShell;
+    QVERIFY(!CommandSender::sendAndWait(deleter, std::string(), deletion, 20000).error);
 
-    browser.widget.refresh();
-    QTRY_VERIFY(!static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"))->isSaved());
-    node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
-    QCOMPARE(node->object(), object);
-    QVERIFY(node->isModified());
-    QCOMPARE(node->parent(), browser.model.root());
+    // The edit stays open while the user is asked.
+    bool openWhileAsked = false;
+    asker.whileAsking([&] {
+        const auto selected = browser.widget.treeView()->selectionModel()->selectedRows();
+        openWhileAsked = selected.size() == 1 && browser.model.nodeFromIndex(selected.first()) == node;
+    });
+    const quint64 serial = node->serial();
 
-    browser.select(node);
-    browser.widget.actionSave()->trigger();
+    if (noticed == QLatin1String("save"))
+        browser.widget.actionSave()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(asker.asked().size(), 1, 10000);
+    QVERIFY(openWhileAsked);
+    QVERIFY2(asker.asked().first().contains(QStringLiteral("\"Door Panel\""))
+                 && asker.asked().first().contains(QStringLiteral("was deleted elsewhere"))
+                 && asker.asked().first().endsWith(
+                     QStringLiteral("[Save as &New Job Template|&Discard, default Save as &New Job Template]")),
+             qPrintable(asker.asked().first()));
+    if (choice == 1) {
+        QTRY_VERIFY(!browser.model.findBySerial(serial));
+        QVERIFY(browser.widget.treeView()->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(!store.fetch(QCJobTemplate::typeId(), object->id()));
+        return;
+    }
+    if (choice < 0) {
+        QTest::qWait(100);
+        QVERIFY(node->object() == object && node->isModified());
+        QVERIFY(!store.fetch(QCJobTemplate::typeId(), object->id()));
+        return;
+    }
     QTRY_VERIFY(node->isSaved() && !node->isModified());
-    QVERIFY(store.fetch(QCJobTemplate::typeId(), object->id()));
+    QCOMPARE(node->object(), object);
+    QCOMPARE(node->parent(), browser.model.root());
+    const auto stored = std::static_pointer_cast<NamedObject>(store.fetch(QCJobTemplate::typeId(), object->id()));
+    QVERIFY(stored && stored->description() == "mine");
+    QCOMPARE(asker.asked().size(), 1);
 }
 
 void tst_DirEntryBrowser::deleteQuestionSaysWhatGoes_data()
@@ -717,11 +773,73 @@ void tst_DirEntryBrowser::deleteQuestionSaysWhatGoes()
     browser.widget.folderCommands()->setAsker(&asker);
 
     browser.action("Delete")->trigger();
-    QCOMPARE(asker.asked(), QStringList{question});
+    QTRY_COMPARE(asker.asked(), QStringList{question});
     // Declined: everything stays.
     QTest::qWait(50);
     for (const QString& name : selected)
         QVERIFY2(browser.find(name), qPrintable(name));
+}
+
+void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted_data()
+{
+    QTest::addColumn<bool>("whileAsking"); // the other shell saves while the question is open
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("left"); // what the store holds afterwards
+    QTest::newRow("saved before the delete: counted, and deleted with the folder")
+        << false << "Delete: Delete the folder \"Door Panels\" with everything in it: 2 Job Templates?"
+        << QStringList{"Dashboard"};
+    QTest::newRow("saved while the question is open: nothing is deleted")
+        << true << "Delete: Delete the folder \"Door Panels\" with everything in it: 1 Job Template?"
+        << QStringList{"Dashboard", "Door Panel Trim", "Door Panel Trim (copy)"};
+}
+
+// Another shell saves a copy into a folder that this shell is about to
+// delete: the question counts it, or the delete takes nothing.
+void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
+{
+    QFETCH(bool, whileAsking);
+    QFETCH(QString, question);
+    QFETCH(QStringList, left);
+    TempStore store;
+    const std::string folder = createFolder(store, "Door Panels");
+    storeTemplate(store, "Door Panel Trim", folder);
+    storeTemplate(store, "Dashboard", "");
+    Browser browser(store);
+    QTRY_VERIFY(browser.find("Door Panel Trim"));
+    MarloModel otherShell(store.path());
+    QCOMPARE(otherShell.open(), QString());
+    const auto saveCopyElsewhere = [&otherShell, folder] {
+        auto copy = std::make_shared<QCJobTemplate>();
+        copy->setName("Door Panel Trim (copy)");
+        auto save = std::make_shared<UpdateObject>();
+        save->setObject(copy);
+        save->setFolderId(folder);
+        QVERIFY(!CommandSender::sendAndWait(otherShell, std::string(), save, 20000).error);
+    };
+    ScriptedAsker asker;
+    asker.scriptConfirm(true);
+    browser.widget.folderCommands()->setAsker(&asker);
+    if (whileAsking)
+        asker.whileAsking(saveCopyElsewhere);
+    else
+        saveCopyElsewhere();
+    browser.select(browser.find("Door Panels"));
+
+    browser.action("Delete")->trigger();
+    QTRY_COMPARE(asker.asked().size(), 1);
+    QVERIFY2(asker.asked().first().startsWith(question), qPrintable(asker.asked().first()));
+    if (whileAsking) {
+        const QString message = browser.messageShown();
+        QVERIFY2(message.contains(QStringLiteral("holds 1 item that the list did not show"))
+                     && message.contains(QStringLiteral("The list now shows what the store holds.")),
+                 qPrintable(message));
+        QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
+    }
+    QStringList stored;
+    const auto tree = store.tree(QCJobTemplate::typeId());
+    for (const auto& entry : tree->entries())
+        stored << QString::fromStdString(entry->header()->name());
+    QCOMPARE(sorted(stored), left);
 }
 
 // A press on one entry, a move over others with the button held and a
@@ -861,7 +979,7 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     QCOMPARE(browser.widget.findChild<QLabel*>()->text().contains(QStringLiteral("(read-only)")), !writable);
     // Del asks only where deleting can succeed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    QCOMPARE(asker.asked().size(), writable ? 1 : 0);
+    QTRY_COMPARE(asker.asked().size(), writable ? 1 : 0);
     QFile::setPermissions(store.folder(), permissions);
     if (how != QLatin1String("read-only option"))
         return;
@@ -1207,6 +1325,9 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
         tree->expand(browser.model.indexFromNode(browser.find(name)));
     browser.addToSelection(selected);
     QTRY_COMPARE(selectedNames(browser).size(), selected.size());
+    for (const QString& name : selected)
+        QTRY_VERIFY(browser.find(name)->isFolder() || browser.find(name)->object());
+    QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
     // Something new in the store shows that the tree was read again.
     storeTemplate(store, "Bumper", "");
 
@@ -1228,6 +1349,9 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     }
     QCOMPARE(sorted(nowExpanded), sorted(expectedExpanded));
     QCOMPARE(sorted(selectedNames(browser)), sorted(selected));
+    // The same objects stay selected: the client keeps its view of them, and
+    // what is being typed there.
+    QCOMPARE(handedOn.count(), 0);
 }
 
 void tst_DirEntryBrowser::namesSortAsPeopleRead()

@@ -24,6 +24,7 @@
 #include "host/domain/SchematicImage.h"
 #include "host/store/SqliteDialect.h"
 #include "host/store/StoreDatabase.h"
+#include "host/store/StoreWorker.h"
 #include "host/store/UpdateObject.h"
 #include "host/store/UpdateObjectResponse.h"
 
@@ -195,6 +196,8 @@ private slots:
     void deletingFolderDeletesItsObjects_data();
     void deletingFolderDeletesItsObjects();
     void staleSaveIsRefusedAndWritesNothing();
+    void saveOfObjectDeletedElsewhereIsRefused();
+    void folderDeleteTakesOnlyWhatWasShown();
     void renameCountsAsAChange();
     void twoProgramsSavingOneTemplateOneWins();
     void storeOfTheFirstSchemaIsUpgraded();
@@ -203,8 +206,8 @@ private slots:
     void passwordsInAddressesAreNeverShown_data();
     void passwordsInAddressesAreNeverShown();
     void serverGoneDuringSaveLosesNothingAcknowledged();
-    void serverAnnouncesWritesOfOthers();
-    void connectionEndedByTheServerIsNamed();
+    void writesOfOthersAreAnnounced_data();
+    void writesOfOthersAreAnnounced();
 };
 
 void tst_Store::initTestCase_data()
@@ -821,6 +824,59 @@ void tst_Store::staleSaveIsRefusedAndWritesNothing()
     QCOMPARE(store.fetch(kTemplate, original->id())->header()->name(), std::string("Door Panel B"));
 }
 
+// One editor deletes a template that another has open: the other's save is
+// refused, saying so, and writes nothing; saved as a new object it stays.
+void tst_Store::saveOfObjectDeletedElsewhereIsRefused()
+{
+    TempStore store;
+    auto original = makeTemplate("Door Panel");
+    const std::string topLevel;
+    const std::string entryId = entryIdOf(store.save(original, &topLevel));
+    auto open = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, original->id()));
+    QVERIFY(open && deleteItems(store, {}, {entryId}));
+
+    open->setDescription("edited after the delete");
+    const auto refused = update(store, open);
+    QVERIFY(refused.error && refused.error->isDeletedElsewhere());
+    QVERIFY2(refused.error->message().contains(
+                 QStringLiteral("\"Door Panel\" (id %1) was deleted elsewhere since it was opened")
+                     .arg(QString::fromStdString(original->id()))),
+             qPrintable(refused.error->message()));
+    QVERIFY(getOne(store, kTemplate, original->id()).error);
+
+    open->setStoredRevision(0);
+    QVERIFY(!update(store, open).error);
+    QCOMPARE(store.fetch(kTemplate, original->id())->header()->description(), std::string("edited after the delete"));
+}
+
+// A folder is deleted with what the user was shown in it; when another
+// program filed more there meanwhile, nothing is deleted.
+void tst_Store::folderDeleteTakesOnlyWhatWasShown()
+{
+    TempStore store;
+    const std::string folder = createFolder(store, "Door Panels");
+    const std::string inner = createFolder(store, "Trim", folder);
+    const std::string shownEntry = entryIdOf(store.save(makeTemplate("Door Panel Trim"), &inner));
+    auto unseen = makeTemplate("Door Panel Trim (copy)");
+    const std::string unseenEntry = entryIdOf(store.save(unseen, &inner));
+    const auto deleteShowing = [&](std::set<std::string> shown) {
+        auto command = std::make_shared<DeleteDirItems>(std::vector<std::string>{folder}, std::vector<std::string>{});
+        command->setShownContents(std::move(shown));
+        return store.run(command);
+    };
+
+    const auto refused = deleteShowing({inner, shownEntry});
+    QVERIFY(refused.error && refused.error->isOutdated());
+    QVERIFY2(refused.error->message().contains(
+                 QStringLiteral("the folder \"Door Panels\" holds 1 item that the list did not show")),
+             qPrintable(refused.error->message()));
+    QVERIFY(store.fetch(kTemplate, unseen->id()));
+    QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(2));
+
+    QVERIFY(!deleteShowing({inner, shownEntry, unseenEntry}).error);
+    QVERIFY(store.tree(kTemplate)->entries().empty());
+}
+
 // A rename elsewhere refuses a save from before it; the renaming editor's
 // own copy saves on.
 void tst_Store::renameCountsAsAChange()
@@ -1033,14 +1089,44 @@ void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
     QCOMPARE(ObjectCodec::serialize(*stored), ObjectCodec::serialize(*jobTemplate));
 }
 
-// Each write of another program is announced; the store's own are not.
-void tst_Store::serverAnnouncesWritesOfOthers()
+void tst_Store::writesOfOthersAreAnnounced_data()
 {
-    SERVERS_ONLY();
+    QTest::addColumn<QString>("interruption");
+    QTest::newRow("connected all along") << QString();
+    QTest::newRow("after the server ended the idle connection") << "ended";
+    QTest::newRow("after the server restarted") << "restarted";
+}
+
+// Each write of another program is announced, on a server and in a file
+// alike; the store's own are not. An idle store whose server connection
+// ends connects anew by itself, says so (it may have missed announcements),
+// listens again, and its next command does not fail.
+void tst_Store::writesOfOthersAreAnnounced()
+{
+    QFETCH(QString, interruption);
+    if (!interruption.isEmpty())
+        SERVERS_ONLY();
+    TestPostgresServer* server = TestPostgresServer::shared();
+    const auto restart = qScopeGuard([server, interruption] {
+        if (!interruption.isEmpty())
+            server->start();
+    });
     TempStore store;
     auto jobTemplate = makeTemplate("Door Panel");
     QVERIFY(store.save(jobTemplate));
     QSignalSpy announced(store.model().commandDispatcher(std::string()).get(), &CommandDispatcher::sgStoreChanged);
+    if (interruption == QLatin1String("ended")) {
+        RawConnection admin(store.path());
+        QVERIFY(admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                          " WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    } else if (interruption == QLatin1String("restarted")) {
+        QVERIFY(server->kill());
+        QVERIFY(server->start());
+    }
+    if (!interruption.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!announced.isEmpty(), 15000);
+        announced.clear();
+    }
     MarloModel other(store.path());
     QCOMPARE(other.open(), QString());
     const auto saveElsewhere = [&other](const std::shared_ptr<BaseObject>& object) {
@@ -1052,38 +1138,13 @@ void tst_Store::serverAnnouncesWritesOfOthers()
     QVERIFY(saveElsewhere(makeTemplate("Bonnet")));
     QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 10000);
     jobTemplate->setName("Door Panel, changed here");
-    QVERIFY(store.save(jobTemplate));
+    const auto own = update(store, jobTemplate);
+    QVERIFY2(!own.error, qPrintable(own.error ? own.error->message() : QString()));
     QVERIFY(saveElsewhere(makeTemplate("Bumper")));
     // Announcements come in the order of the writes: the own one came first.
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
+    QTest::qWait(2 * StoreWorker::kIdleCheckMs);
     QCOMPARE(announced.count(), 2);
-}
-
-// The server ends the store's idle connection (a restart, an administrator,
-// an idle timeout): the next command says so, and the one after connects anew.
-void tst_Store::connectionEndedByTheServerIsNamed()
-{
-    SERVERS_ONLY();
-    TempStore store;
-    auto jobTemplate = makeTemplate("Door Panel");
-    QVERIFY(store.save(jobTemplate));
-    RawConnection admin(store.path());
-    QVERIFY(admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-                                      " WHERE datname = current_database() AND pid <> pg_backend_pid()")));
-    // The worker's driver sees the connection end while it listens for
-    // announcements, before the next command.
-    QTest::qWait(500);
-
-    jobTemplate->setName("Door Panel, changed");
-    const auto failed = update(store, jobTemplate);
-    QVERIFY(failed.error);
-    QVERIFY2(failed.error->message().contains(QStringLiteral("the connection to the server was lost"))
-                 && failed.error->message().contains(store.path()),
-             qPrintable(failed.error->message()));
-    QVERIFY(store.save(jobTemplate));
-    const auto stored = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(stored);
-    QCOMPARE(ObjectCodec::serialize(*stored), ObjectCodec::serialize(*jobTemplate));
 }
 
 QC_TEST_GUILESS_MAIN(tst_Store)

@@ -306,11 +306,12 @@ void tst_MeasurementConfigurationDialog::deletedEntry()
     FolderCommands* commands = m_dialog->folderBrowser()->browser()->folderCommands();
     commands->setAsker(&asker);
     commands->remove({node(deleted)});
+    // The question comes once the tree is read again from the store.
+    QTRY_COMPARE(asker.asked().size(), 1);
     commands->setAsker(nullptr);
     QTRY_VERIFY(!node(deleted));
     QTest::qWait(20); // the dialog looks at the tree once the removal is over
 
-    QCOMPARE(asker.asked().size(), 1);
     QVERIFY2(asker.asked().front().contains("Job Templates that use it keep their own copy."),
              qPrintable(asker.asked().front()));
     QCOMPARE(this->shownName(), shownName);
