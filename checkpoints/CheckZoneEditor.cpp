@@ -16,6 +16,7 @@
 #include "host/domain/TagValue.h"
 #include "model/QCJobTemplateModel.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCursor>
 #include <QEvent>
@@ -425,19 +426,42 @@ void CheckZoneEditor::showVisibleRows()
     list->visualItemRect(list->item(0));
     const int bottom = list->viewport()->rect().bottom();
     int first = 0;
-    int last = list->count();
-    while (first < last) {
-        const int middle = (first + last) / 2;
+    for (int end = list->count(); first < end;) {
+        const int middle = (first + end) / 2;
         if (list->visualItemRect(list->item(middle)).bottom() < 0)
             first = middle + 1;
         else
-            last = middle;
+            end = middle;
     }
-    for (int row = std::max(0, first - 1); row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
+    const int top = std::max(0, first - 1);
+    int last = top;
+    for (; last < list->count(); ++last) {
+        QListWidgetItem* item = list->item(last);
         rowWidget(item);
         if (list->visualItemRect(item).top() > bottom)
             break;
+    }
+    deleteRowWidgetsOutside(top, last);
+}
+
+void CheckZoneEditor::deleteRowWidgetsOutside(int top, int last)
+{
+    // Rows scrolled away give their widgets back, so that scrolling through
+    // a long list does not make and keep a widget for every row. The row the
+    // buttons act on, and one whose name is being typed, keep theirs.
+    QListWidget* list = m_ui->checkZoneListWidget;
+    const QWidget* focus = QApplication::focusWidget();
+    for (auto it = m_rowsWithWidgets.begin(); it != m_rowsWithWidgets.end();) {
+        const int row = list->row(*it);
+        const CheckPointCouplet* couplet = coupletOf(*it);
+        const bool keep = (row >= top && row <= last) || *it == m_currentRow
+            || (focus && couplet && couplet->isAncestorOf(focus));
+        if (keep) {
+            ++it;
+        } else {
+            deleteRowWidget(*it);
+            it = m_rowsWithWidgets.erase(it);
+        }
     }
 }
 

@@ -97,11 +97,13 @@ private:
     // Only rows that came into view have widgets; all of them go.
     void deleteRowWidgets();
     void deleteRowWidget(QListWidgetItem* row);
+    void deleteRowWidgetsOutside(int top, int last);
     QListWidgetItem* appendRow(const RowShape& shape);
     const RowShape& shapeOf(const QListWidgetItem* row) const;
     // Emits the checkpoint's area for the overlay when it has an area image.
     void publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId);
-    // Gives the rows in view (and one beyond either end) their widgets.
+    // Gives the rows in view (and one beyond either end) their widgets and
+    // takes them from the other rows.
     void showVisibleRows();
     // The row's widget, made from the row and the template when it has none yet.
     CheckPointCouplet* rowWidget(QListWidgetItem* row);
