@@ -119,6 +119,18 @@ void CheckZoneEditor::publishCheckPoints()
     }
 }
 
+void CheckZoneEditor::commitPendingEdits()
+{
+    // Only rows with widgets can hold a typed name.
+    for (QListWidgetItem* row : qAsConst(m_rowsWithWidgets)) {
+        const CheckPointCouplet* couplet = coupletOf(row);
+        for (int part = 1; couplet && part <= 2; ++part) {
+            if (CheckZoneListItem* item = couplet->item(part))
+                item->commitName();
+        }
+    }
+}
+
 void CheckZoneEditor::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -505,6 +517,9 @@ CheckZoneListItem* CheckZoneEditor::makeItem(QListWidgetItem* row, int cpIndex,
     }
     connect(item, &CheckZoneListItem::sgSetListItemText, this, &CheckZoneEditor::renameCheckPoint);
     connect(item, &CheckZoneListItem::sgSetListItemSelected, this, &CheckZoneEditor::selectRow);
+    // A name being typed is unsaved work: the template is marked at once, so
+    // that saving is offered, and the name follows when editing finishes.
+    connect(item, &CheckZoneListItem::sgListItemTextEdited, this, &CheckZoneEditor::sgSetTemplateSavable);
     return item;
 }
 

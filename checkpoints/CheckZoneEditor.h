@@ -48,6 +48,9 @@ public:
     void setCurrentThumbnail(int cpIndex, QPixmap pixmap);
     // Emits sgAddCheckpointToSchematic for every checkpoint, with or without an area.
     void publishCheckPoints();
+    // Renames by the names typed in place and not confirmed yet, as if their
+    // fields had lost the focus.
+    void commitPendingEdits();
 
 signals:
     void sgGrabRubberBandedArea(int selectedCheckZoneIndex);
