@@ -5,9 +5,10 @@
 // cut-out and an area, as in a template that is in use. The editor sits in
 // the template editor. An operation that costs the same whatever the length
 // gives a ratio near 1; one that remakes the rows of the whole list gives one
-// near 10. The operations are measured without a shown schematic; one more
-// pair shows the move with the schematic and its overlay of 2,000 numbered
-// areas, which each operation draws again.
+// near 10. The operations are measured without a shown schematic; taking an
+// area needs one, and with it the overlay of numbered areas that each
+// operation draws again: those pairs (taking an area, and a move for
+// comparison) are measured with the schematic shown.
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "detail/QCJobTemplateDetailWidget.h"
@@ -26,6 +27,7 @@
 #include "bench/RecordingReporter.h"
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -68,7 +70,7 @@ struct OperationName
 const OperationName kOperations[] = {
     {Operation::Add, "add"},       {Operation::Delete, "delete"},     {Operation::MoveDown, "move"},
     {Operation::Couple, "couple"}, {Operation::Decouple, "decouple"}, {Operation::Swap, "swap"},
-    {Operation::Rename, "rename"}, {Operation::TakeArea, "take_area"},
+    {Operation::Rename, "rename"},
 };
 
 std::vector<unsigned char> png(const QImage& image)
@@ -137,7 +139,7 @@ public:
         m_widget->resize(1300, 800);
         m_widget->show();
         m_list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-        m_view = m_widget->findChild<QWidget*>(QStringLiteral("schematicGraphicsView"));
+        m_view = m_widget->findChild<QAbstractScrollArea*>(QStringLiteral("schematicGraphicsView"));
 
         m_template = std::make_shared<vemi::QCJobTemplate>();
         m_template->setName("Dashboard");
@@ -242,7 +244,7 @@ private:
 
     void dragBand()
     {
-        QWidget* viewport = m_view->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+        QWidget* viewport = m_view->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 100));
         QMouseEvent move(QEvent::MouseMove, QPoint(140, 140), Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &move);
@@ -271,7 +273,7 @@ private:
     std::shared_ptr<vemi::QCJobTemplate> m_template;
     std::unique_ptr<vemi::QCJobTemplateDetailWidget> m_widget;
     QListWidget* m_list = nullptr;
-    QWidget* m_view = nullptr;
+    QAbstractScrollArea* m_view = nullptr;
 };
 
 void measure(benchmark::State& state, Editor* editor, Operation operation, int fromRow)
@@ -360,13 +362,18 @@ int main(int argc, char** argv)
             }
         }
     }
-    for (const auto& [editor, checkPoints] : {std::make_pair(&smallDrawn, kSmall), std::make_pair(&largeDrawn, kLarge)}) {
-        benchmark::RegisterBenchmark(benchmarkName("move", "middle_drawn", checkPoints).c_str(), measure, editor,
-                                     Operation::MoveDown, editor->rowCount() / 2)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(kIterations)
-            ->Repetitions(kRepetitions);
+    for (const Operation operation : {Operation::TakeArea, Operation::MoveDown}) {
+        for (const auto& [editor, checkPoints] :
+             {std::make_pair(&smallDrawn, kSmall), std::make_pair(&largeDrawn, kLarge)}) {
+            benchmark::RegisterBenchmark(
+                benchmarkName(operation == Operation::TakeArea ? "take_area" : "move", "middle_drawn", checkPoints)
+                    .c_str(),
+                measure, editor, operation, editor->rowCount() / 2)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(kIterations)
+                ->Repetitions(kRepetitions);
+        }
     }
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -380,9 +387,12 @@ int main(int argc, char** argv)
                                 benchmarkName(operation.name, place.name, kSmall), kRatioGoal);
         }
     }
-    reporter.printRatio("check list move (row middle) with the schematic overlay drawn, 2000 / 200 checkpoints",
-                        benchmarkName("move", "middle_drawn", kLarge), benchmarkName("move", "middle_drawn", kSmall),
-                        kRatioGoal);
+    for (const char* operation : {"take_area", "move"}) {
+        const std::string what = std::string("check list ") + operation
+            + " (row middle) with the schematic and its overlay drawn, 2000 / 200 checkpoints";
+        reporter.printRatio(what.c_str(), benchmarkName(operation, "middle_drawn", kLarge),
+                            benchmarkName(operation, "middle_drawn", kSmall), kRatioGoal);
+    }
     printMemoryAfterRepeats(large);
     benchmark::Shutdown();
     return 0;

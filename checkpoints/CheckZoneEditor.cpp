@@ -553,9 +553,12 @@ void CheckZoneEditor::renameCheckPoint(int cpIndex, const QString& name)
 {
     // Editing finishes on Return and again on leaving the field; only a
     // real change is a rename.
-    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount())
+    // One walk of a long check list rather than one for the count and one
+    // for the checkpoint.
+    const auto checkPoints = m_model->jobTemplate()->checkPoints();
+    if (cpIndex < 0 || size_t(cpIndex) >= checkPoints.size())
         return;
-    if (QString::fromStdString(m_model->checkPointAt(cpIndex)->name()) == name)
+    if (QString::fromStdString(checkPoints[size_t(cpIndex)]->name()) == name)
         return;
     m_model->renameCheckPoint(cpIndex, name);
 }
