@@ -59,7 +59,7 @@ constexpr int kEventRounds = 4;
 // for from there on.
 constexpr int kTopRow = 3;
 
-enum class Operation { Add, Delete, MoveDown, Couple, Decouple, Swap, Rename, TakeArea };
+enum class Operation { Add, Delete, MoveDown, Couple, Decouple, Swap, Rename, TakeArea, Open };
 
 struct OperationName
 {
@@ -167,6 +167,8 @@ public:
             click(row + 1, Qt::ControlModifier);
         if (operation == Operation::TakeArea)
             dragBand();
+        if (operation == Operation::Open)
+            show(std::make_shared<vemi::QCJobTemplate>());
         settle();
     }
 
@@ -202,6 +204,9 @@ public:
         case Operation::TakeArea:
             press("addImageButton");
             break;
+        case Operation::Open:
+            show(m_template);
+            break;
         }
         settle();
     }
@@ -231,6 +236,14 @@ private:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
         }
+    }
+
+    // As the browser opens a template.
+    void show(std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
+    {
+        m_model->setJobTemplate(std::move(jobTemplate));
+        m_widget->reloadFromModel();
+        m_model->notifyMeasurementConfigLoaded();
     }
 
     void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -349,6 +362,14 @@ int main(int argc, char** argv)
     };
     const Place places[] = {{"top", kTopRow, kTopRow}, {"middle", small.rowCount() / 2, large.rowCount() / 2}};
 
+    for (const int checkPoints : {kSmall, kLarge}) {
+        benchmark::RegisterBenchmark(benchmarkName("open", "top", checkPoints).c_str(), measure,
+                                     checkPoints == kSmall ? &small : &large, Operation::Open, kTopRow)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(kIterations)
+            ->Repetitions(kRepetitions);
+    }
     for (const OperationName& operation : kOperations) {
         for (const Place& place : places) {
             for (const auto& [editor, checkPoints, row] :
@@ -387,6 +408,10 @@ int main(int argc, char** argv)
                                 benchmarkName(operation.name, place.name, kSmall), kRatioGoal);
         }
     }
+    // Opening after an empty template makes a list row for each check-list
+    // entry, but widgets only for the rows in view.
+    reporter.printRatio("check list opened after an empty template, 2000 / 200 checkpoints",
+                        benchmarkName("open", "top", kLarge), benchmarkName("open", "top", kSmall), kRatioGoal);
     for (const char* operation : {"take_area", "move"}) {
         const std::string what = std::string("check list ") + operation
             + " (row middle) with the schematic and its overlay drawn, 2000 / 200 checkpoints";
