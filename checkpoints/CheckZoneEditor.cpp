@@ -366,8 +366,8 @@ void CheckZoneEditor::rebuild()
 void CheckZoneEditor::setRows(std::vector<RowShape> shapes)
 {
     // The list rows are kept and only their heights follow the new shapes:
-    // making all rows anew would cost a long list its scroll position and
-    // the time of every row.
+    // a long list made anew after every operation costs the time of all its
+    // rows.
     QListWidget* list = m_ui->checkZoneListWidget;
     const int wanted = int(shapes.size());
     while (list->count() > wanted)
