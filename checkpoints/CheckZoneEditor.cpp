@@ -447,12 +447,12 @@ void CheckZoneEditor::showVisibleRows()
     }
     const int top = std::max(0, first - 1);
     int last = top;
-    for (; last < list->count(); ++last) {
-        QListWidgetItem* item = list->item(last);
-        rowWidget(item);
-        if (list->visualItemRect(item).top() > bottom)
-            break;
-    }
+    while (last + 1 < list->count() && list->visualItemRect(list->item(last)).top() <= bottom)
+        ++last;
+    // Places first, widgets afterwards: a new row widget makes the view lay
+    // out all rows again before it tells the next place.
+    for (int row = top; row <= last; ++row)
+        rowWidget(list->item(row));
     deleteRowWidgetsOutside(top, last);
 }
 
