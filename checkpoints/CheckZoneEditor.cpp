@@ -16,6 +16,7 @@
 #include "host/domain/TagValue.h"
 #include "model/QCJobTemplateModel.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCursor>
 #include <QEvent>
@@ -59,32 +60,6 @@ QPixmap thumbnailOf(const vemi::CheckPoint& checkPoint)
     if (!declared.isValid() || qint64(declared.width()) * declared.height() > kMaxThumbnailPixels)
         return QPixmap();
     return QPixmap::fromImage(reader.read());
-}
-
-// What a row shows is kept on its list item; the row widget is made from it.
-constexpr int kNumberRole = Qt::UserRole; // checkpoint index of the row's first member
-constexpr int kMemberCountRole = Qt::UserRole + 1;
-constexpr int kCoupledRole = Qt::UserRole + 2;
-constexpr int kLetterRole = Qt::UserRole + 3;
-
-int numberOf(const QListWidgetItem* row)
-{
-    return row->data(kNumberRole).toInt();
-}
-
-int memberCountOf(const QListWidgetItem* row)
-{
-    return row->data(kMemberCountRole).toInt();
-}
-
-bool isCoupled(const QListWidgetItem* row)
-{
-    return row->data(kCoupledRole).toBool();
-}
-
-QString letterOf(const QListWidgetItem* row)
-{
-    return row->data(kLetterRole).toString();
 }
 
 } // namespace
@@ -159,6 +134,18 @@ void CheckZoneEditor::publishCheckPoints()
     }
 }
 
+void CheckZoneEditor::commitPendingEdits()
+{
+    // Only rows with widgets can hold a typed name.
+    for (QListWidgetItem* row : qAsConst(m_rowsWithWidgets)) {
+        const CheckPointCouplet* couplet = coupletOf(row);
+        for (int part = 1; couplet && part <= 2; ++part) {
+            if (CheckZoneListItem* item = couplet->item(part))
+                item->commitName();
+        }
+    }
+}
+
 void CheckZoneEditor::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -192,7 +179,8 @@ void CheckZoneEditor::on_addCheckZoneButton_clicked()
             checkPoint->setSkippable(true);
     }
     QListWidget* list = m_ui->checkZoneListWidget;
-    QListWidgetItem* row = addRow(cpIndex, 1, false);
+    const int entry = int(m_model->jobTemplate()->checkListItems().size()) - 1;
+    QListWidgetItem* row = appendRow({cpIndex, 1, false, QString(), entry});
     list->clearSelection();
     list->setCurrentItem(row);
     // The new row is in view now; its name takes the keyboard.
@@ -271,8 +259,8 @@ void CheckZoneEditor::on_coupleCheckPointsButton_clicked()
         return;
     // The couple stands where its first member stood; the rows in between
     // move one place down.
-    const int first = std::min(numberOf(rows[0]), numberOf(rows[1]));
-    const int second = std::max(numberOf(rows[0]), numberOf(rows[1]));
+    const int first = std::min(shapeOf(rows[0]).number, shapeOf(rows[1]).number);
+    const int second = std::max(shapeOf(rows[0]).number, shapeOf(rows[1]).number);
     const int coupleRow = std::min(list->row(rows[0]), list->row(rows[1]));
     m_model->coupleCheckPoints(first, second, nextCoupleLetter().toStdString());
     rebuild();
@@ -282,7 +270,7 @@ void CheckZoneEditor::on_coupleCheckPointsButton_clicked()
 
 void CheckZoneEditor::on_deCoupleCheckPointsButton_clicked()
 {
-    if (!m_currentRow || !isCoupled(m_currentRow))
+    if (!m_currentRow || !shapeOf(m_currentRow).coupled)
         return;
     m_model->decoupleCheckPoints(m_ui->checkZoneListWidget->row(m_currentRow));
     rebuild();
@@ -290,7 +278,7 @@ void CheckZoneEditor::on_deCoupleCheckPointsButton_clicked()
 
 void CheckZoneEditor::on_swapCoupledCheckPoints_clicked()
 {
-    if (!m_currentRow || !isCoupled(m_currentRow))
+    if (!m_currentRow || !shapeOf(m_currentRow).coupled)
         return;
     QListWidget* list = m_ui->checkZoneListWidget;
     const int row = list->row(m_currentRow);
@@ -307,7 +295,7 @@ void CheckZoneEditor::selectRow(QListWidgetItem* item)
     m_selectedPart = 0;
     if (item) {
         const CheckPointCouplet* couplet = rowWidget(item);
-        if (memberCountOf(item) == 2 && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
+        if (shapeOf(item).members == 2 && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
             m_selectedPart = 1;
     }
     showSelectedPart();
@@ -329,7 +317,7 @@ void CheckZoneEditor::updateButtons(bool enabled)
 {
     enabled = enabled && !m_readOnly;
     if (m_currentRow) {
-        const bool coupled = isCoupled(m_currentRow);
+        const bool coupled = shapeOf(m_currentRow).coupled;
         m_ui->coupleCheckPointsButton->setEnabled(enabled && selectionCanBeCoupled());
         m_ui->deCoupleCheckPointsButton->setEnabled(enabled && coupled);
         m_ui->swapCoupledCheckPoints->setEnabled(enabled && coupled);
@@ -345,7 +333,7 @@ void CheckZoneEditor::updateButtons(bool enabled)
 bool CheckZoneEditor::selectionCanBeCoupled() const
 {
     const QList<QListWidgetItem*> rows = m_ui->checkZoneListWidget->selectedItems();
-    return rows.size() == 2 && !isCoupled(rows[0]) && !isCoupled(rows[1]);
+    return rows.size() == 2 && !shapeOf(rows[0]).coupled && !shapeOf(rows[1]).coupled;
 }
 
 void CheckZoneEditor::rebuild()
@@ -354,27 +342,31 @@ void CheckZoneEditor::rebuild()
     m_currentRow = nullptr;
     m_selectedItem = nullptr;
     QListWidget* list = m_ui->checkZoneListWidget;
-    clearRows();
+    deleteRowWidgets();
     emit sgRefreshCheckPointLayer();
 
+    std::vector<RowShape> shapes;
     int coupleOrdinal = 1;
     int cpIndex = 0;
+    int entryIndex = -1;
     for (const auto& entry : m_model->jobTemplate()->checkListItems()) {
-        if (const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(entry)) {
+        ++entryIndex;
+        if (const auto* couple = dynamic_cast<const vemi::CheckPointCouple*>(entry.get())) {
             const QString letter = QString::fromStdString(couple->name());
             const int first = cpIndex;
             for (const auto& member : couple->checkPoints()) {
                 if (member)
                     publishArea(*member, cpIndex++, coupleOrdinal);
             }
-            addRow(first, cpIndex - first, true, letter);
+            shapes.push_back({first, cpIndex - first, true, letter, entryIndex});
             m_usedLetters.append(letter);
             ++coupleOrdinal;
-        } else if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(entry)) {
+        } else if (const auto* checkPoint = dynamic_cast<const vemi::CheckPoint*>(entry.get())) {
             publishArea(*checkPoint, cpIndex, 0);
-            addRow(cpIndex++, 1, false);
+            shapes.push_back({cpIndex++, 1, false, QString(), entryIndex});
         }
     }
+    setRows(std::move(shapes));
     // No row is chosen until the user clicks one, and a stray selection would
     // be coupled with the next click.
     list->clearSelection();
@@ -387,12 +379,32 @@ void CheckZoneEditor::rebuild()
     showVisibleRows();
 }
 
-void CheckZoneEditor::clearRows()
+void CheckZoneEditor::setRows(std::vector<RowShape> shapes)
 {
+    // The list rows are kept and only their heights follow the new shapes:
+    // a long list made anew after every operation costs the time of all its
+    // rows.
     QListWidget* list = m_ui->checkZoneListWidget;
-    for (int row = 0; row < list->count(); ++row)
-        deleteRowWidget(list->item(row));
-    list->clear();
+    const int wanted = int(shapes.size());
+    while (list->count() > wanted)
+        delete list->item(list->count() - 1);
+    for (int row = 0; row < list->count(); ++row) {
+        if (m_rows[size_t(row)].coupled != shapes[size_t(row)].coupled)
+            list->item(row)->setSizeHint(shapes[size_t(row)].coupled ? kCoupleRowSize : kSingleRowSize);
+    }
+    for (int row = list->count(); row < wanted; ++row) {
+        auto* item = new QListWidgetItem;
+        item->setSizeHint(shapes[size_t(row)].coupled ? kCoupleRowSize : kSingleRowSize);
+        list->addItem(item);
+    }
+    m_rows = std::move(shapes);
+}
+
+void CheckZoneEditor::deleteRowWidgets()
+{
+    for (QListWidgetItem* row : qAsConst(m_rowsWithWidgets))
+        deleteRowWidget(row);
+    m_rowsWithWidgets.clear();
 }
 
 void CheckZoneEditor::deleteRowWidget(QListWidgetItem* row)
@@ -411,15 +423,18 @@ void CheckZoneEditor::deleteRowWidget(QListWidgetItem* row)
     delete couplet;
 }
 
-QListWidgetItem* CheckZoneEditor::addRow(int number, int members, bool coupled, const QString& letter)
+QListWidgetItem* CheckZoneEditor::appendRow(const RowShape& shape)
 {
-    auto* row = new QListWidgetItem(m_ui->checkZoneListWidget);
-    row->setData(kNumberRole, number);
-    row->setData(kMemberCountRole, members);
-    row->setData(kCoupledRole, coupled);
-    row->setData(kLetterRole, letter);
-    row->setSizeHint(coupled ? kCoupleRowSize : kSingleRowSize);
+    auto* row = new QListWidgetItem;
+    row->setSizeHint(shape.coupled ? kCoupleRowSize : kSingleRowSize);
+    m_rows.push_back(shape);
+    m_ui->checkZoneListWidget->addItem(row);
     return row;
+}
+
+const CheckZoneEditor::RowShape& CheckZoneEditor::shapeOf(const QListWidgetItem* row) const
+{
+    return m_rows.at(size_t(m_ui->checkZoneListWidget->row(row)));
 }
 
 void CheckZoneEditor::publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId)
@@ -431,13 +446,50 @@ void CheckZoneEditor::publishArea(const vemi::CheckPoint& checkPoint, int cpInde
 void CheckZoneEditor::showVisibleRows()
 {
     QListWidget* list = m_ui->checkZoneListWidget;
+    if (list->count() == 0)
+        return;
+    // The view lays its rows out when first asked where one is; a row's place
+    // read before that is the place of a row at the top of the list, and
+    // every row above the view would get a widget.
+    list->visualItemRect(list->item(0));
     const int bottom = list->viewport()->rect().bottom();
-    const int top = std::max(0, list->row(list->itemAt(QPoint(0, 0))) - 1);
-    for (int row = top; row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
-        rowWidget(item);
-        if (list->visualItemRect(item).top() > bottom)
-            break;
+    int first = 0;
+    for (int end = list->count(); first < end;) {
+        const int middle = (first + end) / 2;
+        if (list->visualItemRect(list->item(middle)).bottom() < 0)
+            first = middle + 1;
+        else
+            end = middle;
+    }
+    const int top = std::max(0, first - 1);
+    int last = top;
+    while (last + 1 < list->count() && list->visualItemRect(list->item(last)).top() <= bottom)
+        ++last;
+    // Places first, widgets afterwards: a new row widget makes the view lay
+    // out all rows again before it tells the next place.
+    for (int row = top; row <= last; ++row)
+        rowWidget(list->item(row));
+    deleteRowWidgetsOutside(top, last);
+}
+
+void CheckZoneEditor::deleteRowWidgetsOutside(int top, int last)
+{
+    // Rows scrolled away give their widgets back, so that scrolling through
+    // a long list does not make and keep a widget for every row. The row the
+    // buttons act on, and one whose name is being typed, keep theirs.
+    QListWidget* list = m_ui->checkZoneListWidget;
+    const QWidget* focus = QApplication::focusWidget();
+    for (auto it = m_rowsWithWidgets.begin(); it != m_rowsWithWidgets.end();) {
+        const int row = list->row(*it);
+        const CheckPointCouplet* couplet = coupletOf(*it);
+        const bool keep = (row >= top && row <= last) || *it == m_currentRow
+            || (focus && couplet && couplet->isAncestorOf(focus));
+        if (keep) {
+            ++it;
+        } else {
+            deleteRowWidget(*it);
+            it = m_rowsWithWidgets.erase(it);
+        }
     }
 }
 
@@ -445,34 +497,48 @@ CheckPointCouplet* CheckZoneEditor::rowWidget(QListWidgetItem* row)
 {
     if (CheckPointCouplet* existing = coupletOf(row))
         return existing;
+    const RowShape& shape = shapeOf(row);
+    // The row's own entry, not a walk of the whole check list by checkpoint index.
+    std::vector<std::shared_ptr<vemi::CheckPoint>> members;
+    const auto entries = m_model->jobTemplate()->checkListItems();
+    if (shape.entry >= 0 && size_t(shape.entry) < entries.size()) {
+        const auto& entry = entries[size_t(shape.entry)];
+        if (const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(entry))
+            members = couple->checkPoints();
+        else if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(entry))
+            members = {checkPoint};
+    }
     auto* couplet = new CheckPointCouplet(this);
-    const int members = memberCountOf(row);
-    if (members >= 1)
-        couplet->setFirstItem(makeItem(row, numberOf(row)));
-    if (members >= 2)
-        couplet->setSecondItem(makeItem(row, numberOf(row) + 1));
-    if (isCoupled(row))
-        couplet->setCoupled(true, letterOf(row));
-    // Rows move only by a rebuild, which makes their widgets anew.
-    couplet->setCheckListIndex(m_ui->checkZoneListWidget->row(row));
+    if (shape.members >= 1)
+        couplet->setFirstItem(makeItem(row, shape.number, members.size() > 0 ? members[0] : nullptr));
+    if (shape.members >= 2)
+        couplet->setSecondItem(makeItem(row, shape.number + 1, members.size() > 1 ? members[1] : nullptr));
+    if (shape.coupled)
+        couplet->setCoupled(true, shape.letter);
+    // Widgets are made anew after every operation, so the row is the entry's.
+    couplet->setCheckListIndex(shape.entry);
     m_ui->checkZoneListWidget->setItemWidget(row, couplet);
+    m_rowsWithWidgets.insert(row);
     return couplet;
 }
 
-CheckZoneListItem* CheckZoneEditor::makeItem(QListWidgetItem* row, int cpIndex)
+CheckZoneListItem* CheckZoneEditor::makeItem(QListWidgetItem* row, int cpIndex,
+                                             const std::shared_ptr<vemi::CheckPoint>& checkPoint)
 {
     auto* item = new CheckZoneListItem;
     item->setNumber(cpIndex);
     item->setListItem(row);
     item->setNameReadOnly(m_readOnly);
-    if (cpIndex < m_model->checkPointCount()) {
-        const auto checkPoint = m_model->checkPointAt(cpIndex);
+    if (checkPoint) {
         item->setName(QString::fromStdString(checkPoint->name()));
         if (hasAreaImage(*checkPoint))
             item->setThumbnail(thumbnailOf(*checkPoint));
     }
     connect(item, &CheckZoneListItem::sgSetListItemText, this, &CheckZoneEditor::renameCheckPoint);
     connect(item, &CheckZoneListItem::sgSetListItemSelected, this, &CheckZoneEditor::selectRow);
+    // A name being typed is unsaved work: the template is marked at once, so
+    // that saving is offered, and the name follows when editing finishes.
+    connect(item, &CheckZoneListItem::sgListItemTextEdited, this, &CheckZoneEditor::sgSetTemplateSavable);
     return item;
 }
 
@@ -506,9 +572,12 @@ void CheckZoneEditor::renameCheckPoint(int cpIndex, const QString& name)
 {
     // Editing finishes on Return and again on leaving the field; only a
     // real change is a rename.
-    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount())
+    // One walk of a long check list rather than one for the count and one
+    // for the checkpoint.
+    const auto checkPoints = m_model->jobTemplate()->checkPoints();
+    if (cpIndex < 0 || size_t(cpIndex) >= checkPoints.size())
         return;
-    if (QString::fromStdString(m_model->checkPointAt(cpIndex)->name()) == name)
+    if (QString::fromStdString(checkPoints[size_t(cpIndex)]->name()) == name)
         return;
     m_model->renameCheckPoint(cpIndex, name);
 }
@@ -520,9 +589,9 @@ CheckPointCouplet* CheckZoneEditor::coupletOf(QListWidgetItem* row) const
 
 int CheckZoneEditor::selectedCheckPointIndex() const
 {
-    if (!m_currentRow || m_selectedPart >= memberCountOf(m_currentRow))
+    if (!m_currentRow || m_selectedPart >= shapeOf(m_currentRow).members)
         return -1;
-    return numberOf(m_currentRow) + m_selectedPart;
+    return shapeOf(m_currentRow).number + m_selectedPart;
 }
 
 CheckZoneListItem* CheckZoneEditor::selectedPartItem()

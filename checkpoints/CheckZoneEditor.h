@@ -3,10 +3,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CheckPointCouplet;
 class CheckZoneListItem;
@@ -26,8 +28,9 @@ class MarloModel;
 // The check list of the open template beside the schematic: one row per
 // single checkpoint or couple. Every change goes through the template model;
 // the signals feed the schematic pane's overlay and the modified mark.
-// A row keeps what it shows on its list item; its widget is made when the row
-// first comes into view, so that a long check list opens as fast as a short one.
+// A row's widget is made when the row comes into view, and an operation
+// remakes only the widgets in view, so that a long check list opens and
+// changes as fast as a short one.
 class CheckZoneEditor : public QWidget
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ public:
     // A template of a store that cannot be changed: rows can be selected and
     // read, the buttons and the names in place do not edit.
     void setReadOnly(bool readOnly);
+    // Renames by the names typed in place and not confirmed yet, as if their
+    // fields had lost the focus.
+    void commitPendingEdits();
 
 signals:
     void sgGrabRubberBandedArea(int selectedCheckZoneIndex);
@@ -80,18 +86,35 @@ private:
     void showSelectedPart();
     void updateButtons(bool enabled);
     bool selectionCanBeCoupled() const;
+    // What one row shows: members checkpoints from the checkpoint index
+    // number on, the letter of a couple, and the row's check-list entry.
+    struct RowShape
+    {
+        int number;
+        int members;
+        bool coupled;
+        QString letter;
+        int entry;
+    };
+
     void rebuild();
-    void clearRows();
+    // Makes the list show these rows, keeping the rows it has.
+    void setRows(std::vector<RowShape> shapes);
+    // Only rows that came into view have widgets; all of them go.
+    void deleteRowWidgets();
     void deleteRowWidget(QListWidgetItem* row);
-    // A row for members checkpoints from the checkpoint index number on.
-    QListWidgetItem* addRow(int number, int members, bool coupled, const QString& letter = QString());
+    void deleteRowWidgetsOutside(int top, int last);
+    QListWidgetItem* appendRow(const RowShape& shape);
+    const RowShape& shapeOf(const QListWidgetItem* row) const;
     // Emits the checkpoint's area for the overlay when it has an area image.
     void publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId);
-    // Gives the rows in view (and one beyond either end) their widgets.
+    // Gives the rows in view (and one beyond either end) their widgets and
+    // takes them from the other rows.
     void showVisibleRows();
     // The row's widget, made from the row and the template when it has none yet.
     CheckPointCouplet* rowWidget(QListWidgetItem* row);
-    CheckZoneListItem* makeItem(QListWidgetItem* row, int cpIndex);
+    // checkPoint may be null.
+    CheckZoneListItem* makeItem(QListWidgetItem* row, int cpIndex, const std::shared_ptr<vemi::CheckPoint>& checkPoint);
     QString nextCoupleLetter();
     void moveCurrentRow(int direction);
     void renameCheckPoint(int cpIndex, const QString& name);
@@ -109,4 +132,6 @@ private:
     QPointer<CheckZoneListItem> m_selectedItem;
     QStringList m_usedLetters;
     bool m_readOnly = false;
+    std::vector<RowShape> m_rows; // one per list row, in the same order
+    QSet<QListWidgetItem*> m_rowsWithWidgets; // owned by the list widget
 };

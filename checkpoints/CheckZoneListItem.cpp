@@ -15,6 +15,7 @@ CheckZoneListItem::CheckZoneListItem(QWidget* parent)
     , m_ui(new Ui::CheckZoneListItem)
 {
     m_ui->setupUi(this);
+    connect(m_ui->checkZoneNameLineEdit, &QLineEdit::textEdited, this, &CheckZoneListItem::sgListItemTextEdited);
     setThumbnail(QPixmap());
     setSelected(false);
 }
@@ -104,6 +105,11 @@ void CheckZoneListItem::changeEvent(QEvent* event)
 void CheckZoneListItem::on_checkZoneNameLineEdit_textChanged(QString) {}
 
 void CheckZoneListItem::on_checkZoneNameLineEdit_editingFinished()
+{
+    commitName();
+}
+
+void CheckZoneListItem::commitName()
 {
     emit sgSetListItemText(m_number, m_ui->checkZoneNameLineEdit->text());
 }

@@ -36,10 +36,14 @@ public:
     // The row this item was made for; not owned, may be null.
     void setListItem(QListWidgetItem* item);
     QListWidgetItem* listItem() const;
+    // Passes the name on as when editing finishes (sgSetListItemText).
+    void commitName();
 
 signals:
     void sgSetListItemText(int czIndex, QString name);
     void sgSetListItemSelected(QListWidgetItem* item);
+    // The user changed the name; it is passed on only when editing finishes.
+    void sgListItemTextEdited();
 
 protected:
     void changeEvent(QEvent* event) override;

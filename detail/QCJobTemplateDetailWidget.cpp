@@ -322,6 +322,11 @@ void QCJobTemplateDetailWidget::refreshTemplateName()
         showTemplateName(QString::fromStdString(jobTemplate->name()));
 }
 
+void QCJobTemplateDetailWidget::commitPendingEdits()
+{
+    m_ui->checkZoneEditor->commitPendingEdits();
+}
+
 void QCJobTemplateDetailWidget::onTemplateSavable()
 {
     emitModified();

@@ -50,6 +50,8 @@ public:
     // Shows the model's template again, from scratch; the model must hold one.
     // Emits nothing.
     void reloadFromModel();
+    // Names typed in the check list and not confirmed yet go into the template.
+    void commitPendingEdits();
     // Shows the model's template's name again (after a rename in the browser);
     // nothing else is reloaded, so an edit in progress is left alone.
     void refreshTemplateName();

@@ -89,6 +89,13 @@ std::string PellamWidget::namedObjectTypeId()
     return QCJobTemplate::typeId();
 }
 
+void PellamWidget::commitPendingEdits()
+{
+    // The browser is set up before the editor exists.
+    if (m_detail)
+        m_detail->commitPendingEdits();
+}
+
 void PellamWidget::createCustomMenus(QMenu* menu)
 {
     m_browser->createCustomMenus(menu, tr("Job Template"), tr("Job Templates"), true);

@@ -36,6 +36,8 @@ public:
 
     std::shared_ptr<NamedObject> newNamedObject() override;
     std::string namedObjectTypeId() override;
+    // A checkpoint name typed in place goes into the open template.
+    void commitPendingEdits() override;
 
     void createCustomMenus(QMenu* menu);
     // Gives new, open and save their icons and adds them to bar in that order.
@@ -53,7 +55,7 @@ private:
     std::shared_ptr<QCJobTemplateModel> m_model;
     QStackedWidget* m_pages;
     DirEntryBrowserWidget* m_browser;
-    QCJobTemplateDetailWidget* m_detail;
+    QCJobTemplateDetailWidget* m_detail = nullptr;
     QSplitter* m_splitter;
 };
 

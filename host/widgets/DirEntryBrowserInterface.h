@@ -25,6 +25,11 @@ public:
     virtual std::string defaultNamedObjectName(QString base);
     // The type of the objects the tree shows.
     virtual std::string namedObjectTypeId() = 0;
+    // Takes what the client's fields hold but have not passed on yet (a name
+    // typed and not confirmed) into the shown object. The browser calls it
+    // before it saves, before the shown object changes and before it asks
+    // about unsaved work. Does nothing unless the client has such fields.
+    virtual void commitPendingEdits() {}
 
     // The browser in whose target folder new names must be unique; null for
     // none. Not owned: a browser sets itself when it takes this client and

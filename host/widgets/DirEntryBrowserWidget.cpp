@@ -217,6 +217,8 @@ void DirEntryBrowserWidget::selectNode(Node* node)
 
 void DirEntryBrowserWidget::onTreeSelectionChanged()
 {
+    // The client still shows the object of the previous selection.
+    commitPendingEdits();
     const quint64 generation = ++m_selectionGeneration;
     auto pending = std::make_shared<int>(1);
     const auto finishOne = [this, self = QPointer<DirEntryBrowserWidget>(this), pending, generation](bool) {
@@ -331,6 +333,12 @@ void DirEntryBrowserWidget::showError(const QString& message)
     box->open();
 }
 
+void DirEntryBrowserWidget::commitPendingEdits()
+{
+    if (m_callbacks)
+        m_callbacks->commitPendingEdits();
+}
+
 void DirEntryBrowserWidget::namedObjectWasModified(std::shared_ptr<NamedObject> object)
 {
     if (!m_model || !object)
@@ -358,6 +366,7 @@ void DirEntryBrowserWidget::createNewObject()
         return;
     Node* folder = m_model->folderFor(currentNode());
     m_newObjectFolder = folder ? folder->serial() : 0;
+    commitPendingEdits();
     std::shared_ptr<NamedObject> object = m_callbacks->newNamedObject();
     if (!object)
         return;
@@ -385,6 +394,7 @@ void DirEntryBrowserWidget::openObject()
 
 void DirEntryBrowserWidget::saveCurrentObject()
 {
+    commitPendingEdits();
     auto* node = dynamic_cast<DirEntryNode*>(currentNode());
     if (!node || !node->object() || !node->isModified())
         return;
@@ -512,6 +522,7 @@ bool DirEntryBrowserWidget::mayClose()
 {
     if (!m_model)
         return true;
+    commitPendingEdits();
     const std::vector<Node*> unsaved = unsavedNodes();
     if (unsaved.empty())
         return true;

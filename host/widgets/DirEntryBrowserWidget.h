@@ -115,6 +115,8 @@ private:
     void selectNode(BaseObjectTreeModel::Node* node);
     void updateActions();
     void showError(const QString& message);
+    // What the client's fields hold goes into its object before the browser acts on it.
+    void commitPendingEdits();
     // Another save came between opening the object and saving it: the user
     // saves the edit as a copy, reloads the stored version, or keeps editing.
     void resolveSaveConflict(quint64 serial, const QString& message);

@@ -136,6 +136,8 @@ private slots:
     void deleteKey_data();
     void deleteKey();
     void readOnlyRowsAreSelectedButNotEdited();
+    void operationInALongListMakesOnlyTheRowsInView_data();
+    void operationInALongListMakesOnlyTheRowsInView();
 
 private:
     void open(std::vector<std::shared_ptr<CheckListItem>> items);
@@ -692,6 +694,66 @@ void tst_CheckZoneEditor::readOnlyRowsAreSelectedButNotEdited()
     for (const QPushButton* b : m_editor->findChildren<QPushButton*>())
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     QVERIFY(couplet(1)->item(2)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"))->isReadOnly());
+}
+
+void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("expectedRows");
+
+    // Rows 0, 10, 20, ... are couples.
+    QTest::newRow("delete") << "deleteCheckZoneButton" << 151 << 299;
+    QTest::newRow("move down") << "moveCheckZoneDownButton" << 151 << 300;
+    QTest::newRow("move up") << "moveCheckZoneUpButton" << 151 << 300;
+    QTest::newRow("couple") << "coupleCheckPointsButton" << 151 << 299;
+    QTest::newRow("decouple") << "deCoupleCheckPointsButton" << 150 << 301;
+    QTest::newRow("swap") << "swapCoupledCheckPoints" << 150 << 300;
+    QTest::newRow("add") << "addCheckZoneButton" << 151 << 301;
+}
+
+// Regression: after an operation the list made all of its rows anew and
+// widgets of rows out of view stayed or were made again, which took seconds
+// and hundreds of megabytes on a list of 2,000 checkpoints.
+void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(int, row);
+    QFETCH(int, expectedRows);
+    std::vector<std::shared_ptr<CheckListItem>> items;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        items.push_back(i % 10 ? std::static_pointer_cast<CheckListItem>(checkPoint(name))
+                               : couple("A", checkPoint(name), checkPoint(name + "b")));
+    }
+    open(items);
+    clickRow(row);
+    if (buttonName == QLatin1String("coupleCheckPointsButton"))
+        clickRow(row + 1, 20, Qt::ControlModifier);
+    if (buttonName == QLatin1String("addCheckZoneButton"))
+        answerPropertiesDialog(false);
+    // A mark, since a row made anew may take the old one's address.
+    list()->item(0)->setData(Qt::UserRole + 100, true);
+
+    QTest::mouseClick(button(qPrintable(buttonName)), Qt::LeftButton);
+
+    QCOMPARE(list()->count(), expectedRows);
+    // The list keeps its rows rather than making all of them anew.
+    QVERIFY(list()->item(0)->data(Qt::UserRole + 100).toBool());
+    QStringList outOfView;
+    int inView = 0;
+    const QRect viewport = list()->viewport()->rect();
+    for (int r = 0; r < list()->count(); ++r) {
+        const bool shown = list()->visualItemRect(list()->item(r)).intersects(viewport);
+        inView += shown;
+        if (list()->itemWidget(list()->item(r)) && !shown)
+            outOfView << QString::number(r);
+        else if (shown)
+            QVERIFY2(list()->itemWidget(list()->item(r)), qPrintable(QStringLiteral("row %1 in view").arg(r)));
+    }
+    QVERIFY(inView >= 3);
+    // One row beyond either end of the view may have its widget already.
+    QVERIFY2(outOfView.size() <= 2, qPrintable(outOfView.join(' ')));
 }
 
 QC_TEST_MAIN(tst_CheckZoneEditor)

@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
@@ -10,10 +11,13 @@
 #include "host/domain/SchematicImage.h"
 #include "host/client/SettingsManager.h"
 #include "host/domain/Standard.h"
+#include "host/domain/CheckPoint.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
@@ -58,14 +62,26 @@ private slots:
     void editsAndRenamesReachTheOtherSide();
     void editorIsReadOnlyWhereTheStoreIs_data();
     void editorIsReadOnlyWhereTheStoreIs();
+    void nameTypedInPlaceIsKept_data();
+    void nameTypedInPlaceIsKept();
 
 private:
     PellamWidget* createWidget();
     void select(const std::vector<Node*>& nodes);
-    // Stores "Door Panel", starts the tab anew and opens it through its browser.
-    Node* openStoredTemplate();
+    // Stores "Door Panel" (with the checkpoint "P0") and the others, starts
+    // the tab anew and opens "Door Panel" through its browser.
+    Node* openStoredTemplate(const std::vector<std::string>& others = {});
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
     // The editor's group box whose title names the open template.
+    Node* nodeNamed(const QString& name) const
+    {
+        const DirEntryTreeModel* tree = m_widget->findChild<DirEntryBrowserWidget*>()->treeModel();
+        for (Node* node : tree->descendants(tree->root())) {
+            if (node->displayName() == name)
+                return node;
+        }
+        return nullptr;
+    }
     QGroupBox* editorHeading() const
     {
         return m_widget->findChild<QCJobTemplateDetailWidget*>()->findChild<QGroupBox*>(
@@ -256,19 +272,29 @@ void tst_PellamWidget::longTemplateNameKeepsTheWindowNarrow()
              QString::fromStdString(opened->name()));
 }
 
-Node* tst_PellamWidget::openStoredTemplate()
+Node* tst_PellamWidget::openStoredTemplate(const std::vector<std::string>& others)
 {
     auto jobTemplate = std::make_shared<QCJobTemplate>();
     jobTemplate->setName("Door Panel");
+    auto checkPoint = std::make_shared<CheckPoint>();
+    checkPoint->setName("P0");
+    jobTemplate->setCheckListItems({checkPoint});
     const std::string topLevel;
     if (!m_store->save(jobTemplate, &topLevel))
         return nullptr;
+    for (const std::string& name : others) {
+        auto other = std::make_shared<QCJobTemplate>();
+        other->setName(name);
+        if (!m_store->save(other, &topLevel))
+            return nullptr;
+    }
     delete m_widget;
     m_widget = createWidget();
     auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-    if (!QTest::qWaitFor([browser] { return browser->treeModel()->rowCount() == 1; }, 5000))
+    const int stored = int(others.size()) + 1;
+    if (!QTest::qWaitFor([browser, stored] { return browser->treeModel()->rowCount() == stored; }, 5000))
         return nullptr;
-    Node* node = browser->treeModel()->root()->children().front().get();
+    Node* node = nodeNamed(QStringLiteral("Door Panel"));
     browser->treeView()->selectionModel()->setCurrentIndex(browser->treeModel()->indexFromNode(node),
                                                            QItemSelectionModel::ClearAndSelect);
     if (!QTest::qWaitFor([this] { return pages()->currentIndex() == 1; }, 5000))
@@ -311,6 +337,59 @@ void tst_PellamWidget::editorIsReadOnlyWhereTheStoreIs()
         m_store->reopenReadOnly();
     m_widget = createWidget();
     QCOMPARE(!m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice"))->isHidden(), readOnly);
+}
+
+void tst_PellamWidget::nameTypedInPlaceIsKept_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Ctrl+S saves it") << "save";
+    QTest::newRow("opening another template keeps it") << "switch";
+    QTest::newRow("closing asks about it and saves it") << "close";
+}
+
+// Regression: a name typed in a check-list row and not yet confirmed with
+// Return or by leaving the field was lost by all three.
+void tst_PellamWidget::nameTypedInPlaceIsKept()
+{
+    QFETCH(QString, then);
+    Node* node = openStoredTemplate({"Hood"});
+    QVERIFY(node);
+    m_widget->addBrowserActions(m_host.get());
+    m_host->resize(m_widget->size());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+    QTRY_COMPARE(list->count(), 1);
+    auto* nameEdit = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+    nameEdit->setFocus();
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, QStringLiteral("Hinge"));
+    const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
+
+    if (then == QLatin1String("save")) {
+        QTest::keyClick(nameEdit, Qt::Key_S, Qt::ControlModifier);
+    } else if (then == QLatin1String("switch")) {
+        // As the keyboard does in the tree: the name field keeps the focus.
+        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+        browser->treeView()->selectionModel()->setCurrentIndex(
+            browser->treeModel()->indexFromNode(nodeNamed(QStringLiteral("Hood"))), QItemSelectionModel::ClearAndSelect);
+        QTRY_COMPARE(QString::fromStdString(m_widget->model()->jobTemplate()->name()), QStringLiteral("Hood"));
+        QCOMPARE(opened->checkPoints().front()->name(), std::string("Hinge"));
+        QVERIFY(node->isModified());
+        return;
+    } else {
+        QString question;
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Save, &question);
+        QVERIFY(m_widget->mayClose());
+        QVERIFY2(question.contains(QLatin1String("unsaved changes")), qPrintable(question));
+    }
+    QTRY_VERIFY(!node->isModified());
+    std::string stored;
+    for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {
+        if (jobTemplate->name() == "Door Panel" && !jobTemplate->checkPoints().empty())
+            stored = jobTemplate->checkPoints().front()->name();
+    }
+    QCOMPARE(stored, std::string("Hinge"));
 }
 
 QC_TEST_MAIN(tst_PellamWidget)
