@@ -132,6 +132,7 @@ void CheckZoneEditor::publishCheckPoints()
             emit sgAddCheckpointToSchematic(cpIndex++, 0, areaOf(*checkPoint));
         }
     }
+    emit sgCheckPointLayerPublished();
 }
 
 void CheckZoneEditor::commitPendingEdits()
@@ -366,6 +367,7 @@ void CheckZoneEditor::rebuild()
             shapes.push_back({cpIndex++, 1, false, QString(), entryIndex});
         }
     }
+    emit sgCheckPointLayerPublished();
     setRows(std::move(shapes));
     // No row is chosen until the user clicks one, and a stray selection would
     // be coupled with the next click.

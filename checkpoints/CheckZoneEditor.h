@@ -60,6 +60,8 @@ signals:
     void sgAddCheckpointToSchematic(int cpIndex, int couplet_id, QRect rect);
     void sgSetTemplateSavable();
     void sgRefreshCheckPointLayer();
+    // Every checkpoint of a redraw that sgRefreshCheckPointLayer began was sent.
+    void sgCheckPointLayerPublished();
 
 protected:
     void changeEvent(QEvent* event) override;

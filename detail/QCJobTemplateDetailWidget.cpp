@@ -6,6 +6,7 @@
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
+#include "detail/CheckPointOverlay.h"
 #include "detail/GraphicsZoomView.h"
 #include "detail/SchematicImageDecoder.h"
 
@@ -71,34 +72,6 @@ bool isFetchAnswer(const std::shared_ptr<Response>& response)
 // A stored schematic of this many bytes or fewer counts as no picture.
 constexpr std::size_t StoredSchematicMinimumBytes = 100;
 
-// Overlay circles are coloured by couple ordinal, twelve colours in turn,
-// starting with Qt::red for single checkpoints.
-Qt::GlobalColor circleColour(int coupleOrdinal)
-{
-    return Qt::GlobalColor(Qt::red + ((coupleOrdinal % 12) + 12) % 12);
-}
-
-// The number stays readable: black on light circles, white on dark ones.
-QColor numberColour(Qt::GlobalColor circle)
-{
-    switch (circle) {
-    case Qt::white:
-    case Qt::lightGray:
-    case Qt::green:
-    case Qt::cyan:
-    case Qt::magenta:
-    case Qt::yellow:
-        return QColor(Qt::black);
-    default:
-        return QColor(Qt::white);
-    }
-}
-
-QPen overlayPen(const QColor& colour)
-{
-    return QPen(QBrush(colour), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 // A view of the bytes without copying them; valid while they are.
 QByteArray rawBytes(const std::vector<unsigned char>& bytes)
 {
@@ -151,7 +124,7 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     m_ui->setupUi(this);
 
     m_scene = std::make_unique<QGraphicsScene>();
-    m_overlayLayer = std::make_unique<QGraphicsItemLayer>();
+    m_overlay = std::make_unique<CheckPointOverlay>(m_scene.get());
     m_ui->schematicGraphicsView->setScene(m_scene.get());
     m_zoom = new GraphicsZoomView(m_ui->schematicGraphicsView);
     m_zoom->setModifiers(Qt::ControlModifier);
@@ -179,6 +152,8 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
             &QCJobTemplateDetailWidget::addCheckPointToSchematic);
     connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgRefreshCheckPointLayer, this,
             &QCJobTemplateDetailWidget::refreshCheckPointLayer);
+    connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgCheckPointLayerPublished, this,
+            &QCJobTemplateDetailWidget::finishCheckPointLayer);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
     connect(m_ui->tagDisplayWidget, SIGNAL(tagRowsSelected(int, QStringList)), this,
@@ -218,8 +193,7 @@ QCJobTemplateDetailWidget::~QCJobTemplateDetailWidget()
     settings.setValue(PellamKeys::QcJobTemplateSplitterState, m_ui->qcJobTemplateSplitter->saveState());
     // The view dies with the form, after the scene; it must not draw a deleted scene.
     m_ui->schematicGraphicsView->setScene(nullptr);
-    if (m_overlayInScene)
-        m_scene->removeItem(m_overlayLayer.get());
+    m_overlay.reset();
     delete m_ui;
 }
 
@@ -605,12 +579,11 @@ void QCJobTemplateDetailWidget::setFileChooser(FileChooser chooser)
 
 void QCJobTemplateDetailWidget::clearSchematicScene()
 {
-    refreshCheckPointLayer();
+    m_overlay->clear();
     setSchematicControlsEnabled(false);
     m_scene->clear();
     m_scene->setSceneRect(0, 0, 1, 1);
     m_zoom->resetZoom();
-    m_overlayInScene = false;
     m_pictureShown = false;
     m_noticeShown = false;
     m_ui->schematicNameLabel->setText(QString());
@@ -817,7 +790,7 @@ void QCJobTemplateDetailWidget::showTemplateSaveFailed(const QString& message)
 // Replaces the scene by what the view shows now, without the overlay and the band.
 void QCJobTemplateDetailWidget::on_cropSchematicButton_clicked()
 {
-    m_overlayLayer->setVisible(false);
+    m_overlay->setVisible(false);
     m_ui->schematicGraphicsView->setBandVisible(false);
     const QImage shown = m_ui->schematicGraphicsView->grab().toImage();
     const int width = shown.width();
@@ -825,7 +798,7 @@ void QCJobTemplateDetailWidget::on_cropSchematicButton_clicked()
     const QImage part = shown.copy(0, 0, width - 10, height - 10);
     clearSchematicScene();
     m_scene->setSceneRect(0, 0, width, height);
-    m_overlayLayer->setVisible(true);
+    m_overlay->setVisible(true);
     m_scene->addPixmap(QPixmap::fromImage(part));
     m_pictureShown = true;
     setSchematicControlsEnabled(true);
@@ -865,7 +838,7 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
     if (band.isEmpty() || !m_pictureShown || m_readOnly || cpIndex < 0 || cpIndex >= m_model->checkPointCount())
         return;
     view->setBandVisible(false);
-    m_overlayLayer->setVisible(false);
+    m_overlay->setVisible(false);
     const QPixmap shown = view->grab();
     const qreal ratio = shown.devicePixelRatio();
     const QPixmap area = shown.copy(QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio).toRect());
@@ -876,7 +849,7 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
     view->setBandVisible(true);
     view->resetBand();
     refreshCheckPointLayer();
-    m_overlayLayer->setVisible(true);
+    m_overlay->setVisible(true);
     m_ui->checkZoneEditor->publishCheckPoints();
 }
 
@@ -886,38 +859,17 @@ void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int couple
     // picture's corner would point the operator at the wrong place.
     if (rect.isEmpty() || m_noticeShown)
         return;
-    const Qt::GlobalColor circle = circleColour(coupletId);
-    const QColor number = numberColour(circle);
-    QGraphicsItem* layer = m_overlayLayer.get();
-
-    auto* area = new QGraphicsRectItem(rect, layer);
-    area->setBrush(QColor(30, 100, 150, 100));
-    area->setPen(overlayPen(QColor(50, 50, 50, 200)));
-
-    auto* disc = new QGraphicsEllipseItem(rect.x() - 9, rect.y() - 9, 20, 20, layer);
-    disc->setBrush(QColor(circle));
-    disc->setPen(overlayPen(number));
-
-    auto* label = new QGraphicsSimpleTextItem(QString::number(cpIndex + 1), layer);
-    label->setPos(rect.x() - 2, rect.y() - 6);
-    label->setBrush(number);
-    label->setPen(QPen(number));
-
-    // Items made under a layer that is already in the scene join it at once;
-    // taking the layer out and in for each checkpoint would cost the square.
-    if (!m_overlayInScene) {
-        m_scene->addItem(layer);
-        m_overlayInScene = true;
-    }
+    m_overlay->add(cpIndex, coupletId, rect);
 }
 
 void QCJobTemplateDetailWidget::refreshCheckPointLayer()
 {
-    if (!m_overlayInScene)
-        return;
-    m_scene->removeItem(m_overlayLayer.get());
-    m_overlayLayer = std::make_unique<QGraphicsItemLayer>();
-    m_overlayInScene = false;
+    m_overlay->begin();
+}
+
+void QCJobTemplateDetailWidget::finishCheckPointLayer()
+{
+    m_overlay->finish();
 }
 
 } // namespace vemi

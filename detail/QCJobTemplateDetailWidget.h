@@ -28,7 +28,7 @@ class MarloModel;
 class MeasurementConfiguration;
 class PropertyList;
 class QCJobTemplate;
-class QGraphicsItemLayer;
+class CheckPointOverlay;
 class Response;
 class SelectedPath;
 class ToleranceSet;
@@ -148,6 +148,8 @@ private:
     // checkpoint with an area, drawn by the check list editor's signals.
     void addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect);
     void refreshCheckPointLayer();
+    // The check list editor drew every checkpoint of a redraw.
+    void finishCheckPointLayer();
     void showTemplateName(const QString& name);
     // Cuts the heading to the width of its box; the box's own minimum width
     // stays that of its contents, so a long name cannot widen the window.
@@ -162,10 +164,8 @@ private:
     std::shared_ptr<GeneralSettings> m_generalSettings;
     Ui::QCJobTemplateDetailWidget* m_ui;
     std::unique_ptr<QGraphicsScene> m_scene;
-    // Owned here; while m_overlayInScene the scene holds it, and it is taken
-    // out again before the scene is cleared or destroyed.
-    std::unique_ptr<QGraphicsItemLayer> m_overlayLayer;
-    bool m_overlayInScene = false;
+    // Declared after the scene: its layer leaves the scene before the scene dies.
+    std::unique_ptr<CheckPointOverlay> m_overlay;
     // Areas are taken only from a shown picture: without one they would be blank.
     bool m_pictureShown = false;
     // Over the notice of a stored picture that is not shown, areas would

@@ -628,6 +628,14 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
         emit m_editor->sgAddCheckpointToSchematic(2, 1, QRect(0, 0, 0, 0));
     }
     QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 2);
+    // A redraw keeps the marks it reaches, so that a long list is not drawn
+    // anew for each edit, and drops those it does not.
+    const QGraphicsItem* kept = itemsOfType(QGraphicsSimpleTextItem::Type).last();
+    emit m_editor->sgRefreshCheckPointLayer();
+    emit m_editor->sgAddCheckpointToSchematic(4, 0, QRect(10, 10, 20, 20));
+    emit m_editor->sgCheckPointLayerPublished();
+    QCOMPARE(itemsOfType(QGraphicsSimpleTextItem::Type), QList<QGraphicsItem*>{const_cast<QGraphicsItem*>(kept)});
+    QCOMPARE(static_cast<const QGraphicsSimpleTextItem*>(kept)->text(), QStringLiteral("5"));
 
     m_widget->reloadFromModel();
 
