@@ -62,19 +62,25 @@ void CheckPointOverlay::begin()
 CheckPointOverlay::Mark CheckPointOverlay::makeMark()
 {
     QGraphicsItem* layer = m_layer.get();
-    Mark mark{new QGraphicsRectItem(layer), new QGraphicsEllipseItem(layer), new QGraphicsSimpleTextItem(layer)};
+    Mark mark{new QGraphicsRectItem(layer), new QGraphicsEllipseItem(layer), new QGraphicsSimpleTextItem(layer), -1, -1,
+              QRect()};
     mark.area->setBrush(QColor(30, 100, 150, 100));
     mark.area->setPen(overlayPen(QColor(50, 50, 50, 200)));
     return mark;
 }
 
-// Qt's setters do nothing for an unchanged value, so a mark that keeps its
-// checkpoint is not drawn again.
+// Qt's setters do nothing for an unchanged value either, so a mark that
+// changes its number only is drawn again only for that.
 void CheckPointOverlay::add(int cpIndex, int coupleOrdinal, const QRect& rect)
 {
     if (m_used == m_marks.size())
         m_marks.push_back(makeMark());
-    const Mark& mark = m_marks[m_used++];
+    Mark& mark = m_marks[m_used++];
+    if (mark.cpIndex == cpIndex && mark.coupleOrdinal == coupleOrdinal && mark.rect == rect)
+        return;
+    mark.cpIndex = cpIndex;
+    mark.coupleOrdinal = coupleOrdinal;
+    mark.rect = rect;
     const Qt::GlobalColor circle = circleColour(coupleOrdinal);
     const QColor number = numberColour(circle);
     mark.area->setRect(rect);

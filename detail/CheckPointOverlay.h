@@ -49,6 +49,10 @@ private:
         QGraphicsRectItem* area;
         QGraphicsEllipseItem* disc;
         QGraphicsSimpleTextItem* label;
+        // What the mark shows now; a redraw that shows the same leaves it alone.
+        int cpIndex = -1;
+        int coupleOrdinal = -1;
+        QRect rect;
     };
     Mark makeMark();
 

@@ -55,6 +55,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -584,6 +585,7 @@ void QCJobTemplateDetailWidget::clearSchematicScene()
     m_scene->clear();
     m_scene->setSceneRect(0, 0, 1, 1);
     m_zoom->resetZoom();
+    m_pictureItem = nullptr;
     m_pictureShown = false;
     m_noticeShown = false;
     m_ui->schematicNameLabel->setText(QString());
@@ -594,7 +596,7 @@ void QCJobTemplateDetailWidget::showSchematicImage(QImage image)
 {
     if (!image.isNull()) {
         m_scene->setSceneRect(0, 0, image.width(), image.height());
-        m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
+        m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
         m_pictureShown = true;
     }
     setSchematicControlsEnabled(true);
@@ -799,7 +801,7 @@ void QCJobTemplateDetailWidget::on_cropSchematicButton_clicked()
     clearSchematicScene();
     m_scene->setSceneRect(0, 0, width, height);
     m_overlay->setVisible(true);
-    m_scene->addPixmap(QPixmap::fromImage(part));
+    m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(part));
     m_pictureShown = true;
     setSchematicControlsEnabled(true);
     emitModified();
@@ -838,10 +840,7 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
     if (band.isEmpty() || !m_pictureShown || m_readOnly || cpIndex < 0 || cpIndex >= m_model->checkPointCount())
         return;
     view->setBandVisible(false);
-    m_overlay->setVisible(false);
-    const QPixmap shown = view->grab();
-    const qreal ratio = shown.devicePixelRatio();
-    const QPixmap area = shown.copy(QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio).toRect());
+    const QPixmap area = pictureInBand(band);
     const QPointF origin = m_zoom->mapToScene(band.topLeft());
     const QRect rect(int(origin.x()), int(origin.y()), band.width(), band.height());
     m_model->setCheckPointImage(cpIndex, area, rect);
@@ -849,8 +848,27 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
     view->setBandVisible(true);
     view->resetBand();
     refreshCheckPointLayer();
-    m_overlay->setVisible(true);
     m_ui->checkZoneEditor->publishCheckPoints();
+}
+
+// What the view shows of the picture inside band (in the view's pixels), as
+// a grab of the view without the overlay would give it, but painted from the
+// picture alone: hiding and showing the overlay would draw every checkpoint
+// of a long check list twice.
+QPixmap QCJobTemplateDetailWidget::pictureInBand(const QRect& band) const
+{
+    const SchematicGraphicsView* view = m_ui->schematicGraphicsView;
+    const QWidget* viewport = view->viewport();
+    const QPoint corner = band.topLeft() - viewport->pos();
+    QPixmap area(band.size());
+    area.fill(viewport->palette().color(viewport->backgroundRole()));
+    QPainter painter(&area);
+    painter.setRenderHints(view->renderHints());
+    painter.setClipRect(QRect(viewport->pos() - band.topLeft(), viewport->size()));
+    painter.setTransform(m_pictureItem->sceneTransform() * view->viewportTransform()
+                         * QTransform::fromTranslate(-corner.x(), -corner.y()));
+    painter.drawPixmap(m_pictureItem->offset(), m_pictureItem->pixmap());
+    return area;
 }
 
 void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect)

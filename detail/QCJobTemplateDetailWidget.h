@@ -11,8 +11,10 @@
 
 class GraphicsZoomView;
 class QCJobTemplateModel;
+class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
+class QPixmap;
 class QLabel;
 
 namespace Ui {
@@ -148,6 +150,7 @@ private:
     // checkpoint with an area, drawn by the check list editor's signals.
     void addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect);
     void refreshCheckPointLayer();
+    QPixmap pictureInBand(const QRect& band) const;
     // The check list editor drew every checkpoint of a redraw.
     void finishCheckPointLayer();
     void showTemplateName(const QString& name);
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<CheckPointOverlay> m_overlay;
     // Areas are taken only from a shown picture: without one they would be blank.
     bool m_pictureShown = false;
+    QGraphicsPixmapItem* m_pictureItem = nullptr; // the shown picture, owned by the scene
     // Over the notice of a stored picture that is not shown, areas would
     // point at a picture that is not there; they are left out.
     bool m_noticeShown = false;

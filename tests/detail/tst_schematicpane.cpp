@@ -636,6 +636,11 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
     emit m_editor->sgCheckPointLayerPublished();
     QCOMPARE(itemsOfType(QGraphicsSimpleTextItem::Type), QList<QGraphicsItem*>{const_cast<QGraphicsItem*>(kept)});
     QCOMPARE(static_cast<const QGraphicsSimpleTextItem*>(kept)->text(), QStringLiteral("5"));
+    emit m_editor->sgRefreshCheckPointLayer();
+    emit m_editor->sgAddCheckpointToSchematic(4, 0, QRect(30, 40, 20, 20));
+    emit m_editor->sgCheckPointLayerPublished();
+    QCOMPARE(static_cast<QGraphicsRectItem*>(itemsOfType(QGraphicsRectItem::Type).first())->rect(),
+             QRectF(30, 40, 20, 20));
 
     m_widget->reloadFromModel();
 
