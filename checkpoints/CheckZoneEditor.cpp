@@ -38,8 +38,8 @@ constexpr qint64 kMaxThumbnailPixels = 4096LL * 4096LL;
 
 QRect areaOf(const vemi::CheckPoint& checkPoint)
 {
-    const auto position = checkPoint.position();
-    const auto size = checkPoint.size();
+    const auto& position = checkPoint.position();
+    const auto& size = checkPoint.size();
     return QRect(position ? position->x() : 0, position ? position->y() : 0, size ? size->width() : 0,
                  size ? size->height() : 0);
 }
@@ -122,13 +122,13 @@ void CheckZoneEditor::publishCheckPoints()
     int cpIndex = 0;
     int coupleOrdinal = 1;
     for (const auto& entry : m_model->jobTemplate()->checkListItems()) {
-        if (const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(entry)) {
+        if (const auto* couple = dynamic_cast<const vemi::CheckPointCouple*>(entry.get())) {
             for (const auto& member : couple->checkPoints()) {
                 if (member)
                     emit sgAddCheckpointToSchematic(cpIndex++, coupleOrdinal, areaOf(*member));
             }
             ++coupleOrdinal;
-        } else if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(entry)) {
+        } else if (const auto* checkPoint = dynamic_cast<const vemi::CheckPoint*>(entry.get())) {
             emit sgAddCheckpointToSchematic(cpIndex++, 0, areaOf(*checkPoint));
         }
     }
@@ -576,10 +576,8 @@ void CheckZoneEditor::renameCheckPoint(int cpIndex, const QString& name)
     // real change is a rename.
     // One walk of a long check list rather than one for the count and one
     // for the checkpoint.
-    const auto checkPoints = m_model->jobTemplate()->checkPoints();
-    if (cpIndex < 0 || size_t(cpIndex) >= checkPoints.size())
-        return;
-    if (QString::fromStdString(checkPoints[size_t(cpIndex)]->name()) == name)
+    const auto checkPoint = cpIndex < 0 ? nullptr : m_model->jobTemplate()->checkPointAt(size_t(cpIndex));
+    if (!checkPoint || QString::fromStdString(checkPoint->name()) == name)
         return;
     m_model->renameCheckPoint(cpIndex, name);
 }

@@ -847,8 +847,12 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
     m_ui->checkZoneEditor->setCurrentThumbnail(cpIndex, area);
     view->setBandVisible(true);
     view->resetBand();
-    refreshCheckPointLayer();
-    m_ui->checkZoneEditor->publishCheckPoints();
+    // A checkpoint that had an area keeps its place among the marks: only
+    // its mark moves. One without gets a place, and the later marks move on.
+    if (m_noticeShown || !m_overlay->moveMark(cpIndex, rect)) {
+        refreshCheckPointLayer();
+        m_ui->checkZoneEditor->publishCheckPoints();
+    }
 }
 
 // What the view shows of the picture inside band (in the view's pixels), as

@@ -15,12 +15,15 @@
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
 #include "host/store/UpdateObject.h"
+#include "model/TemplateEditStep.h"
+#include "model/TemplateHistory.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QRect>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstring>
@@ -51,6 +54,7 @@ std::string formatOfPath(const QString& path)
 
 QCJobTemplateModel::QCJobTemplateModel(vemi::MarloModel& store)
     : m_store(store)
+    , m_history(std::make_unique<TemplateHistory>())
 {
 }
 
@@ -75,6 +79,58 @@ void QCJobTemplateModel::setJobTemplate(std::shared_ptr<vemi::QCJobTemplate> job
     request->setType(vemi::ColorStandardsLibrary::typeId());
     runCommand(request, &QCJobTemplateModel::onLibrariesReceived);
     m_template = std::move(jobTemplate);
+    endTyping();
+    m_history->show(m_template);
+}
+
+void QCJobTemplateModel::edit(const QString& text, TemplateState::Parts parts,
+                              const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched,
+                              const std::function<void()>& change)
+{
+    record(text, parts, touched, change, 0);
+}
+
+void QCJobTemplateModel::record(const QString& text, TemplateState::Parts parts,
+                                const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched,
+                                const std::function<void()>& change, quint64 typingRun)
+{
+    if (!m_template)
+        return;
+    if (m_editDepth > 0) {
+        change();
+        return;
+    }
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    };
+    TemplateState before = TemplateState::capture(*m_template, parts, touched);
+    {
+        const Depth running(m_editDepth);
+        change();
+    }
+    if (!typingRun)
+        endTyping();
+    TemplateState after = TemplateState::capture(*m_template, parts, touched);
+    const auto restored = [this](const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate,
+                                 TemplateState::Parts changed) { onStepRestored(jobTemplate, changed); };
+    m_history->stackOf(m_template)->push(
+        new TemplateEditStep(text, m_template, std::move(before), std::move(after), restored, typingRun));
+}
+
+void QCJobTemplateModel::endTyping()
+{
+    ++m_typingRun;
+}
+
+void QCJobTemplateModel::onStepRestored(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate,
+                                        TemplateState::Parts parts)
+{
+    endTyping();
+    if (jobTemplate == m_template)
+        emit sgTemplateRestored(parts);
 }
 
 std::shared_ptr<vemi::QCJobTemplate> QCJobTemplateModel::jobTemplate() const
@@ -91,6 +147,8 @@ void QCJobTemplateModel::saveJobTemplate()
 {
     auto update = std::make_shared<vemi::UpdateObject>();
     update->setObject(std::static_pointer_cast<vemi::BaseObject>(m_template));
+    m_storing = m_template;
+    m_storingStep = m_history->stackOf(m_template)->index();
     runCommand(update, &QCJobTemplateModel::onTemplateSaved, &QCJobTemplateModel::onTemplateSaveError);
 }
 
@@ -98,8 +156,14 @@ void QCJobTemplateModel::onLibrariesReceived(std::shared_ptr<vemi::Response>)
 {
 }
 
+// What the store holds now is the template as it was sent: that step of its
+// history is the saved one, unless the user went on editing meanwhile.
 void QCJobTemplateModel::onTemplateSaved(std::shared_ptr<vemi::Response>)
 {
+    const auto stored = m_storing.lock();
+    QUndoStack* stack = stored ? m_history->stackOf(stored) : nullptr;
+    if (stack && stack->index() == m_storingStep)
+        stack->setClean();
 }
 
 // The editor believes a cleared picture is stored; it must hear otherwise.
@@ -110,7 +174,8 @@ void QCJobTemplateModel::onTemplateSaveError(std::shared_ptr<vemi::ErrorInfo> er
 
 void QCJobTemplateModel::setDescription(const std::string& description)
 {
-    m_template->header()->setDescription(description);
+    record(tr("Edit Description"), TemplateState::Description, {},
+           [&] { m_template->header()->setDescription(description); }, m_typingRun);
 }
 
 std::vector<std::shared_ptr<vemi::TagDefinition>> QCJobTemplateModel::tagDefinitions() const
@@ -120,7 +185,7 @@ std::vector<std::shared_ptr<vemi::TagDefinition>> QCJobTemplateModel::tagDefinit
 
 void QCJobTemplateModel::setTagDefinitions(const std::vector<std::shared_ptr<vemi::TagDefinition>>& definitions)
 {
-    m_template->setTagDefinitions(definitions);
+    edit(tr("Change Properties"), TemplateState::Properties, {}, [&] { m_template->setTagDefinitions(definitions); });
 }
 
 std::vector<std::shared_ptr<vemi::TagValue>> QCJobTemplateModel::tagValues() const
@@ -130,16 +195,18 @@ std::vector<std::shared_ptr<vemi::TagValue>> QCJobTemplateModel::tagValues() con
 
 void QCJobTemplateModel::setTagValues(const std::vector<std::shared_ptr<vemi::TagValue>>& values)
 {
-    m_template->setTagValues(values);
+    edit(tr("Change Properties"), TemplateState::Properties, {}, [&] { m_template->setTagValues(values); });
 }
 
 void QCJobTemplateModel::setEnableRepeat(bool enable)
 {
-    m_template->setEnableRepeat(enable);
+    edit(enable ? tr("Turn Repeat On") : tr("Turn Repeat Off"), TemplateState::Repeat, {},
+         [&] { m_template->setEnableRepeat(enable); });
 }
 
 // --- Check list -------------------------------------------------------------
-// Every change edits a copy of the item list and writes it back whole.
+// Every change edits a copy of the item list and writes it back whole, and
+// replaces a couple instead of changing it, as the history expects.
 
 bool QCJobTemplateModel::isItemIndex(int index) const
 {
@@ -160,14 +227,15 @@ std::shared_ptr<vemi::CheckPointCouple> QCJobTemplateModel::coupleAt(int index) 
 
 int QCJobTemplateModel::checkPointCount() const
 {
-    return int(m_template->checkPoints().size());
+    return int(m_template->checkPointCount());
 }
 
 std::shared_ptr<vemi::CheckPoint> QCJobTemplateModel::checkPointAt(int index) const
 {
-    if (!isCheckPointIndex(index))
+    auto checkPoint = index < 0 ? nullptr : m_template->checkPointAt(size_t(index));
+    if (!checkPoint)
         throw std::out_of_range("invalid vector<T> subscript");
-    return m_template->checkPoints()[size_t(index)];
+    return checkPoint;
 }
 
 int QCJobTemplateModel::checkZoneIndex(const std::shared_ptr<vemi::CheckPoint>& checkPoint) const
@@ -177,21 +245,24 @@ int QCJobTemplateModel::checkZoneIndex(const std::shared_ptr<vemi::CheckPoint>& 
 
 std::shared_ptr<vemi::CheckPoint> QCJobTemplateModel::addCheckPoint(const QString& name)
 {
-    auto items = m_template->checkListItems();
     auto checkPoint = std::make_shared<vemi::CheckPoint>();
     checkPoint->setName(name.toStdString());
     checkPoint->setPosition(std::make_shared<vemi::Position>());
     checkPoint->setSize(std::make_shared<vemi::Size>());
     checkPoint->setSchematicImage(std::make_shared<vemi::SchematicImage>());
-    items.push_back(checkPoint);
-    m_template->setCheckListItems(items);
+    edit(tr("Add Checkpoint"), TemplateState::CheckList, {}, [&] {
+        auto items = m_template->checkListItems();
+        items.push_back(checkPoint);
+        m_template->setCheckListItems(items);
+    });
     emit sgSetTemplateSavable();
     return checkPoint;
 }
 
 void QCJobTemplateModel::renameCheckPoint(int index, const QString& name)
 {
-    checkPointAt(index)->setName(name.toStdString());
+    const auto checkPoint = checkPointAt(index);
+    edit(tr("Rename Checkpoint"), {}, {checkPoint}, [&] { checkPoint->setName(name.toStdString()); });
     emit sgSetTemplateSavable();
 }
 
@@ -199,9 +270,12 @@ void QCJobTemplateModel::removeCheckListItem(int index)
 {
     if (!isItemIndex(index))
         return;
-    auto items = m_template->checkListItems();
-    items.erase(items.begin() + index);
-    m_template->setCheckListItems(items);
+    const bool couple = coupleAt(index) != nullptr;
+    edit(couple ? tr("Delete Couple") : tr("Delete Checkpoint"), TemplateState::CheckList, {}, [&] {
+        auto items = m_template->checkListItems();
+        items.erase(items.begin() + index);
+        m_template->setCheckListItems(items);
+    });
     emit sgSetTemplateSavable();
 }
 
@@ -209,9 +283,11 @@ void QCJobTemplateModel::swapCheckListItems(int a, int b)
 {
     if (!isItemIndex(a) || !isItemIndex(b))
         return;
-    auto items = m_template->checkListItems();
-    std::swap(items[size_t(a)], items[size_t(b)]);
-    m_template->setCheckListItems(items);
+    edit(tr("Move Checkpoint"), TemplateState::CheckList, {}, [&] {
+        auto items = m_template->checkListItems();
+        std::swap(items[size_t(a)], items[size_t(b)]);
+        m_template->setCheckListItems(items);
+    });
 }
 
 int QCJobTemplateModel::coupleCheckPoints(int first, int second, const std::string& name)
@@ -227,15 +303,17 @@ int QCJobTemplateModel::coupleCheckPoints(int first, int second, const std::stri
     if (position == items.end() || std::find(items.begin(), items.end(), b) == items.end())
         return -1;
 
-    a->setMatchPoint(firstMatchPoint);
-    b->setMatchPoint(secondMatchPoint);
-    auto couple = std::make_shared<vemi::CheckPointCouple>();
-    couple->setName(name);
-    couple->setCheckPoints({a, b});
-    items.insert(position, couple);
-    m_template->setCheckListItems(items);
-    removeCheckPointItem(a);
-    removeCheckPointItem(b);
+    edit(tr("Couple Checkpoints"), TemplateState::CheckList, {a, b}, [&] {
+        a->setMatchPoint(firstMatchPoint);
+        b->setMatchPoint(secondMatchPoint);
+        auto couple = std::make_shared<vemi::CheckPointCouple>();
+        couple->setName(name);
+        couple->setCheckPoints({a, b});
+        items.insert(position, couple);
+        m_template->setCheckListItems(items);
+        removeCheckPointItem(a);
+        removeCheckPointItem(b);
+    });
     emit sgSetTemplateSavable();
     return first;
 }
@@ -253,17 +331,19 @@ void QCJobTemplateModel::decoupleCheckPoints(int index)
     const auto couple = coupleAt(index);
     if (!couple)
         return;
-    auto items = m_template->checkListItems();
-    std::vector<std::shared_ptr<vemi::CheckListItem>> members;
-    for (const auto& member : couple->checkPoints()) {
-        if (!member)
-            continue;
-        member->setMatchPoint(std::string());
-        members.push_back(member);
-    }
-    const auto position = items.erase(items.begin() + index);
-    items.insert(position, members.begin(), members.end());
-    m_template->setCheckListItems(items);
+    edit(tr("Decouple Checkpoints"), TemplateState::CheckList, couple->checkPoints(), [&] {
+        auto items = m_template->checkListItems();
+        std::vector<std::shared_ptr<vemi::CheckListItem>> members;
+        for (const auto& member : couple->checkPoints()) {
+            if (!member)
+                continue;
+            member->setMatchPoint(std::string());
+            members.push_back(member);
+        }
+        const auto position = items.erase(items.begin() + index);
+        items.insert(position, members.begin(), members.end());
+        m_template->setCheckListItems(items);
+    });
     emit sgSetTemplateSavable();
 }
 
@@ -277,13 +357,15 @@ void QCJobTemplateModel::swapCoupledCheckPoints(int index)
     if (members.size() != 2 || !members[0] || !members[1])
         return;
     std::swap(members[0], members[1]);
-    auto swapped = std::make_shared<vemi::CheckPointCouple>();
-    swapped->setName(couple->name());
-    swapped->setCheckPoints(members);
-    members[0]->setMatchPoint(firstMatchPoint);
-    members[1]->setMatchPoint(secondMatchPoint);
-    items[size_t(index)] = swapped;
-    m_template->setCheckListItems(items);
+    edit(tr("Swap Coupled Checkpoints"), TemplateState::CheckList, members, [&] {
+        auto swapped = std::make_shared<vemi::CheckPointCouple>();
+        swapped->setName(couple->name());
+        swapped->setCheckPoints(members);
+        members[0]->setMatchPoint(firstMatchPoint);
+        members[1]->setMatchPoint(secondMatchPoint);
+        items[size_t(index)] = swapped;
+        m_template->setCheckListItems(items);
+    });
     emit sgSetTemplateSavable();
 }
 
@@ -348,17 +430,21 @@ bool QCJobTemplateModel::loadSchematicImage(const QString& name, const QString& 
 void QCJobTemplateModel::storeSchematicImage(const QString& name, const QString& path,
                                              std::vector<unsigned char> bytes)
 {
-    const auto image = templateSchematic();
-    image->setFormat(formatOfPath(path));
-    image->setName(name.toStdString());
-    image->setOriginalFilename(path.toStdString());
-    image->setImageData(std::move(bytes));
+    edit(tr("Choose Schematic"), TemplateState::Schematic, {}, [&] {
+        const auto image = templateSchematic();
+        image->setFormat(formatOfPath(path));
+        image->setName(name.toStdString());
+        image->setOriginalFilename(path.toStdString());
+        image->setImageData(std::move(bytes));
+    });
 }
 
 void QCJobTemplateModel::clearSchematicImage()
 {
-    if (const auto image = m_template->schematicImage())
-        image->setImageData({});
+    edit(tr("Clear Schematic"), TemplateState::Schematic, {}, [&] {
+        if (const auto image = m_template->schematicImage())
+            image->setImageData({});
+    });
     saveJobTemplate();
 }
 
@@ -371,13 +457,15 @@ bool QCJobTemplateModel::setCheckPointImage(int index, const QPixmap& area, cons
     // An empty area would replace the checkpoint's cut-out by nothing.
     if (!area.save(&buffer, "PNG", -1))
         return false;
-    if (!checkPoint->schematicImage())
-        checkPoint->setSchematicImage(std::make_shared<vemi::SchematicImage>());
-    const auto image = checkPoint->schematicImage();
-    image->setFormat("PNG");
-    image->setImageData(toBytes(png));
-    checkPoint->setPosition(std::make_shared<vemi::Position>(rect.x(), rect.y()));
-    checkPoint->setSize(std::make_shared<vemi::Size>(rect.width(), rect.height()));
+    edit(tr("Take Area"), {}, {checkPoint}, [&] {
+        if (!checkPoint->schematicImage())
+            checkPoint->setSchematicImage(std::make_shared<vemi::SchematicImage>());
+        const auto image = checkPoint->schematicImage();
+        image->setFormat("PNG");
+        image->setImageData(toBytes(png));
+        checkPoint->setPosition(std::make_shared<vemi::Position>(rect.x(), rect.y()));
+        checkPoint->setSize(std::make_shared<vemi::Size>(rect.width(), rect.height()));
+    });
     emit sgSetTemplateSavable();
     return true;
 }
@@ -394,21 +482,23 @@ void QCJobTemplateModel::addStandard(const std::shared_ptr<vemi::Standard>& stan
     // The editors and the stored template expect every entry to be a standard.
     if (!standard)
         return;
-    auto list = m_template->standards();
-    list.push_back(standard);
-    m_template->setStandards(list);
+    edit(tr("Add Standard"), TemplateState::Standards, {}, [&] {
+        auto list = m_template->standards();
+        list.push_back(standard);
+        m_template->setStandards(list);
+    });
 }
 
 void QCJobTemplateModel::setStandardsFromLibrary(const std::shared_ptr<vemi::ColorStandardsLibrary>& library)
 {
     const auto list = library ? library->standards() : std::vector<std::shared_ptr<vemi::Standard>>();
     if (!list.empty())
-        m_template->setStandards(list);
+        edit(tr("Add Standards Library"), TemplateState::Standards, {}, [&] { m_template->setStandards(list); });
 }
 
 void QCJobTemplateModel::removeAllStandards()
 {
-    m_template->setStandards({});
+    edit(tr("Remove All Standards"), TemplateState::Standards, {}, [&] { m_template->setStandards({}); });
 }
 
 std::vector<std::shared_ptr<vemi::ToleranceSet>> QCJobTemplateModel::sharedToleranceSets() const
@@ -418,13 +508,16 @@ std::vector<std::shared_ptr<vemi::ToleranceSet>> QCJobTemplateModel::sharedToler
 
 void QCJobTemplateModel::setSharedToleranceSets(const std::vector<std::shared_ptr<vemi::ToleranceSet>>& sets)
 {
-    m_template->setSharedToleranceSets(sets);
+    edit(tr("Add Default Tolerance"), TemplateState::Tolerances, {},
+         [&] { m_template->setSharedToleranceSets(sets); });
 }
 
 void QCJobTemplateModel::removeAllToleranceSets()
 {
-    m_template->setSharedToleranceSets({});
-    m_template->setPrivateToleranceSets({});
+    edit(tr("Remove All Tolerances"), TemplateState::Tolerances, {}, [&] {
+        m_template->setSharedToleranceSets({});
+        m_template->setPrivateToleranceSets({});
+    });
 }
 
 std::shared_ptr<vemi::MeasurementConfiguration> QCJobTemplateModel::measurementConfiguration() const
@@ -435,6 +528,7 @@ std::shared_ptr<vemi::MeasurementConfiguration> QCJobTemplateModel::measurementC
 void QCJobTemplateModel::setMeasurementConfiguration(
     const std::shared_ptr<vemi::MeasurementConfiguration>& configuration)
 {
-    m_template->setMeasurementConfiguration(configuration);
+    edit(tr("Choose Measurement Configuration"), TemplateState::Configuration, {},
+         [&] { m_template->setMeasurementConfiguration(configuration); });
     emit sgMeasurementConfigLoaded();
 }

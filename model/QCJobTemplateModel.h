@@ -1,14 +1,18 @@
 #pragma once
 
+#include "model/TemplateState.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPixmap;
 class QRect;
+class TemplateHistory;
 
 namespace vemi {
 class CheckPoint;
@@ -47,6 +51,18 @@ public:
     void notifyMeasurementConfigLoaded();
     // Stores the template at once through the default dispatcher.
     void saveJobTemplate();
+
+    // The undo histories of the templates this model has edited; Undo and
+    // Redo act on that of the template set last. Owned by the model.
+    TemplateHistory& history() const { return *m_history; }
+    // Makes change one step of the template's history, named text, also when
+    // change calls several of the operations below (each of which is a step
+    // of its own otherwise). parts and touched name what change may alter:
+    // see TemplateState. Does nothing without a template.
+    void edit(const QString& text, TemplateState::Parts parts,
+              const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched, const std::function<void()>& change);
+    // Typing in the description from now on is a step of its own.
+    void endTyping();
 
     // The operations below need a template to be set and emit nothing.
     void setDescription(const std::string& description);
@@ -123,6 +139,8 @@ public:
 
 signals:
     void sgMeasurementConfigLoaded();
+    // Undo or redo put these parts of the shown template back.
+    void sgTemplateRestored(TemplateState::Parts parts);
     void sgSetTemplateSavable();
     // The store refused the model's own save of the template (the one
     // clearSchematicImage makes); message names the cause.
@@ -149,6 +167,17 @@ private:
     // The template's picture, made first when the template has none.
     std::shared_ptr<vemi::SchematicImage> templateSchematic();
 
+    void record(const QString& text, TemplateState::Parts parts,
+                const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched, const std::function<void()>& change,
+                quint64 typingRun);
+    void onStepRestored(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate, TemplateState::Parts parts);
+
     vemi::MarloModel& m_store;
     std::shared_ptr<vemi::QCJobTemplate> m_template;
+    std::unique_ptr<TemplateHistory> m_history;
+    int m_editDepth = 0;     // edits running; only the outermost is recorded
+    quint64 m_typingRun = 1; // typing steps of one run merge
+    // The template the model's own save sent, and its step then.
+    std::weak_ptr<vemi::QCJobTemplate> m_storing;
+    int m_storingStep = -1;
 };

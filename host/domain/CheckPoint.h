@@ -21,11 +21,11 @@ public:
     static const std::string& typeId();
     std::string objectTypeId() const override;
 
-    std::shared_ptr<Position> position() const { return m_position; }
+    const std::shared_ptr<Position>& position() const { return m_position; }
     void setPosition(const std::shared_ptr<Position>& position);
-    std::shared_ptr<Size> size() const { return m_size; }
+    const std::shared_ptr<Size>& size() const { return m_size; }
     void setSize(const std::shared_ptr<Size>& size);
-    std::shared_ptr<SchematicImage> schematicImage() const { return m_schematicImage; }
+    const std::shared_ptr<SchematicImage>& schematicImage() const { return m_schematicImage; }
     void setSchematicImage(const std::shared_ptr<SchematicImage>& image);
     // May be empty.
     std::shared_ptr<Standard> standard() const { return m_standard; }

@@ -16,7 +16,7 @@ public:
     static const std::string& typeId();
     std::string objectTypeId() const override;
 
-    std::vector<std::shared_ptr<CheckPoint>> checkPoints() const { return m_checkPoints; }
+    const std::vector<std::shared_ptr<CheckPoint>>& checkPoints() const { return m_checkPoints; }
     void setCheckPoints(const std::vector<std::shared_ptr<CheckPoint>>& checkPoints);
 
     void writeFields(QCborMap& map) const override;

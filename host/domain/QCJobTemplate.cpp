@@ -51,6 +51,35 @@ std::vector<std::shared_ptr<CheckPoint>> QCJobTemplate::checkPoints() const
     return checkPoints;
 }
 
+std::size_t QCJobTemplate::checkPointCount() const
+{
+    std::size_t count = 0;
+    for (const auto& item : m_checkListItems) {
+        if (const auto* couple = dynamic_cast<const CheckPointCouple*>(item.get())) {
+            for (const auto& member : couple->checkPoints())
+                count += member ? 1 : 0;
+        } else if (dynamic_cast<const CheckPoint*>(item.get())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::shared_ptr<CheckPoint> QCJobTemplate::checkPointAt(std::size_t index) const
+{
+    for (const auto& item : m_checkListItems) {
+        if (const auto* couple = dynamic_cast<const CheckPointCouple*>(item.get())) {
+            for (const auto& member : couple->checkPoints()) {
+                if (member && index-- == 0)
+                    return member;
+            }
+        } else if (dynamic_cast<const CheckPoint*>(item.get()) && index-- == 0) {
+            return std::static_pointer_cast<CheckPoint>(item);
+        }
+    }
+    return nullptr;
+}
+
 std::size_t QCJobTemplate::checkZoneIndex(const std::shared_ptr<CheckPoint>& checkPoint) const
 {
     if (!checkPoint)

@@ -28,11 +28,15 @@ public:
     static const std::string& typeId();
     std::string objectTypeId() const override;
 
-    std::vector<std::shared_ptr<CheckListItem>> checkListItems() const { return m_checkListItems; }
+    const std::vector<std::shared_ptr<CheckListItem>>& checkListItems() const { return m_checkListItems; }
     void setCheckListItems(const std::vector<std::shared_ptr<CheckListItem>>& items);
     // Every checkpoint of the check list in item order; a couple contributes
     // its members in member order.
     std::vector<std::shared_ptr<CheckPoint>> checkPoints() const;
+    // The size of checkPoints() and its element at index (null past the end),
+    // without making the list: a long check list is walked, not copied.
+    std::size_t checkPointCount() const;
+    std::shared_ptr<CheckPoint> checkPointAt(std::size_t index) const;
     // Position of checkPoint (the same object) in checkPoints(), or
     // static_cast<std::size_t>(-1) when the check list does not hold it.
     std::size_t checkZoneIndex(const std::shared_ptr<CheckPoint>& checkPoint) const;

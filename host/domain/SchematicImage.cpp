@@ -44,6 +44,11 @@ void SchematicImage::setImageData(std::vector<unsigned char> data)
     m_imageData = std::make_shared<const std::vector<unsigned char>>(std::move(data));
 }
 
+void SchematicImage::setSharedImageData(SharedBytes data)
+{
+    m_imageData = data ? std::move(data) : std::make_shared<const std::vector<unsigned char>>();
+}
+
 void SchematicImage::writeFields(QCborMap& map) const
 {
     BaseObject::writeFields(map);

@@ -26,6 +26,8 @@ public:
     void setImageData(std::vector<unsigned char> data);
     // The same bytes as a shared, immutable buffer: for copies that must not cost.
     SharedBytes sharedImageData() const { return m_imageData; }
+    // Takes bytes that another image or a history step shares; null is empty.
+    void setSharedImageData(SharedBytes data);
 
     void writeFields(QCborMap& map) const override;
     void readFields(const QCborMap& map) override;

@@ -6,6 +6,7 @@
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
 #include "detail/GraphicsZoomView.h"
+#include "detail/CheckPointMarks.h"
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "host/client/GeneralSettings.h"
 #include "host/domain/CheckPoint.h"
@@ -18,12 +19,11 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
-#include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
-#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QtEndian>
@@ -216,6 +216,9 @@ private:
     void closeUnexpectedModal();
     void drag(QPoint from, QPoint to);
     QList<QGraphicsItem*> itemsOfType(int type) const;
+    // The marks drawn over the picture; 0 when none are.
+    int markCount() const;
+    const CheckPointMarks* marks() const;
     void expectStoredSchematicUnchanged(const QByteArray& bytes);
 
     std::unique_ptr<TempStore> m_store;
@@ -305,6 +308,17 @@ QList<QGraphicsItem*> tst_SchematicPane::itemsOfType(int type) const
     return result;
 }
 
+const CheckPointMarks* tst_SchematicPane::marks() const
+{
+    const auto items = itemsOfType(CheckPointMarks::Type);
+    return items.isEmpty() ? nullptr : qgraphicsitem_cast<const CheckPointMarks*>(items.first());
+}
+
+int tst_SchematicPane::markCount() const
+{
+    return marks() ? int(marks()->count()) : 0;
+}
+
 void tst_SchematicPane::expectStoredSchematicUnchanged(const QByteArray& bytes)
 {
     const auto stored = m_template->schematicImage();
@@ -337,7 +351,7 @@ void tst_SchematicPane::storedSchematicIsShownAboveAHundredBytes()
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(1, 1, 2, 1));
 
     // Areas are drawn with a picture and without one alike.
-    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 1);
+    QCOMPARE(markCount(), 1);
     const auto pixmaps = itemsOfType(QGraphicsPixmapItem::Type);
     QCOMPARE(pixmaps.size(), shown ? 1 : 0);
     if (shown)
@@ -366,7 +380,7 @@ void tst_SchematicPane::storedPictureNotShownSaysWhy()
 
     QVERIFY(itemsOfType(QGraphicsPixmapItem::Type).isEmpty());
     // Nor are areas drawn on the empty pane.
-    QVERIFY(itemsOfType(QGraphicsEllipseItem::Type).isEmpty());
+    QCOMPARE(markCount(), 0);
     const auto notices = itemsOfType(QGraphicsSimpleTextItem::Type);
     QCOMPARE(notices.size(), 1);
     const QString text = static_cast<QGraphicsSimpleTextItem*>(notices.first())->text();
@@ -595,24 +609,27 @@ void tst_SchematicPane::overlayColoursAndNumber()
 
     emit m_editor->sgAddCheckpointToSchematic(6, ordinal, area);
 
-    const auto rects = itemsOfType(QGraphicsRectItem::Type);
-    const auto discs = itemsOfType(QGraphicsEllipseItem::Type);
-    const auto numbers = itemsOfType(QGraphicsSimpleTextItem::Type);
-    QCOMPARE(rects.size(), 1);
-    QCOMPARE(discs.size(), 1);
-    QCOMPARE(numbers.size(), 1);
-    QCOMPARE(static_cast<QGraphicsRectItem*>(rects.first())->rect(), QRectF(area));
-    const auto* disc = static_cast<QGraphicsEllipseItem*>(discs.first());
-    QCOMPARE(disc->rect(), QRectF(111, 76, 20, 20));
-    QCOMPARE(disc->brush().color(), circle);
-    QCOMPARE(disc->pen().color(), number);
-    const auto* label = static_cast<QGraphicsSimpleTextItem*>(numbers.first());
-    QCOMPARE(label->text(), QStringLiteral("7"));
-    QCOMPARE(label->brush().color(), number);
-    QCOMPARE(label->pos(), QPointF(118, 79));
-    // Drawn over the picture.
-    QVERIFY(disc->isVisible());
-    QVERIFY(m_view->scene()->items(QPointF(121, 86)).first() == label);
+    QCOMPARE(markCount(), 1);
+    QCOMPARE(marks()->at(0).cpIndex, 6);
+    // Drawn over the picture: the disc's middle has the circle's colour, the
+    // middle of the area the picture's grey under a translucent blue, and the
+    // number's strokes its colour (its box holds no circle colour beyond the disc).
+    m_view->scene()->setSceneRect(0, 0, 300, 200);
+    QImage drawn(300, 200, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    m_view->scene()->render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
+    painter.end();
+    QCOMPARE(drawn.pixelColor(113, 90), circle);
+    const QColor inside = drawn.pixelColor(150, 110);
+    QVERIFY2(inside.blue() > inside.red(), qPrintable(inside.name()));
+    bool numberDrawn = false;
+    for (int x = 118; x < 126 && !numberDrawn; ++x) {
+        for (int y = 79; y < 92 && !numberDrawn; ++y)
+            numberDrawn = drawn.pixelColor(x, y) == number;
+    }
+    QVERIFY(numberDrawn);
+    QCOMPARE(m_view->scene()->items(QPointF(121, 86)).first(), static_cast<const QGraphicsItem*>(marks()));
 }
 
 // Each publication of the check list first empties the overlay; showing
@@ -627,27 +644,27 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
         // A checkpoint without an area has no place on the picture.
         emit m_editor->sgAddCheckpointToSchematic(2, 1, QRect(0, 0, 0, 0));
     }
-    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 2);
-    // A redraw keeps the marks it reaches, so that a long list is not drawn
-    // anew for each edit, and drops those it does not.
-    const QGraphicsItem* kept = itemsOfType(QGraphicsSimpleTextItem::Type).last();
+    QCOMPARE(markCount(), 2);
+    // A redraw drops the marks it does not reach and gives the others their
+    // new number and place.
     emit m_editor->sgRefreshCheckPointLayer();
     emit m_editor->sgAddCheckpointToSchematic(4, 0, QRect(10, 10, 20, 20));
     emit m_editor->sgCheckPointLayerPublished();
-    QCOMPARE(itemsOfType(QGraphicsSimpleTextItem::Type), QList<QGraphicsItem*>{const_cast<QGraphicsItem*>(kept)});
-    QCOMPARE(static_cast<const QGraphicsSimpleTextItem*>(kept)->text(), QStringLiteral("5"));
+    QCOMPARE(markCount(), 1);
+    QCOMPARE(marks()->at(0).cpIndex, 4);
     emit m_editor->sgRefreshCheckPointLayer();
     emit m_editor->sgAddCheckpointToSchematic(4, 0, QRect(30, 40, 20, 20));
     emit m_editor->sgCheckPointLayerPublished();
-    QCOMPARE(static_cast<QGraphicsRectItem*>(itemsOfType(QGraphicsRectItem::Type).first())->rect(),
-             QRectF(30, 40, 20, 20));
+    QCOMPARE(marks()->at(0).area, QRect(30, 40, 20, 20));
+    QCOMPARE(marks()->markAt(QPointF(35, 45)), 0);
+    QCOMPARE(marks()->markAt(QPointF(15, 15)), -1);
 
     m_widget->reloadFromModel();
 
-    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 0);
+    QCOMPARE(markCount(), 0);
     QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), 1);
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
-    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 1);
+    QCOMPARE(markCount(), 1);
 }
 
 // Crop puts what the view shows in place of the picture; areas are drawn on it
@@ -663,7 +680,7 @@ void tst_SchematicPane::cropReplacesThePictureAndKeepsAreasDrawable()
     QVERIFY(static_cast<QGraphicsPixmapItem*>(pixmaps.first())->pixmap().size() != QSize(300, 200));
     QCOMPARE(m_modified->count(), 1);
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
-    QCOMPARE(itemsOfType(QGraphicsEllipseItem::Type).size(), 1);
+    QCOMPARE(markCount(), 1);
 }
 
 void tst_SchematicPane::areaIsCutFromTheBand_data()
