@@ -29,6 +29,8 @@ namespace {
 
 // Where the last imported file was, so that the next import starts there.
 const char* const kImportFolderKey = "shell/lastImportFolder";
+// How long a note stays in the status bar.
+constexpr int kStatusMessageMs = 10000;
 
 } // namespace
 
@@ -87,7 +89,7 @@ void ShellWindow::importStandards()
 void ShellWindow::onImportFinished(bool imported, const QString& message)
 {
     m_importAction->setEnabled(true);
-    statusBar()->showMessage(message, 10000);
+    statusBar()->showMessage(message, kStatusMessageMs);
     if (imported)
         QMessageBox::information(this, tr("Import Standards"), message);
     else
@@ -98,6 +100,8 @@ void ShellWindow::addClient(MarloModel& store, ClientInterface* client)
 {
     AppWidget* widget = client->createAppWidget(store, m_tabs);
     widget->createContent();
+    connect(widget, &AppWidget::sgStatusMessage, this,
+            [this](const QString& message) { statusBar()->showMessage(message, kStatusMessageMs); });
     auto* topBar = new CorvoTopBar(m_topBars);
     widget->addMenus(topBar);
     auto* toolBar = new QToolBar(client->clientTitle(), this);

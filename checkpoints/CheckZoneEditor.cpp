@@ -109,6 +109,12 @@ void CheckZoneEditor::onMeasurementConfigLoaded()
     m_ui->checkZoneListWidget->scrollToTop();
 }
 
+void CheckZoneEditor::showRestored()
+{
+    m_ui->addCheckZoneButton->setEnabled(!m_readOnly && m_model->measurementConfiguration() != nullptr);
+    rebuild();
+}
+
 void CheckZoneEditor::setCurrentThumbnail(int, QPixmap pixmap)
 {
     if (CheckZoneListItem* item = selectedPartItem())
@@ -165,20 +171,26 @@ bool CheckZoneEditor::eventFilter(QObject* watched, QEvent* event)
 void CheckZoneEditor::on_addCheckZoneButton_clicked()
 {
     const int cpIndex = m_model->checkPointCount();
-    const auto checkPoint = m_model->addCheckPoint(tr("New Checkpoint"));
-    // Settings come from the checkpoint just before the new one in checkpoint
-    // order; a couple before it holds two checkpoints but only one row.
-    if (cpIndex > 0) {
-        const auto previous = m_model->checkPointAt(cpIndex - 1);
-        checkPoint->setStandard(previous->standard());
-        // The choice comes with the standard: a new checkpoint is automatic by
-        // default, and the dialog would show (and keep) "Auto Select" instead.
-        checkPoint->setAutoStandard(previous->autoStandard());
-        checkPoint->setTagDefinitions(previous->tagDefinitions());
-        checkPoint->setTagValues(previous->tagValues());
-        if (previous->skippable())
-            checkPoint->setSkippable(true);
-    }
+    // The checkpoint and the settings it takes over are one step.
+    std::shared_ptr<vemi::CheckPoint> checkPoint;
+    m_model->edit(tr("Add Checkpoint"), TemplateState::CheckList, {}, [&] {
+        checkPoint = m_model->addCheckPoint(tr("New Checkpoint"));
+        // Settings come from the checkpoint just before the new one in
+        // checkpoint order; a couple before it holds two checkpoints but only
+        // one row.
+        if (cpIndex > 0) {
+            const auto previous = m_model->checkPointAt(cpIndex - 1);
+            checkPoint->setStandard(previous->standard());
+            // The choice comes with the standard: a new checkpoint is
+            // automatic by default, and the dialog would show (and keep)
+            // "Auto Select" instead.
+            checkPoint->setAutoStandard(previous->autoStandard());
+            checkPoint->setTagDefinitions(previous->tagDefinitions());
+            checkPoint->setTagValues(previous->tagValues());
+            if (previous->skippable())
+                checkPoint->setSkippable(true);
+        }
+    });
     QListWidget* list = m_ui->checkZoneListWidget;
     const int entry = int(m_model->jobTemplate()->checkListItems().size()) - 1;
     QListWidgetItem* row = appendRow({cpIndex, 1, false, QString(), entry});
@@ -196,8 +208,12 @@ void CheckZoneEditor::on_deleteCheckZoneButton_clicked()
     const int row = m_currentRow ? m_ui->checkZoneListWidget->row(m_currentRow) : -1;
     if (row < 0)
         return;
+    const RowShape removed = shapeOf(m_currentRow);
+    const QString name = QString::fromStdString(m_model->checkPointAt(removed.number)->name());
     m_model->removeCheckListItem(row);
     rebuild();
+    emit sgStatusMessage(removed.coupled ? tr("Deleted couple %1. Ctrl+Z brings it back.").arg(removed.letter)
+                                         : tr("Deleted checkpoint \"%1\". Ctrl+Z brings it back.").arg(name));
 }
 
 void CheckZoneEditor::on_checkZoneListWidget_itemPressed(QListWidgetItem* item)
@@ -240,13 +256,15 @@ void CheckZoneEditor::on_checkZonePropertiesButton_clicked()
     dialog.setMarloModel(m_store);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    checkPoint->setSkippable(dialog.skippable());
-    const auto standard = dialog.standard();
-    checkPoint->setStandard(standard);
-    checkPoint->setAutoStandard(standard == nullptr);
-    checkPoint->setTagDefinitions(dialog.tagDefinitions());
-    checkPoint->setTagValues(dialog.tagValues());
-    checkPoint->setName(dialog.name().toStdString());
+    m_model->edit(tr("Checkpoint Properties"), {}, {checkPoint}, [&] {
+        checkPoint->setSkippable(dialog.skippable());
+        const auto standard = dialog.standard();
+        checkPoint->setStandard(standard);
+        checkPoint->setAutoStandard(standard == nullptr);
+        checkPoint->setTagDefinitions(dialog.tagDefinitions());
+        checkPoint->setTagValues(dialog.tagValues());
+        checkPoint->setName(dialog.name().toStdString());
+    });
     if (item)
         item->setName(dialog.name());
     emit sgSetTemplateSavable();

@@ -54,6 +54,9 @@ public:
     // Renames by the names typed in place and not confirmed yet, as if their
     // fields had lost the focus.
     void commitPendingEdits();
+    // Undo or redo changed the check list or its checkpoints: the rows and
+    // the overlay show them again, where the list was scrolled to.
+    void showRestored();
 
 signals:
     void sgGrabRubberBandedArea(int selectedCheckZoneIndex);
@@ -62,6 +65,8 @@ signals:
     void sgRefreshCheckPointLayer();
     // Every checkpoint of a redraw that sgRefreshCheckPointLayer began was sent.
     void sgCheckPointLayerPublished();
+    // A note for the status bar: what a deletion took.
+    void sgStatusMessage(const QString& message);
 
 protected:
     void changeEvent(QEvent* event) override;

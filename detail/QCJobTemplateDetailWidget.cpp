@@ -157,6 +157,8 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
             &QCJobTemplateDetailWidget::finishCheckPointLayer);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
+    connect(m_model.get(), &QCJobTemplateModel::sgTemplateRestored, this, &QCJobTemplateDetailWidget::showRestored);
+    connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgStatusMessage, this, &QCJobTemplateDetailWidget::sgStatusMessage);
     connect(m_ui->tagDisplayWidget, SIGNAL(tagRowsSelected(int, QStringList)), this,
             SLOT(tagRowsSelected(int, QStringList)));
     connect(m_ui->tagDisplayWidget, SIGNAL(tagRowDoubleClicked(int, std::string)), this,
@@ -181,6 +183,8 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     m_readOnlyNotice->hide();
     m_ui->upperLayout->insertWidget(0, m_readOnlyNotice);
     m_ui->checkZoneGroupBox->installEventFilter(this);
+    // Typing that resumes after the field was left is an edit of its own.
+    m_ui->descriptionEdit->installEventFilter(this);
 
     QSettings settings;
     m_ui->horizontalSplitter->restoreState(settings.value(PellamKeys::HorizontalSplitterState).toByteArray());
@@ -212,14 +216,7 @@ void QCJobTemplateDetailWidget::reloadFromModel()
     // The beginning of a long description shows, not its end.
     m_ui->descriptionEdit->setCursorPosition(0);
 
-    m_ui->needMeasureConfigNotice->hide();
-    if (const auto configuration = jobTemplate->measurementConfiguration()) {
-        m_ui->MeasConfigurationNameLabel->setText(QString::fromStdString(configuration->name()));
-    } else {
-        m_ui->MeasConfigurationNameLabel->setText(QString());
-        m_ui->needMeasureConfigNotice->show();
-        m_ui->tabWidget->setCurrentIndex(2);
-    }
+    showConfigurationName();
 
     m_ui->tagDisplayWidget->setTags(jobTemplate->tagValues(), jobTemplate->tagDefinitions());
 
@@ -227,6 +224,45 @@ void QCJobTemplateDetailWidget::reloadFromModel()
 
     fillStandardsList();
     fillToleranceList();
+}
+
+void QCJobTemplateDetailWidget::showConfigurationName()
+{
+    m_ui->needMeasureConfigNotice->hide();
+    if (const auto configuration = m_model->jobTemplate()->measurementConfiguration()) {
+        m_ui->MeasConfigurationNameLabel->setText(QString::fromStdString(configuration->name()));
+    } else {
+        m_ui->MeasConfigurationNameLabel->setText(QString());
+        m_ui->needMeasureConfigNotice->show();
+        m_ui->tabWidget->setCurrentIndex(2);
+    }
+}
+
+void QCJobTemplateDetailWidget::showRestored(TemplateState::Parts parts)
+{
+    const auto jobTemplate = m_model->jobTemplate();
+    if (parts & TemplateState::Description) {
+        const QString text = QString::fromStdString(jobTemplate->description());
+        if (m_ui->descriptionEdit->text() != text)
+            m_ui->descriptionEdit->setText(text);
+    }
+    if (parts & TemplateState::Repeat)
+        m_ui->enableRepeatCheckBox->setChecked(jobTemplate->enableRepeat());
+    if (parts & TemplateState::Standards)
+        fillStandardsList();
+    if (parts & TemplateState::Tolerances)
+        fillToleranceList();
+    if (parts & TemplateState::Properties)
+        m_ui->tagDisplayWidget->setTags(jobTemplate->tagValues(), jobTemplate->tagDefinitions());
+    if (parts & TemplateState::Configuration)
+        showConfigurationName();
+    if (parts & TemplateState::Schematic)
+        showStoredSchematic();
+    // Checkpoints' own fields, the list, its overlay and its add button.
+    const TemplateState::Parts listParts =
+        TemplateState::CheckList | TemplateState::Schematic | TemplateState::Configuration;
+    if (!parts || (parts & listParts))
+        m_ui->checkZoneEditor->showRestored();
 }
 
 void QCJobTemplateDetailWidget::enableEditing()
@@ -284,6 +320,8 @@ void QCJobTemplateDetailWidget::fitTemplateHeading()
 
 bool QCJobTemplateDetailWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_ui->descriptionEdit && event->type() == QEvent::FocusOut)
+        m_model->endTyping();
     if (watched == m_ui->checkZoneGroupBox
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show
             || event->type() == QEvent::LayoutRequest))
@@ -365,16 +403,22 @@ void QCJobTemplateDetailWidget::fillToleranceList()
 
 void QCJobTemplateDetailWidget::on_clearAllStandards_clicked()
 {
+    const int count = int(m_model->standards().size());
     m_model->removeAllStandards();
     fillStandardsList();
     emitModified();
+    emit sgStatusMessage(count == 1 ? tr("Removed 1 standard. Ctrl+Z brings it back.")
+                                    : tr("Removed %1 standards. Ctrl+Z brings them back.").arg(count));
 }
 
 void QCJobTemplateDetailWidget::on_removeToleranceButton_clicked()
 {
+    const int count = int(m_model->sharedToleranceSets().size());
     m_model->removeAllToleranceSets();
     fillToleranceList();
     emitModified();
+    emit sgStatusMessage(count == 1 ? tr("Removed 1 default tolerance. Ctrl+Z brings it back.")
+                                    : tr("Removed %1 default tolerances. Ctrl+Z brings them back.").arg(count));
 }
 
 void QCJobTemplateDetailWidget::tagRowsSelected(int index, QStringList)
@@ -385,8 +429,13 @@ void QCJobTemplateDetailWidget::tagRowsSelected(int index, QStringList)
 void QCJobTemplateDetailWidget::on_removeTag_clicked()
 {
     PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
-    if (properties.removeRows(m_ui->tagDisplayWidget->getSelectedRows()))
-        storeProperties(properties);
+    const int before = int(properties.definitions().size());
+    if (properties.removeRows(m_ui->tagDisplayWidget->getSelectedRows())) {
+        storeProperties(properties, tr("Remove Property"));
+        const int count = before - int(properties.definitions().size());
+        emit sgStatusMessage(count == 1 ? tr("Removed 1 property. Ctrl+Z brings it back.")
+                                        : tr("Removed %1 properties. Ctrl+Z brings them back.").arg(count));
+    }
     m_ui->removeTag->setEnabled(false);
     m_ui->tagDisplayWidget->clearSelections();
 }
@@ -398,14 +447,16 @@ void QCJobTemplateDetailWidget::tagEditSelected(int index, std::string)
         return;
     PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
     if (properties.editRow(index, m_store, this))
-        storeProperties(properties);
+        storeProperties(properties, tr("Edit Property Value"));
     m_ui->tagDisplayWidget->clearSelections();
 }
 
-void QCJobTemplateDetailWidget::storeProperties(const PropertyList& properties)
+void QCJobTemplateDetailWidget::storeProperties(const PropertyList& properties, const QString& stepName)
 {
-    m_model->setTagDefinitions(properties.definitions());
-    m_model->setTagValues(properties.values());
+    m_model->edit(stepName, TemplateState::Properties, {}, [&] {
+        m_model->setTagDefinitions(properties.definitions());
+        m_model->setTagValues(properties.values());
+    });
     m_ui->tagDisplayWidget->setTags(properties.values(), properties.definitions());
     emitModified();
 }
@@ -539,8 +590,14 @@ void QCJobTemplateDetailWidget::onColorLibraryLoaded(std::shared_ptr<Response> r
     if (!isFetchAnswer(response))
         return;
     if (const auto library = ObjectPicker::answerObject<ColorStandardsLibrary>(response)) {
+        const int replaced = int(m_model->standards().size());
         m_model->setStandardsFromLibrary(library);
         emitModified();
+        if (replaced > 0 && !library->standards().empty())
+            emit sgStatusMessage(
+                replaced == 1 ? tr("The library's standards replaced 1 standard. Ctrl+Z brings it back.")
+                              : tr("The library's standards replaced %1 standards. Ctrl+Z brings them back.")
+                                    .arg(replaced));
     }
     fillStandardsList();
 }
@@ -549,7 +606,7 @@ void QCJobTemplateDetailWidget::onPropertyLoaded(std::shared_ptr<Response> respo
 {
     PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
     if (properties.add(ObjectPicker::answerObject<TagDefinition>(response)))
-        storeProperties(properties);
+        storeProperties(properties, tr("Add Property"));
 }
 
 void QCJobTemplateDetailWidget::onPropertyLibraryLoaded(std::shared_ptr<Response> response)
@@ -560,10 +617,7 @@ void QCJobTemplateDetailWidget::onPropertyLibraryLoaded(std::shared_ptr<Response
     PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
     for (const auto& property : library->properties())
         properties.add(property);
-    m_model->setTagDefinitions(properties.definitions());
-    m_model->setTagValues(properties.values());
-    m_ui->tagDisplayWidget->setTags(properties.values(), properties.definitions());
-    emitModified();
+    storeProperties(properties, tr("Add Property Library"));
 }
 
 // Instrument events need no action in the template editor.

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "model/TemplateState.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +73,8 @@ public:
 
 signals:
     void sgJobTemplateWasModified(std::shared_ptr<vemi::QCJobTemplate> jobTemplate);
+    // A note for the status bar: what an action did, e.g. what a removal took.
+    void sgStatusMessage(const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,12 +129,15 @@ private:
     };
 
     void onTemplateSavable();
+    // Undo or redo put these parts of the template back: they are shown again.
+    void showRestored(TemplateState::Parts parts);
+    void showConfigurationName();
     void emitModified();
     // Runs one picker: the dialog, the remembered position, one fetch per entry.
     void runPicker(const Picker& picker);
     void saveSelectedPaths() const;
     // Puts properties into the template, shows and announces them.
-    void storeProperties(const PropertyList& properties);
+    void storeProperties(const PropertyList& properties, const QString& stepName);
     void fillStandardsList();
     void fillToleranceList();
     // The name of the first standard whose colorimetric condition differs from

@@ -14,14 +14,21 @@ TemplateHistory::TemplateHistory(QObject* parent)
 TemplateHistory::~TemplateHistory()
 {
     for (auto& [key, entry] : m_entries)
-        delete entry.stack;
+        deleteStack(entry.stack);
+}
+
+// A stack says it is clean as it goes; nobody must take that for an undo.
+void TemplateHistory::deleteStack(QUndoStack* stack)
+{
+    stack->disconnect(this);
+    delete stack;
 }
 
 void TemplateHistory::dropEnded()
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.jobTemplate.expired()) {
-            delete it->second.stack;
+            deleteStack(it->second.stack);
             it = m_entries.erase(it);
         } else {
             ++it;
@@ -66,6 +73,6 @@ void TemplateHistory::forget(const std::shared_ptr<vemi::QCJobTemplate>& jobTemp
     auto found = jobTemplate ? m_entries.find(jobTemplate.get()) : m_entries.end();
     if (found == m_entries.end())
         return;
-    delete found->second.stack;
+    deleteStack(found->second.stack);
     m_entries.erase(found);
 }

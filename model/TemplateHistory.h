@@ -49,6 +49,7 @@ private:
     };
     // Drops the histories of templates that are gone.
     void dropEnded();
+    void deleteStack(QUndoStack* stack);
 
     QUndoGroup* m_group; // child
     std::map<const vemi::QCJobTemplate*, Entry> m_entries;

@@ -22,6 +22,7 @@ PellamAppWidget::PellamAppWidget(std::shared_ptr<PellamSettings> settings,
 void PellamAppWidget::createContent()
 {
     m_browser = new PellamWidget(m_settings, m_generalSettings, m_store, parentWidget());
+    connect(m_browser, &PellamWidget::sgStatusMessage, this, &AppWidget::sgStatusMessage);
     auto* layout = new QVBoxLayout;
     layout->addWidget(m_browser);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,6 +40,10 @@ void PellamAppWidget::addMenus(CorvoTopBar* topBar)
     refreshAction->setShortcut(QKeySequence(QKeySequence::Refresh));
     connect(refreshAction, &QAction::triggered, this, &AppWidget::refresh);
     topBar->addMenu(menu);
+    auto* edit = new QMenu(tr("&Edit"));
+    edit->addAction(m_browser->undoAction());
+    edit->addAction(m_browser->redoAction());
+    topBar->addMenu(edit);
 }
 
 void PellamAppWidget::addToolBarActions(QWidget* bar)

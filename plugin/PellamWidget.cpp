@@ -7,6 +7,8 @@
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/domain/SchematicImage.h"
+#include "model/TemplateHistory.h"
+#include "plugin/HistoryKeys.h"
 
 #include <QAction>
 #include <QIcon>
@@ -14,6 +16,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QUndoGroup>
 #include <QVBoxLayout>
 
 namespace vemi {
@@ -38,6 +41,8 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
                 browser->namedObjectWasModified(jobTemplate);
             });
     connect(m_browser, &DirEntryBrowserWidget::sgSelectionChanged, this, &PellamWidget::onSelectionChanged);
+    connect(m_detail, &QCJobTemplateDetailWidget::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
+    createHistoryActions();
     // A rename in the browser renames the open template too: its title follows.
     connect(treeModel, &QAbstractItemModel::dataChanged, m_detail, &QCJobTemplateDetailWidget::refreshTemplateName);
 
@@ -72,6 +77,33 @@ PellamWidget::~PellamWidget()
     delete m_splitter;
     m_splitter = nullptr;
     m_model.reset();
+}
+
+void PellamWidget::createHistoryActions()
+{
+    QUndoGroup* group = m_model->history().group();
+    m_undoAction = group->createUndoAction(this, tr("&Undo"));
+    m_undoAction->setShortcuts(QKeySequence::Undo);
+    m_redoAction = group->createRedoAction(this, tr("&Redo"));
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(m_undoAction);
+    addAction(m_redoAction);
+    new HistoryKeys(m_detail, group, this);
+    connect(&m_model->history(), &TemplateHistory::sgCleanChanged, this, &PellamWidget::onHistoryCleanChanged);
+}
+
+void PellamWidget::onHistoryCleanChanged(const std::shared_ptr<QCJobTemplate>& jobTemplate, bool clean)
+{
+    if (clean)
+        m_browser->namedObjectWasReverted(jobTemplate);
+    else
+        m_browser->namedObjectWasModified(jobTemplate);
+}
+
+void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
+{
+    if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object))
+        m_model->history().markSaved(jobTemplate);
 }
 
 std::shared_ptr<NamedObject> PellamWidget::newNamedObject()
@@ -126,6 +158,8 @@ void PellamWidget::onSelectionChanged(QVector<BaseObjectTreeModel::Node*> select
     BaseObjectTreeModel::Node* node = selectedNodes.size() == 1 ? selectedNodes.first() : nullptr;
     if (!dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node)) {
         m_pages->setCurrentIndex(0);
+        // Nothing shown, nothing to undo.
+        m_model->history().show(nullptr);
         return;
     }
     m_pages->setCurrentIndex(1);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class QCJobTemplateModel;
 class QMenu;
 class QSplitter;
@@ -19,6 +20,7 @@ class DirEntryBrowserWidget;
 class GeneralSettings;
 class MarloModel;
 class PellamSettings;
+class QCJobTemplate;
 class QCJobTemplateDetailWidget;
 
 // The content of the tab: the folder tree of stored job templates on the
@@ -38,6 +40,8 @@ public:
     std::string namedObjectTypeId() override;
     // A checkpoint name typed in place goes into the open template.
     void commitPendingEdits() override;
+    // The saved state of the template is where its history is clean.
+    void namedObjectSaved(const std::shared_ptr<NamedObject>& object) override;
 
     void createCustomMenus(QMenu* menu);
     // Gives new, open and save their icons and adds them to bar in that order.
@@ -46,17 +50,31 @@ public:
     void refresh();
     // The editing model shared with the detail editor.
     std::shared_ptr<QCJobTemplateModel> model() const { return m_model; }
+    // Undo and Redo of the shown template's history, named after its step.
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
+
+signals:
+    // A note for the status bar: what an action did.
+    void sgStatusMessage(const QString& message);
 
 protected slots:
     void onSelectionChanged(QVector<vemi::BaseObjectTreeModel::Node*> selectedNodes);
 
 private:
+    void createHistoryActions();
+    // Undoing back to the saved state takes the modified mark away, and
+    // leaving it puts the mark back.
+    void onHistoryCleanChanged(const std::shared_ptr<QCJobTemplate>& jobTemplate, bool clean);
+
     MarloModel& m_store;
     std::shared_ptr<QCJobTemplateModel> m_model;
     QStackedWidget* m_pages;
     DirEntryBrowserWidget* m_browser;
     QCJobTemplateDetailWidget* m_detail = nullptr;
     QSplitter* m_splitter;
+    QAction* m_undoAction = nullptr; // child
+    QAction* m_redoAction = nullptr; // child
 };
 
 } // namespace vemi

@@ -38,6 +38,10 @@ public:
 
 public slots:
     virtual void refresh();
+
+signals:
+    // A short note for the host's status bar: what an action did.
+    void sgStatusMessage(const QString& message);
 };
 
 } // namespace vemi

@@ -30,6 +30,10 @@ public:
     // before it saves, before the shown object changes and before it asks
     // about unsaved work. Does nothing unless the client has such fields.
     virtual void commitPendingEdits() {}
+    // The object as it is now is what the store holds (a save went through
+    // and nothing was edited meanwhile). Does nothing unless the client keeps
+    // track of that.
+    virtual void namedObjectSaved(const std::shared_ptr<NamedObject>& /*object*/) {}
 
     // The browser in whose target folder new names must be unique; null for
     // none. Not owned: a browser sets itself when it takes this client and

@@ -144,6 +144,10 @@ void DirEntryBrowserWidget::initialize(DirEntryTreeModel* model, DirEntryBrowser
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DirEntryBrowserWidget::onTreeSelectionChanged);
     connect(m_model, &DirEntryTreeModel::sgErrorOccurred, this, &DirEntryBrowserWidget::showError);
+    connect(m_model, &DirEntryTreeModel::sgObjectStored, this, [this](const std::shared_ptr<NamedObject>& object) {
+        if (m_callbacks)
+            m_callbacks->namedObjectSaved(object);
+    });
     connect(m_model, &DirEntryTreeModel::sgStoreChanged, this, &DirEntryBrowserWidget::refreshSoon);
     // Queued: the question is not asked inside the save's answer.
     connect(m_model, &DirEntryTreeModel::sgSaveConflict, this, &DirEntryBrowserWidget::resolveSaveConflict,
@@ -347,6 +351,21 @@ void DirEntryBrowserWidget::namedObjectWasModified(std::shared_ptr<NamedObject> 
         if (node->object() == object) {
             node->setModified(true);
             m_model->nodeChanged(node);
+        }
+    }
+    updateActions();
+}
+
+void DirEntryBrowserWidget::namedObjectWasReverted(std::shared_ptr<NamedObject> object)
+{
+    if (!m_model || !object)
+        return;
+    for (Node* node : m_model->descendants(m_model->root())) {
+        auto* entry = dynamic_cast<DirEntryNode*>(node);
+        // An object never stored stays to be saved, whatever was undone.
+        if (entry && entry->object() == object && entry->isSaved()) {
+            entry->setModified(false);
+            m_model->nodeChanged(entry);
         }
     }
     updateActions();

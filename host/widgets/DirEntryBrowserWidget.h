@@ -91,6 +91,9 @@ protected:
 
 public slots:
     void namedObjectWasModified(std::shared_ptr<vemi::NamedObject> object);
+    // The object is as the store holds it again (its edits were undone): its
+    // entry is no longer marked modified.
+    void namedObjectWasReverted(std::shared_ptr<vemi::NamedObject> object);
 
 signals:
     // The selected nodes, each object entry with its object loaded.

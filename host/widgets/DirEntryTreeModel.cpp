@@ -227,8 +227,10 @@ void DirEntryTreeModel::applySave(quint64 serial, quint64 revision, const std::s
     if (target->isSaved())
         target->dirEntry()->header()->setName(target->object()->name());
     // An edit made while the save ran is not in the store yet.
-    if (target->revision() == revision)
+    if (target->revision() == revision) {
         target->setModified(false);
+        emit sgObjectStored(target->object());
+    }
     nodeChanged(target);
     if (target->isSaved()) {
         auto entry = target->dirEntry();

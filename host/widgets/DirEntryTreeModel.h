@@ -121,6 +121,8 @@ signals:
     // The save of the node with this serial was refused: its object, stored
     // before, was deleted elsewhere.
     void sgDeletedElsewhere(quint64 serial, QString message);
+    // The node's object as it is now is what the store holds.
+    void sgObjectStored(std::shared_ptr<vemi::NamedObject> object);
 
 protected:
     QIcon iconFor(const Node* node) const override;

@@ -169,7 +169,7 @@ void tst_QCJobTemplateDetailWidget::cleanup()
 void tst_QCJobTemplateDetailWidget::signalAndSlotsInOrder()
 {
     const QStringList expected = {
-        "sgJobTemplateWasModified", "on_browseSchematicButton_clicked", "on_cropSchematicButton_clicked",
+        "sgJobTemplateWasModified", "sgStatusMessage", "on_browseSchematicButton_clicked", "on_cropSchematicButton_clicked",
         "on_fitToWindowButton_clicked", "on_resetZoomButton_clicked", "on_clearSchematicButton_clicked",
         "onSavedMc", "onSaveError", "onSaveProgress", "onColorLibraryLoaded", "onPropertyLibraryLoaded",
         "onNewStandardLoaded", "onNewToleranceLoaded", "onGrabRubberBandedImageArea",

@@ -115,7 +115,7 @@ void tst_PluginEntry::entryPointsBeforeContentDoNothing()
     tab->createContent();
     tab->addMenus(&topBar);
     tab->addToolBarActions(&bar);
-    QCOMPARE(topBar.actions().size(), 1);
+    QCOMPARE(topBar.actions().size(), 2);
     QCOMPARE(bar.actions().size(), 3);
     QVERIFY(tab->mayClose());
 }
@@ -135,7 +135,9 @@ void tst_PluginEntry::fileMenuHoldsBrowserEntriesThenRefresh()
     CorvoTopBar topBar;
     tab->addMenus(&topBar);
 
-    QCOMPARE(topBar.actions().size(), 1);
+    // File, then Edit with the template's Undo and Redo.
+    QCOMPARE(topBar.actions().size(), 2);
+    QCOMPARE(topBar.actions().at(1)->menu()->title(), QStringLiteral("&Edit"));
     QMenu* menu = topBar.actions().first()->menu();
     QCOMPARE(menu->title(), QStringLiteral("&File"));
     const QList<QAction*> entries = menu->actions();
