@@ -185,6 +185,12 @@ void tst_Recovery::badFileIsRefusedWithReason_data()
     const QByteArray good = goodFile();
     QByteArray flipped = good;
     flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x10);
+    // Without the checksum, a flip inside the picture would decode as a different picture.
+    const auto pictureData = picture(4000)->sharedImageData();
+    QByteArray inPicture = good;
+    const int pictureAt = good.indexOf(QByteArray(reinterpret_cast<const char*>(pictureData->data()), 64));
+    QVERIFY(pictureAt > 0);
+    inPicture[pictureAt + 100] = char(inPicture[pictureAt + 100] ^ 0x01);
     QByteArray newer = good;
     newer[14] = char(RecoveryCopy::kFormatVersion + 1);
     QByteArray random(600, '\0');
@@ -199,6 +205,7 @@ void tst_Recovery::badFileIsRefusedWithReason_data()
     QTest::newRow("one byte short") << good.chopped(1) << "incomplete";
     QTest::newRow("one byte too many") << good + '\0' << "damaged";
     QTest::newRow("one byte flipped in the middle") << flipped << "checksum";
+    QTest::newRow("one byte flipped inside the picture") << inPicture << "checksum";
     QTest::newRow("written by a newer version") << newer << "newer version of the editor";
     QTest::newRow("payload not CBOR") << framed("\xff\xff\xff") << "damaged";
     QTest::newRow("field missing: taken") << goodFileWith("taken", QCborValue()) << "\"taken\"";
