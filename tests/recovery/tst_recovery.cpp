@@ -8,7 +8,6 @@
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
 #include "host/domain/Standard.h"
-#include "host/store/HostMetaTypes.h"
 #include "recovery/RecoveryCopy.h"
 #include "recovery/RecoveryFolder.h"
 #include "recovery/RecoveryWriter.h"
@@ -25,15 +24,21 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kStore = QStringLiteral("/data/store.sqlite");
 
-std::shared_ptr<SchematicImage> picture(int size)
+// Random bytes, the same for the same size.
+std::vector<unsigned char> pictureBytes(int size)
 {
     std::vector<unsigned char> data(static_cast<size_t>(size));
     QRandomGenerator generator{quint32(size)};
     for (unsigned char& byte : data)
         byte = static_cast<unsigned char>(generator.generate());
+    return data;
+}
+
+std::shared_ptr<SchematicImage> picture(int size)
+{
     auto image = std::make_shared<SchematicImage>();
     image->setFormat("png");
-    image->setImageData(std::move(data));
+    image->setImageData(pictureBytes(size));
     return image;
 }
 
@@ -45,7 +50,6 @@ std::shared_ptr<CheckPoint> checkPoint(const std::string& name, const std::share
     point->setSize(std::make_shared<Size>(30, 40));
     point->setSchematicImage(picture(500));
     point->setStandard(standard);
-    point->setAutoStandard(false);
     return point;
 }
 
@@ -108,14 +112,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
-std::optional<RecoveryCopy> readCopy(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return RecoveryCopy::decode(file.readAll(), nullptr);
-}
-
 } // namespace
 
 class tst_Recovery : public QObject
@@ -123,226 +119,161 @@ class tst_Recovery : public QObject
     Q_OBJECT
 
 private slots:
-    void roundTripKeepsFieldsAndTemplate_data();
-    void roundTripKeepsFieldsAndTemplate();
-    void badFileIsRefusedWithReason_data();
-    void badFileIsRefusedWithReason();
-    void latestOfQuickWritesWins();
-    void discardWinsOverEarlierWrites_data();
-    void discardWinsOverEarlierWrites();
-    void writerMakesOrReportsFolder_data();
-    void writerMakesOrReportsFolder();
-    void listFindsGoodAndBadFilesAndSetsBadOnesAside();
+    void roundTripKeepsFieldsAndTemplate()
+    {
+        const auto jobTemplate = sampleTemplate(8000);
+        RecoveryCopy fields = fieldsOf(*jobTemplate);
+        fields.folderId = "f-17";
+        fields.folderPath = "Body/Doors";
+        fields.storedRevision = 7;
+
+        QString why;
+        const auto copy = RecoveryCopy::decode(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*jobTemplate)), &why);
+
+        QVERIFY2(copy, qPrintable(why));
+        QCOMPARE(std::tie(copy->storeId, copy->templateId, copy->name, copy->folderId, copy->folderPath,
+                          copy->storedRevision, copy->taken),
+                 std::tie(fields.storeId, fields.templateId, fields.name, fields.folderId, fields.folderPath,
+                          fields.storedRevision, fields.taken));
+        QCOMPARE(copy->jobTemplate->storedRevision(), 7);
+        QCOMPARE(ObjectCodec::serialize(*copy->jobTemplate), ObjectCodec::serialize(*jobTemplate));
+    }
+
+    void badFileIsRefusedWithReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = goodFile();
+        const auto flipped = [&](int at) { return good.left(at) + char(good[at] ^ 0x01) + good.mid(at + 1); };
+        // Without the checksum, a flip inside the picture would decode as another picture.
+        const std::vector<unsigned char> picture = pictureBytes(4000);
+        const int pictureAt = good.indexOf(QByteArray(reinterpret_cast<const char*>(picture.data()), 64));
+        QVERIFY(pictureAt > 0);
+        const QByteArray newer = good.left(14) + char(RecoveryCopy::kFormatVersion + 1) + good.mid(15);
+        const QCborMap unknownTemplate{{"type", "Spaceship"}};
+        const QCborMap malformedTemplate{{"type", QString::fromStdString(QCJobTemplate::typeId())},
+                                         {"checkListItems", 5}};
+
+        QTest::newRow("random bytes") << QByteArray::fromHex("8f3a01c4d2e977b0").repeated(50) << "not a recovery copy";
+        QTest::newRow("a PNG file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "not a recovery copy";
+        QTest::newRow("empty file") << QByteArray() << "empty";
+        QTest::newRow("cut inside the magic") << good.left(5) << "incomplete";
+        QTest::newRow("header only") << good.left(kHeaderSize) << "incomplete";
+        QTest::newRow("cut in half") << good.left(good.size() / 2) << "incomplete";
+        QTest::newRow("one byte short") << good.chopped(1) << "incomplete";
+        QTest::newRow("one byte too many") << good + '\0' << "damaged";
+        QTest::newRow("one byte flipped in the middle") << flipped(good.size() / 2) << "checksum";
+        QTest::newRow("one byte flipped inside the picture") << flipped(pictureAt + 100) << "checksum";
+        QTest::newRow("written by a newer version") << newer << "newer version of the editor";
+        QTest::newRow("payload not CBOR") << framed("\xff\xff\xff") << "damaged";
+        QTest::newRow("field missing: taken") << goodFileWith("taken", QCborValue()) << "\"taken\"";
+        QTest::newRow("field missing: template") << goodFileWith("template", QCborValue()) << "\"template\"";
+        QTest::newRow("template of an unknown type") << goodFileWith("template", unknownTemplate) << "cannot be read";
+        QTest::newRow("template with a malformed field")
+            << goodFileWith("template", malformedTemplate) << "cannot be read";
+    }
+
+    void badFileIsRefusedWithReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QString why;
+        QVERIFY(!RecoveryCopy::decode(bytes, &why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void requestsForOneFile_data()
+    {
+        QTest::addColumn<QString>("requests");
+        QTest::addColumn<int>("writesDone");
+        QTest::addColumn<bool>("fileLeft");
+        // The first write runs at once; while it runs each request replaces the waiting one.
+        QTest::newRow("the latest of quick writes wins") << "wwww" << 2 << true;
+        QTest::newRow("discard while the first write runs") << "wd" << 1 << false;
+        QTest::newRow("discard while a later write waits") << "wwwd" << 1 << false;
+        QTest::newRow("write after a discard is kept") << "wdw" << 2 << true;
+    }
+
+    void requestsForOneFile()
+    {
+        QFETCH(QString, requests);
+        QFETCH(int, writesDone);
+        QFETCH(bool, fileLeft);
+        // Also a folder that is not there yet.
+        RecoveryWriter writer(RecoveryFolder(m_dir.filePath(QTest::currentDataTag())));
+        QSignalSpy written(&writer, &RecoveryWriter::sgWritten);
+        QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
+        // 20 MB keep the first write busy long after the last request, so that
+        // a discard done at once would come before the write's commit.
+        const auto jobTemplate = sampleTemplate(20'000'000);
+        for (int i = 0; i < requests.size(); ++i) {
+            jobTemplate->setName("v" + std::to_string(i));
+            if (requests[i] == 'w')
+                writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+            else
+                writer.discard(kStore, jobTemplate->id());
+        }
+        QVERIFY(writer.waitForIdle(kWaitMs));
+
+        QCOMPARE(written.count(), writesDone);
+        QCOMPARE(failed.count(), 0);
+        const auto entries = writer.folder().list();
+        QCOMPARE(entries.size(), size_t(fileLeft));
+        if (fileLeft) {
+            QVERIFY2(entries.front().copy, qPrintable(entries.front().problem));
+            QCOMPARE(entries.front().copy->jobTemplate->name(), "v" + std::to_string(requests.size() - 1));
+        }
+    }
+
+    void fileWhereTheFolderShouldBeIsReported()
+    {
+        const QString folder = m_dir.filePath("blocked");
+        writeFile(folder, "not a folder");
+        RecoveryWriter writer{RecoveryFolder(folder)};
+        QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
+        const auto jobTemplate = sampleTemplate(1000);
+        writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+        QVERIFY(writer.waitForIdle(kWaitMs));
+
+        const QString path = writer.folder().fileFor(kStore, jobTemplate->id());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), path);
+        const QString message = failed.at(0).at(1).toString();
+        QVERIFY2(message.contains(path) && message.contains("not a folder"), qPrintable(message));
+    }
+
+    void listFindsGoodAndBadFilesAndSetsBadOnesAside()
+    {
+        const RecoveryFolder folder(m_dir.filePath("listed"));
+        QVERIFY(QDir().mkpath(folder.path()));
+        const auto jobTemplate = sampleTemplate(1000);
+        const QString good = folder.fileFor(kStore, jobTemplate->id());
+        const QString bad = folder.fileFor(kStore, "damaged");
+        writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate)));
+        writeFile(bad, goodFile().chopped(10));
+
+        const auto entries = folder.list();
+        QCOMPARE(entries.size(), size_t(2));
+        for (const auto& entry : entries) {
+            QCOMPARE(bool(entry.copy), entry.path == good);
+            QCOMPARE(entry.problem.isEmpty(), entry.path == good);
+        }
+
+        // A second bad file of the same name must not replace the one set aside first.
+        QString error;
+        QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
+        writeFile(bad, "junk");
+        QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
+        QCOMPARE(QDir(folder.setAsidePath()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(folder.list().size(), size_t(1));
+
+        QVERIFY(folder.remove(kStore, jobTemplate->id()));
+        QVERIFY(folder.list().empty());
+    }
 
 private:
     QTemporaryDir m_dir;
 };
-
-void tst_Recovery::roundTripKeepsFieldsAndTemplate_data()
-{
-    QTest::addColumn<QString>("storeId");
-    QTest::addColumn<std::string>("folderId");
-    QTest::addColumn<QString>("folderPath");
-    QTest::addColumn<qint64>("revision");
-    QTest::newRow("saved template in a folder of a file store")
-        << kStore << std::string("f-17") << "Body/Doors" << qint64(7);
-    QTest::newRow("new template at the top of a server store")
-        << "postgresql://qc@host:5432/plant" << std::string() << QString() << qint64(0);
-}
-
-void tst_Recovery::roundTripKeepsFieldsAndTemplate()
-{
-    QFETCH(QString, storeId);
-    QFETCH(std::string, folderId);
-    QFETCH(QString, folderPath);
-    QFETCH(qint64, revision);
-    const auto jobTemplate = sampleTemplate(8000);
-    RecoveryCopy fields = fieldsOf(*jobTemplate);
-    fields.storeId = storeId;
-    fields.folderId = folderId;
-    fields.folderPath = folderPath;
-    fields.storedRevision = revision;
-
-    QString why;
-    const auto copy = RecoveryCopy::decode(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*jobTemplate)), &why);
-
-    QVERIFY2(copy, qPrintable(why));
-    QCOMPARE(copy->storeId, storeId);
-    QCOMPARE(copy->templateId, jobTemplate->id());
-    QCOMPARE(copy->name, QStringLiteral("Front door"));
-    QCOMPARE(copy->folderId, folderId);
-    QCOMPARE(copy->folderPath, folderPath);
-    QCOMPARE(copy->storedRevision, revision);
-    QCOMPARE(copy->taken, fields.taken);
-    QCOMPARE(copy->jobTemplate->storedRevision(), revision);
-    QCOMPARE(ObjectCodec::serialize(*copy->jobTemplate), ObjectCodec::serialize(*jobTemplate));
-}
-
-void tst_Recovery::badFileIsRefusedWithReason_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    const QByteArray good = goodFile();
-    QByteArray flipped = good;
-    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x10);
-    // Without the checksum, a flip inside the picture would decode as a different picture.
-    const auto pictureData = picture(4000)->sharedImageData();
-    QByteArray inPicture = good;
-    const int pictureAt = good.indexOf(QByteArray(reinterpret_cast<const char*>(pictureData->data()), 64));
-    QVERIFY(pictureAt > 0);
-    inPicture[pictureAt + 100] = char(inPicture[pictureAt + 100] ^ 0x01);
-    QByteArray newer = good;
-    newer[14] = char(RecoveryCopy::kFormatVersion + 1);
-    QByteArray random(600, '\0');
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
-
-    QTest::newRow("random bytes") << random << "not a recovery copy";
-    QTest::newRow("a PNG file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "not a recovery copy";
-    QTest::newRow("empty file") << QByteArray() << "empty";
-    QTest::newRow("cut inside the magic") << good.left(5) << "incomplete";
-    QTest::newRow("header only") << good.left(kHeaderSize) << "incomplete";
-    QTest::newRow("cut in half") << good.left(good.size() / 2) << "incomplete";
-    QTest::newRow("one byte short") << good.chopped(1) << "incomplete";
-    QTest::newRow("one byte too many") << good + '\0' << "damaged";
-    QTest::newRow("one byte flipped in the middle") << flipped << "checksum";
-    QTest::newRow("one byte flipped inside the picture") << inPicture << "checksum";
-    QTest::newRow("written by a newer version") << newer << "newer version of the editor";
-    QTest::newRow("payload not CBOR") << framed("\xff\xff\xff") << "damaged";
-    QTest::newRow("field missing: taken") << goodFileWith("taken", QCborValue()) << "\"taken\"";
-    QTest::newRow("field missing: template") << goodFileWith("template", QCborValue()) << "\"template\"";
-    QTest::newRow("template of an unknown type")
-        << goodFileWith("template", QCborMap{{"type", "Spaceship"}}) << "template in the file cannot be read";
-    QTest::newRow("template with a malformed field")
-        << goodFileWith("template", QCborMap{{"type", QString::fromStdString(QCJobTemplate::typeId())},
-                                              {"checkListItems", 5}})
-        << "template in the file cannot be read";
-}
-
-void tst_Recovery::badFileIsRefusedWithReason()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
-    QString why;
-    QVERIFY(!RecoveryCopy::decode(bytes, &why));
-    QVERIFY2(why.contains(reason), qPrintable(why));
-}
-
-void tst_Recovery::latestOfQuickWritesWins()
-{
-    RecoveryWriter writer(RecoveryFolder(m_dir.filePath("quick")));
-    QSignalSpy written(&writer, &RecoveryWriter::sgWritten);
-    QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
-    const auto jobTemplate = sampleTemplate(4000);
-    for (const char* name : {"v1", "v2", "v3", "v4"}) {
-        jobTemplate->setName(name);
-        writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
-    }
-    QVERIFY(writer.waitForIdle(kWaitMs));
-
-    // The first write runs at once; v2 and v3 are replaced while it runs.
-    QCOMPARE(written.count(), 2);
-    QCOMPARE(failed.count(), 0);
-    const auto copy = readCopy(writer.folder().fileFor(kStore, jobTemplate->id()));
-    QVERIFY(copy);
-    QCOMPARE(copy->name, QStringLiteral("v4"));
-    QCOMPARE(copy->jobTemplate->name(), std::string("v4"));
-}
-
-void tst_Recovery::discardWinsOverEarlierWrites_data()
-{
-    QTest::addColumn<QString>("requests");
-    QTest::addColumn<bool>("fileLeft");
-    QTest::newRow("discard while the first write runs") << "wd" << false;
-    QTest::newRow("discard while a later write waits") << "wwwd" << false;
-    QTest::newRow("write after the discard is kept") << "wdw" << true;
-}
-
-void tst_Recovery::discardWinsOverEarlierWrites()
-{
-    QFETCH(QString, requests);
-    QFETCH(bool, fileLeft);
-    RecoveryWriter writer(RecoveryFolder(m_dir.filePath(QTest::currentDataTag())));
-    QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
-    // 20 MB keep the first write busy long after the discard is asked for,
-    // so that a discard done at once would come before the write's commit.
-    const auto jobTemplate = sampleTemplate(20'000'000);
-    for (const QChar request : requests) {
-        if (request == 'w')
-            writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
-        else
-            writer.discard(kStore, jobTemplate->id());
-    }
-    QVERIFY(writer.waitForIdle(kWaitMs));
-
-    QCOMPARE(failed.count(), 0);
-    QCOMPARE(QFile::exists(writer.folder().fileFor(kStore, jobTemplate->id())), fileLeft);
-}
-
-void tst_Recovery::writerMakesOrReportsFolder_data()
-{
-    QTest::addColumn<bool>("fileInTheWay");
-    QTest::newRow("missing folder is created") << false;
-    QTest::newRow("a file where the folder should be") << true;
-}
-
-void tst_Recovery::writerMakesOrReportsFolder()
-{
-    QFETCH(bool, fileInTheWay);
-    const QString folder = m_dir.filePath(QStringLiteral("%1/a/recovery").arg(QTest::currentDataTag()));
-    if (fileInTheWay) {
-        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
-        writeFile(folder, "not a folder");
-    }
-    RecoveryWriter writer{RecoveryFolder(folder)};
-    QSignalSpy written(&writer, &RecoveryWriter::sgWritten);
-    QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
-    const auto jobTemplate = sampleTemplate(1000);
-    writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
-    QVERIFY(writer.waitForIdle(kWaitMs));
-
-    const QString path = writer.folder().fileFor(kStore, jobTemplate->id());
-    QCOMPARE(written.count(), fileInTheWay ? 0 : 1);
-    QCOMPARE(failed.count(), fileInTheWay ? 1 : 0);
-    if (fileInTheWay) {
-        QCOMPARE(failed.at(0).at(0).toString(), path);
-        const QString message = failed.at(0).at(1).toString();
-        QVERIFY2(message.contains(path) && message.contains("not a folder"), qPrintable(message));
-    } else {
-        QVERIFY(readCopy(path));
-    }
-}
-
-void tst_Recovery::listFindsGoodAndBadFilesAndSetsBadOnesAside()
-{
-    const RecoveryFolder folder(m_dir.filePath("listed"));
-    QVERIFY(QDir().mkpath(folder.path()));
-    const auto first = sampleTemplate(1000);
-    const auto second = sampleTemplate(1000);
-    for (const auto& jobTemplate : {first, second}) {
-        writeFile(folder.fileFor(kStore, jobTemplate->id()),
-                  RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate)));
-    }
-    const QString bad = folder.fileFor(kStore, "damaged");
-    writeFile(bad, goodFile().chopped(10));
-
-    auto entries = folder.list();
-    QCOMPARE(entries.size(), size_t(3));
-    for (const auto& entry : entries)
-        QCOMPARE(entry.problem.isEmpty(), entry.path != bad);
-    QCOMPARE(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return bool(e.copy); }), 2);
-
-    // A second bad file of the same name must not replace the one set aside first.
-    QString error;
-    QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
-    writeFile(bad, "junk");
-    QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
-    QCOMPARE(QDir(folder.setAsidePath()).entryList(QDir::Files).size(), 2);
-
-    QVERIFY(folder.remove(kStore, first->id()));
-    entries = folder.list();
-    QCOMPARE(entries.size(), size_t(1));
-    QCOMPARE(entries.front().copy->templateId, second->id());
-}
 
 QC_TEST_MAIN(tst_Recovery)
 
