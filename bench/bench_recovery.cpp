@@ -5,7 +5,8 @@
 //    does), against taking the template's snapshot (what the GUI thread
 //    pays); printed as the ratio of the mean real times.
 // 2. How long the GUI thread's event loop stalls while RecoveryWriter writes
-//    such a copy, as a share of the copy's write.
+//    such a copy, as a share of the copy's write: once for the writer alone,
+//    once with the snapshot taken in the same turn of the loop.
 
 #include "bench/BenchmarkArguments.h"
 #include "bench/RecordingReporter.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +129,7 @@ void takeSnapshot(benchmark::State& state, const vemi::QCJobTemplate* jobTemplat
 struct StallSample
 {
     qint64 writeNs = 0;
+    qint64 snapshotNs = 0;
     qint64 requestNs = 0;
     qint64 longestGapNs = 0;
     QString error;
@@ -135,8 +138,11 @@ struct StallSample
 // A zero-interval timer ticks whenever the event loop is free (a timer of
 // 1 ms would hide any stall shorter than its own interval); the longest gap
 // between ticks from the request to sgWritten is the worst stall a user
-// would feel. The tick that takes the snapshot and calls write() counts too.
-StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& jobTemplate)
+// would feel. With snapshotInTick the tick that calls write() also takes the
+// template's snapshot, as the editor will; without, the snapshot is taken
+// before the clock starts and only the writer's own part is measured.
+StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& jobTemplate,
+                              bool snapshotInTick)
 {
     constexpr int kTicksBeforeRequest = 20;
     StallSample sample;
@@ -145,6 +151,9 @@ StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTem
     qint64 lastTick = -1;
     qint64 requestedAt = -1;
     int ticks = 0;
+    std::optional<vemi::ObjectSnapshot> early;
+    if (!snapshotInTick)
+        early = vemi::ObjectCodec::snapshot(jobTemplate);
 
     QObject::connect(&writer, &vemi::RecoveryWriter::sgWritten, &loop, [&]() {
         const qint64 now = clock.nsecsElapsed();
@@ -165,8 +174,11 @@ StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTem
         lastTick = now;
         if (++ticks == kTicksBeforeRequest) {
             requestedAt = now;
-            writer.write(fieldsOf(jobTemplate), vemi::ObjectCodec::snapshot(jobTemplate));
-            sample.requestNs = clock.nsecsElapsed() - now;
+            vemi::ObjectSnapshot snapshot = early ? std::move(*early) : vemi::ObjectCodec::snapshot(jobTemplate);
+            const qint64 snapshotTaken = clock.nsecsElapsed();
+            writer.write(fieldsOf(jobTemplate), std::move(snapshot));
+            sample.snapshotNs = snapshotTaken - now;
+            sample.requestNs = clock.nsecsElapsed() - snapshotTaken;
         }
     });
     QTimer::singleShot(kAnswerTimeoutMs, &loop, [&]() {
@@ -189,14 +201,15 @@ T median(std::vector<T> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool reportWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& jobTemplate)
+bool reportWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& jobTemplate, bool snapshotInTick)
 {
     std::vector<double> shares;
     std::vector<double> gapsMs;
     std::vector<double> writesMs;
+    std::vector<double> snapshotsMs;
     std::vector<double> requestsMs;
     for (int i = 0; i < kStallWrites; ++i) {
-        const StallSample sample = measureWriteStall(writer, jobTemplate);
+        const StallSample sample = measureWriteStall(writer, jobTemplate, snapshotInTick);
         if (!sample.error.isEmpty()) {
             std::fprintf(stderr, "event-loop stall: %s\n", qPrintable(sample.error));
             return false;
@@ -204,12 +217,15 @@ bool reportWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& j
         shares.push_back(100.0 * double(sample.longestGapNs) / double(sample.writeNs));
         gapsMs.push_back(double(sample.longestGapNs) / 1e6);
         writesMs.push_back(double(sample.writeNs) / 1e6);
+        snapshotsMs.push_back(double(sample.snapshotNs) / 1e6);
         requestsMs.push_back(double(sample.requestNs) / 1e6);
     }
-    std::printf("longest GUI stall / copy write: %.2f %% (goal <= %.0f %%)\n", median(shares), kStallGoalPercent);
-    std::printf("  median over %d writes: longest stall %.3f ms, copy write %.2f ms, of which snapshot and"
-                " write() on the GUI thread %.3f ms (stall range %.3f-%.3f ms, write range %.2f-%.2f ms)\n",
-                kStallWrites, median(gapsMs), median(writesMs), median(requestsMs),
+    std::printf("longest GUI stall / copy write, %s: %.2f %% (goal <= %.0f %%)\n",
+                snapshotInTick ? "snapshot taken in the same tick" : "writer alone, snapshot taken earlier",
+                median(shares), kStallGoalPercent);
+    std::printf("  median over %d writes: longest stall %.3f ms, copy write %.2f ms, snapshot %.3f ms,"
+                " write() %.3f ms (stall range %.3f-%.3f ms, write range %.2f-%.2f ms)\n",
+                kStallWrites, median(gapsMs), median(writesMs), median(snapshotsMs), median(requestsMs),
                 *std::min_element(gapsMs.begin(), gapsMs.end()), *std::max_element(gapsMs.begin(), gapsMs.end()),
                 *std::min_element(writesMs.begin(), writesMs.end()),
                 *std::max_element(writesMs.begin(), writesMs.end()));
@@ -248,7 +264,8 @@ int main(int argc, char** argv)
     reporter.printRatio("snapshot on the GUI thread / copy write", kSnapshotBenchmark, kWriteBenchmark);
 
     vemi::RecoveryWriter writer{vemi::RecoveryFolder(folder.filePath(QStringLiteral("recovery")))};
-    const bool stallMeasured = reportWriteStall(writer, *jobTemplate);
+    const bool stallMeasured =
+        reportWriteStall(writer, *jobTemplate, false) && reportWriteStall(writer, *jobTemplate, true);
     benchmark::Shutdown();
     return stallMeasured ? 0 : 1;
 }
