@@ -49,8 +49,8 @@ bool refuse(QString* why, const QString& reason)
     return false;
 }
 
-// The payload of a well-framed file, or false with the reason.
-bool unframe(const QByteArray& bytes, QByteArray* payload, QString* why)
+// Whether the file starts as a recovery copy of a format this version reads.
+bool checkHeader(const QByteArray& bytes, QString* why)
 {
     if (bytes.isEmpty())
         return refuse(why, QStringLiteral("The file is empty."));
@@ -68,12 +68,21 @@ bool unframe(const QByteArray& bytes, QByteArray* payload, QString* why)
                                .arg(RecoveryCopy::kFormatVersion));
     if (bytes.size() < kHeaderSize)
         return refuse(why, QStringLiteral("The file is incomplete: it ends inside its header."));
+    return true;
+}
+
+// The payload of a complete, undamaged file, or false with the reason.
+bool unframe(const QByteArray& bytes, QByteArray* payload, QString* why)
+{
+    if (!checkHeader(bytes, why))
+        return false;
     const quint64 length = qFromBigEndian<quint64>(bytes.constData() + kLengthOffset);
     const quint64 present = quint64(bytes.size() - kHeaderSize);
     if (present < length)
-        return refuse(why, QStringLiteral("The file is incomplete: it ends after %1 of its %2 bytes.")
-                               .arg(bytes.size())
-                               .arg(length + kHeaderSize));
+        return refuse(why, QStringLiteral("The file is incomplete: it holds %1 bytes of content, its header"
+                                          " announces %2.")
+                               .arg(present)
+                               .arg(length));
     if (present > length)
         return refuse(why, QStringLiteral("The file is damaged: it has %1 bytes more than it should.")
                                .arg(present - length));
