@@ -1,0 +1,280 @@
+#include "tests/common/TestMain.h"
+
+#include "host/domain/CheckPoint.h"
+#include "host/domain/CheckPointCouple.h"
+#include "host/domain/ObjectCodec.h"
+#include "host/domain/Position.h"
+#include "host/domain/QCJobTemplate.h"
+#include "host/domain/SchematicImage.h"
+#include "host/domain/Size.h"
+#include "host/domain/Standard.h"
+#include "recovery/RecoveryCopy.h"
+#include "recovery/RecoveryFolder.h"
+#include "recovery/RecoveryWriter.h"
+
+#include <QCborMap>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+using namespace vemi;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kStore = QStringLiteral("/data/store.sqlite");
+
+// Random bytes, the same for the same size.
+std::vector<unsigned char> pictureBytes(int size)
+{
+    std::vector<unsigned char> data(static_cast<size_t>(size));
+    QRandomGenerator generator{quint32(size)};
+    for (unsigned char& byte : data)
+        byte = static_cast<unsigned char>(generator.generate());
+    return data;
+}
+
+std::shared_ptr<SchematicImage> picture(int size)
+{
+    auto image = std::make_shared<SchematicImage>();
+    image->setFormat("png");
+    image->setImageData(pictureBytes(size));
+    return image;
+}
+
+std::shared_ptr<CheckPoint> checkPoint(const std::string& name, const std::shared_ptr<Standard>& standard)
+{
+    auto point = std::make_shared<CheckPoint>();
+    point->setName(name);
+    point->setPosition(std::make_shared<Position>(10, 20));
+    point->setSize(std::make_shared<Size>(30, 40));
+    point->setSchematicImage(picture(500));
+    point->setStandard(standard);
+    return point;
+}
+
+std::shared_ptr<QCJobTemplate> sampleTemplate(int pictureBytes)
+{
+    auto standard = std::make_shared<Standard>();
+    standard->setName("Door red");
+    auto couple = std::make_shared<CheckPointCouple>();
+    couple->setCheckPoints({checkPoint("Left", standard), checkPoint("Right", standard)});
+    auto jobTemplate = std::make_shared<QCJobTemplate>();
+    jobTemplate->setName("Front door");
+    jobTemplate->setDescription("Doors of the body in white");
+    jobTemplate->setSchematicImage(picture(pictureBytes));
+    jobTemplate->setStandards({standard});
+    jobTemplate->setCheckListItems({checkPoint("Handle", standard), couple});
+    return jobTemplate;
+}
+
+RecoveryCopy fieldsOf(const QCJobTemplate& jobTemplate)
+{
+    RecoveryCopy fields;
+    fields.storeId = kStore;
+    fields.templateId = jobTemplate.id();
+    fields.name = QString::fromStdString(jobTemplate.name());
+    fields.taken = QDateTime::currentDateTimeUtc();
+    return fields;
+}
+
+QByteArray goodFile()
+{
+    const auto jobTemplate = sampleTemplate(4000);
+    return RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+}
+
+// The file format's header: magic, version, payload length, SHA-1 of the payload.
+constexpr int kHeaderSize = 13 + 2 + 8 + 20;
+
+QByteArray framed(const QByteArray& payload)
+{
+    QByteArray header = goodFile().left(kHeaderSize);
+    qToBigEndian<quint64>(quint64(payload.size()), header.data() + 15);
+    header.replace(23, 20, QCryptographicHash::hash(payload, QCryptographicHash::Sha1));
+    return header + payload;
+}
+
+QByteArray goodFileWith(const QString& field, const QCborValue& value)
+{
+    QCborMap map = QCborValue::fromCbor(goodFile().mid(kHeaderSize)).toMap();
+    if (value.isUndefined())
+        map.remove(field);
+    else
+        map.insert(field, value);
+    return framed(map.toCborValue().toCbor());
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+} // namespace
+
+class tst_Recovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripKeepsFieldsAndTemplate()
+    {
+        const auto jobTemplate = sampleTemplate(8000);
+        RecoveryCopy fields = fieldsOf(*jobTemplate);
+        fields.folderId = "f-17";
+        fields.folderPath = "Body/Doors";
+        fields.storedRevision = 7;
+
+        QString why;
+        const auto copy = RecoveryCopy::decode(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*jobTemplate)), &why);
+
+        QVERIFY2(copy, qPrintable(why));
+        QCOMPARE(std::tie(copy->storeId, copy->templateId, copy->name, copy->folderId, copy->folderPath,
+                          copy->storedRevision, copy->taken),
+                 std::tie(fields.storeId, fields.templateId, fields.name, fields.folderId, fields.folderPath,
+                          fields.storedRevision, fields.taken));
+        QCOMPARE(copy->jobTemplate->storedRevision(), 7);
+        QCOMPARE(ObjectCodec::serialize(*copy->jobTemplate), ObjectCodec::serialize(*jobTemplate));
+    }
+
+    void badFileIsRefusedWithReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = goodFile();
+        const auto flipped = [&](int at) { return good.left(at) + char(good[at] ^ 0x01) + good.mid(at + 1); };
+        // Without the checksum, a flip inside the picture would decode as another picture.
+        const std::vector<unsigned char> picture = pictureBytes(4000);
+        const int pictureAt = good.indexOf(QByteArray(reinterpret_cast<const char*>(picture.data()), 64));
+        QVERIFY(pictureAt > 0);
+        const QByteArray newer = good.left(14) + char(RecoveryCopy::kFormatVersion + 1) + good.mid(15);
+        const QCborMap unknownTemplate{{"type", "Spaceship"}};
+        const QCborMap malformedTemplate{{"type", QString::fromStdString(QCJobTemplate::typeId())},
+                                         {"checkListItems", 5}};
+
+        QTest::newRow("random bytes") << QByteArray::fromHex("8f3a01c4d2e977b0").repeated(50) << "not a recovery copy";
+        QTest::newRow("a PNG file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "not a recovery copy";
+        QTest::newRow("empty file") << QByteArray() << "empty";
+        QTest::newRow("cut inside the magic") << good.left(5) << "incomplete";
+        QTest::newRow("header only") << good.left(kHeaderSize) << "incomplete";
+        QTest::newRow("cut in half") << good.left(good.size() / 2) << "incomplete";
+        QTest::newRow("one byte short") << good.chopped(1) << "incomplete";
+        QTest::newRow("one byte too many") << good + '\0' << "damaged";
+        QTest::newRow("one byte flipped in the middle") << flipped(good.size() / 2) << "checksum";
+        QTest::newRow("one byte flipped inside the picture") << flipped(pictureAt + 100) << "checksum";
+        QTest::newRow("written by a newer version") << newer << "newer version of the editor";
+        QTest::newRow("payload not CBOR") << framed("\xff\xff\xff") << "damaged";
+        QTest::newRow("field missing: taken") << goodFileWith("taken", QCborValue()) << "\"taken\"";
+        QTest::newRow("field missing: template") << goodFileWith("template", QCborValue()) << "\"template\"";
+        QTest::newRow("template of an unknown type") << goodFileWith("template", unknownTemplate) << "cannot be read";
+        QTest::newRow("template with a malformed field")
+            << goodFileWith("template", malformedTemplate) << "cannot be read";
+    }
+
+    void badFileIsRefusedWithReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QString why;
+        QVERIFY(!RecoveryCopy::decode(bytes, &why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void requestsForOneFile_data()
+    {
+        QTest::addColumn<QString>("requests");
+        QTest::addColumn<int>("writesDone");
+        QTest::addColumn<bool>("fileLeft");
+        // The first write runs at once; while it runs each request replaces the waiting one.
+        QTest::newRow("the latest of quick writes wins") << "wwww" << 2 << true;
+        QTest::newRow("discard while the first write runs") << "wd" << 1 << false;
+        QTest::newRow("discard while a later write waits") << "wwwd" << 1 << false;
+        QTest::newRow("write after a discard is kept") << "wdw" << 2 << true;
+    }
+
+    void requestsForOneFile()
+    {
+        QFETCH(QString, requests);
+        QFETCH(int, writesDone);
+        QFETCH(bool, fileLeft);
+        // Also a folder that is not there yet.
+        RecoveryWriter writer(RecoveryFolder(m_dir.filePath(QTest::currentDataTag())));
+        QSignalSpy written(&writer, &RecoveryWriter::sgWritten);
+        QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
+        // 20 MB keep the first write busy long after the last request, so that
+        // a discard done at once would come before the write's commit.
+        const auto jobTemplate = sampleTemplate(20'000'000);
+        for (int i = 0; i < requests.size(); ++i) {
+            jobTemplate->setName("v" + std::to_string(i));
+            if (requests[i] == 'w')
+                writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+            else
+                writer.discard(kStore, jobTemplate->id());
+        }
+        QVERIFY(writer.waitForIdle(kWaitMs));
+
+        QCOMPARE(written.count(), writesDone);
+        QCOMPARE(failed.count(), 0);
+        const auto entries = writer.folder().list();
+        QCOMPARE(entries.size(), size_t(fileLeft));
+        if (fileLeft) {
+            QVERIFY2(entries.front().copy, qPrintable(entries.front().problem));
+            QCOMPARE(entries.front().copy->jobTemplate->name(), "v" + std::to_string(requests.size() - 1));
+        }
+    }
+
+    void fileWhereTheFolderShouldBeIsReported()
+    {
+        const QString folder = m_dir.filePath("blocked");
+        writeFile(folder, "not a folder");
+        RecoveryWriter writer{RecoveryFolder(folder)};
+        QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
+        const auto jobTemplate = sampleTemplate(1000);
+        writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+        QVERIFY(writer.waitForIdle(kWaitMs));
+
+        const QString path = writer.folder().fileFor(kStore, jobTemplate->id());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), path);
+        const QString message = failed.at(0).at(1).toString();
+        QVERIFY2(message.contains(path) && message.contains("not a folder"), qPrintable(message));
+    }
+
+    void listFindsGoodAndBadFilesAndSetsBadOnesAside()
+    {
+        const RecoveryFolder folder(m_dir.filePath("listed"));
+        QVERIFY(QDir().mkpath(folder.path()));
+        const auto jobTemplate = sampleTemplate(1000);
+        const QString good = folder.fileFor(kStore, jobTemplate->id());
+        const QString bad = folder.fileFor(kStore, "damaged");
+        writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate)));
+        writeFile(bad, goodFile().chopped(10));
+
+        const auto entries = folder.list();
+        QCOMPARE(entries.size(), size_t(2));
+        for (const auto& entry : entries) {
+            QCOMPARE(bool(entry.copy), entry.path == good);
+            QCOMPARE(entry.problem.isEmpty(), entry.path == good);
+        }
+
+        // A second bad file of the same name must not replace the one set aside first.
+        QString error;
+        QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
+        writeFile(bad, "junk");
+        QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
+        QCOMPARE(QDir(folder.setAsidePath()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(folder.list().size(), size_t(1));
+
+        QVERIFY(folder.remove(kStore, jobTemplate->id()));
+        QVERIFY(folder.list().empty());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QC_TEST_MAIN(tst_Recovery)
+
+#include "tst_recovery.moc"
