@@ -158,6 +158,10 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateRestored, this, &QCJobTemplateDetailWidget::showRestored);
+    connect(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded, this, [this] {
+        if (m_model->jobTemplate())
+            showConfigurationName();
+    });
     connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgStatusMessage, this, &QCJobTemplateDetailWidget::sgStatusMessage);
     connect(m_ui->tagDisplayWidget, SIGNAL(tagRowsSelected(int, QStringList)), this,
             SLOT(tagRowsSelected(int, QStringList)));

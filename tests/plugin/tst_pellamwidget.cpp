@@ -64,6 +64,7 @@ private slots:
     void editorIsReadOnlyWhereTheStoreIs();
     void nameTypedInPlaceIsKept_data();
     void nameTypedInPlaceIsKept();
+    void undoKeysActOnTheTemplateAndItsMark();
 
 private:
     PellamWidget* createWidget();
@@ -390,6 +391,36 @@ void tst_PellamWidget::nameTypedInPlaceIsKept()
             stored = jobTemplate->checkPoints().front()->name();
     }
     QCOMPARE(stored, std::string("Hinge"));
+}
+
+// Ctrl+Z in the description undoes the template's step, not the field's own
+// typing; undoing back to the saved state takes the mark away, redo puts it
+// back, and Undo names the step.
+void tst_PellamWidget::undoKeysActOnTheTemplateAndItsMark()
+{
+    Node* node = openStoredTemplate();
+    QVERIFY(node);
+    m_host->resize(m_widget->size());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    auto* description = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
+    const QString stored = description->text();
+    description->setFocus();
+    description->end(false);
+    QTest::keyClicks(description, QStringLiteral(" rev B"));
+    QVERIFY(node->isModified());
+    QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
+
+    QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(description->text(), stored);
+    QVERIFY(!node->isModified());
+    QVERIFY(!m_widget->undoAction()->isEnabled());
+    QTest::keyClick(description, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
+    QVERIFY(node->isModified());
+    // Nothing left to redo: the field must not redo its own typing either.
+    QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
 }
 
 QC_TEST_MAIN(tst_PellamWidget)
