@@ -367,11 +367,15 @@ void tst_TemplateHistory::undoAndRedoEachEdit()
     QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), 1, 2000);
     QCOMPARE(stack()->undoText(), stepName);
     const QByteArray after = encoded();
-    // Undo and redo show the template as opening it would (a new or
-    // cleared picture, for one, shows without marks until the list is drawn).
+    const QStringList shownAtOnce = shown();
+    // Undo and redo show the template as opening it would; the edit itself
+    // did too, except that a new or cleared picture shows without marks until
+    // the list is drawn again.
     m_widget->reloadFromModel();
     m_model->notifyMeasurementConfigLoaded();
     const QStringList shownAfter = shown();
+    if (!kind.startsWith(QLatin1String("schematic")))
+        QCOMPARE(shownAtOnce, shownAfter);
     QVERIFY2(after != before, "the edit changed nothing");
 
     m_model->history().group()->undo();
