@@ -22,6 +22,7 @@
 #include "host/domain/Size.h"
 #include "host/store/MarloModel.h"
 #include "model/QCJobTemplateModel.h"
+#include "model/TemplateHistory.h"
 
 #include "bench/BenchmarkArguments.h"
 #include "bench/RecordingReporter.h"
@@ -40,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoGroup>
 #include <QtTest/QTest>
 
 #include <cstdio>
@@ -59,7 +61,11 @@ constexpr int kEventRounds = 4;
 // for from there on.
 constexpr int kTopRow = 3;
 
-enum class Operation { Add, Delete, MoveDown, Couple, Decouple, Swap, Rename, TakeArea, Open };
+enum class Operation { Add, Delete, MoveDown, Couple, Decouple, Swap, Rename, TakeArea, Open, UndoDelete, RedoDelete };
+// Undo and redo of a delete against the delete itself.
+constexpr double kUndoRatioGoal = 1.5;
+// The side of a square picture of noise, which PNG cannot pack: about 10 MB.
+constexpr int kLargePictureSide = 1830;
 
 struct OperationName
 {
@@ -99,6 +105,20 @@ std::shared_ptr<vemi::CheckPoint> checkPoint(int number)
     return point;
 }
 
+QImage noise(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    return image;
+}
+
 std::vector<std::shared_ptr<vemi::CheckListItem>> checkListOf(int checkPoints)
 {
     std::vector<std::shared_ptr<vemi::CheckListItem>> items;
@@ -127,7 +147,8 @@ class Editor
 {
 public:
     // Without a shown schematic the editor draws no overlay.
-    Editor(const QString& storePath, int checkPoints, bool withSchematic)
+    // pictureSide: the side of a noise picture instead of the plain grey one.
+    Editor(const QString& storePath, int checkPoints, bool withSchematic, int pictureSide = 0)
         : m_store(storePath)
         , m_items(checkListOf(checkPoints))
     {
@@ -147,6 +168,8 @@ public:
         QImage picture(1000, 1000, QImage::Format_RGB32);
         picture.fill(Qt::lightGray);
         schematic->setFormat("png");
+        if (pictureSide > 0)
+            picture = noise(pictureSide);
         if (withSchematic)
             schematic->setImageData(png(picture));
         m_template->setSchematicImage(schematic);
@@ -169,6 +192,14 @@ public:
             dragBand();
         if (operation == Operation::Open)
             show(std::make_shared<vemi::QCJobTemplate>());
+        if (operation == Operation::UndoDelete || operation == Operation::RedoDelete) {
+            press("deleteCheckZoneButton");
+            settle();
+        }
+        if (operation == Operation::RedoDelete) {
+            m_model->history().group()->undo();
+            settle();
+        }
         settle();
     }
 
@@ -206,6 +237,12 @@ public:
             break;
         case Operation::Open:
             show(m_template);
+            break;
+        case Operation::UndoDelete:
+            m_model->history().group()->undo();
+            break;
+        case Operation::RedoDelete:
+            m_model->history().group()->redo();
             break;
         }
         settle();
@@ -332,8 +369,27 @@ void printMemoryAfterRepeats(Editor& editor)
     const long before = residentKilobytes();
     repeat(100);
     const long after = residentKilobytes();
-    std::printf("resident memory over 100 further moves in the middle of %d rows: %+.1f MB (goal: about 0)\n",
+    // Each step of the undo history keeps the order of the list before and
+    // after (two lists of pointers); the history keeps 200 steps at most.
+    std::printf("resident memory over 100 further moves in the middle of %d rows: %+.1f MB (goal: no more than "
+                "the history's steps hold, about 0.06 MB a step)\n",
                 editor.rowCount(), (after - before) / 1024.0);
+}
+
+// Each step of a template's history shares the template's pictures: 400
+// steps that take areas on a 10 MB schematic and move rows must not hold copies.
+void printHistoryMemory(Editor& editor)
+{
+    editor.reset(editor.rowFor(Operation::TakeArea, editor.rowCount() / 2), Operation::TakeArea);
+    const long before = residentKilobytes();
+    for (int i = 0; i < 200; ++i) {
+        editor.run(Operation::TakeArea, i);
+        editor.run(Operation::MoveDown, i);
+    }
+    const long after = residentKilobytes();
+    std::printf("resident memory over 400 steps of history on a 10 MB schematic: %+.1f MB (goal: at most about "
+                "two pictures, 20 MB)\n",
+                (after - before) / 1024.0);
 }
 
 } // namespace
@@ -396,6 +452,17 @@ int main(int argc, char** argv)
                 ->Repetitions(kRepetitions);
         }
     }
+    Editor pictured(folder.filePath(QStringLiteral("pictured.sqlite")), kSmall, true, kLargePictureSide);
+    for (const auto& [operation, name] : {std::make_pair(Operation::Delete, "delete"),
+                                          std::make_pair(Operation::UndoDelete, "undo_delete"),
+                                          std::make_pair(Operation::RedoDelete, "redo_delete")}) {
+        benchmark::RegisterBenchmark(benchmarkName(name, "middle_pictured", kSmall).c_str(), measure, &pictured,
+                                     operation, kSmall / 2)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(kIterations)
+            ->Repetitions(kRepetitions);
+    }
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
@@ -419,6 +486,13 @@ int main(int argc, char** argv)
                             benchmarkName(operation, "middle_drawn", kSmall), kRatioGoal);
     }
     printMemoryAfterRepeats(large);
+    for (const char* step : {"undo_delete", "redo_delete"}) {
+        const std::string what = std::string("check list ") + step
+            + " (row middle) against the delete, 200 checkpoints on a 10 MB schematic";
+        reporter.printRatio(what.c_str(), benchmarkName(step, "middle_pictured", kSmall),
+                            benchmarkName("delete", "middle_pictured", kSmall), kUndoRatioGoal);
+    }
+    printHistoryMemory(pictured);
     benchmark::Shutdown();
     return 0;
 }
