@@ -9,6 +9,7 @@
 //    once with the snapshot taken in the same turn of the loop.
 
 #include "bench/BenchmarkArguments.h"
+#include "bench/IncompressibleBytes.h"
 #include "bench/RecordingReporter.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/ObjectCodec.h"
@@ -51,21 +52,6 @@ constexpr double kMinSecondsPerRepetition = 0.5;
 
 const char* const kWriteBenchmark = "recovery_copy_write_10MB_200_checkpoints";
 const char* const kSnapshotBenchmark = "template_snapshot_10MB_200_checkpoints";
-
-// Random bytes, as a compressed picture would be.
-std::vector<unsigned char> incompressibleBytes(std::size_t size, std::uint64_t seed)
-{
-    std::mt19937_64 generator(seed);
-    std::vector<unsigned char> bytes(size);
-    std::size_t offset = 0;
-    while (offset < size) {
-        const std::uint64_t word = generator();
-        const std::size_t count = std::min(sizeof word, size - offset);
-        std::memcpy(bytes.data() + offset, &word, count);
-        offset += count;
-    }
-    return bytes;
-}
 
 std::shared_ptr<vemi::SchematicImage> imageOf(std::vector<unsigned char> data)
 {

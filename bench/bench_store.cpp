@@ -16,6 +16,7 @@
 #include "host/store/QtCommand.h"
 #include "host/domain/SchematicImage.h"
 #include "host/store/UpdateObject.h"
+#include "bench/IncompressibleBytes.h"
 #include "bench/RecordingReporter.h"
 
 #include "bench/BenchmarkArguments.h"
@@ -52,21 +53,6 @@ constexpr double kMinSecondsPerRepetition = 0.5;
 
 const char* const kStoreBenchmark = "store_save_fetch_10MB";
 const char* const kRawBenchmark = "raw_sqlite_blob_write_read_10MB";
-
-// Random bytes do not compress, so neither side can profit from the content.
-std::vector<unsigned char> incompressibleBytes(std::size_t size, std::uint64_t seed)
-{
-    std::mt19937_64 generator(seed);
-    std::vector<unsigned char> bytes(size);
-    std::size_t offset = 0;
-    while (offset < size) {
-        const std::uint64_t word = generator();
-        const std::size_t count = std::min(sizeof word, size - offset);
-        std::memcpy(bytes.data() + offset, &word, count);
-        offset += count;
-    }
-    return bytes;
-}
 
 std::shared_ptr<vemi::SchematicImage> schematicOf(std::vector<unsigned char> imageData)
 {
