@@ -2,11 +2,11 @@
 //
 // 1. Writing one recovery copy of a job template with a 10 MB schematic and
 //    200 checkpoints (encode and QSaveFile write, as the writer's worker
-//    does), against taking the template's snapshot (what the GUI thread
-//    pays); printed as the ratio of the mean real times.
+//    does), against the copy of the template that the GUI thread takes
+//    (TemplateFreeze); printed as the ratio of the mean real times.
 // 2. How long the GUI thread's event loop stalls while RecoveryWriter writes
 //    such a copy, as a share of the copy's write: once for the writer alone,
-//    once with the snapshot taken in the same turn of the loop.
+//    once with the template's copy taken in the same turn of the loop.
 
 #include "bench/BenchmarkArguments.h"
 #include "bench/IncompressibleBytes.h"
@@ -20,6 +20,7 @@
 #include "recovery/RecoveryCopy.h"
 #include "recovery/RecoveryFolder.h"
 #include "recovery/RecoveryWriter.h"
+#include "recovery/TemplateFreeze.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ constexpr int kRepetitions = 4;
 constexpr double kMinSecondsPerRepetition = 0.5;
 
 const char* const kWriteBenchmark = "recovery_copy_write_10MB_200_checkpoints";
-const char* const kSnapshotBenchmark = "template_snapshot_10MB_200_checkpoints";
+const char* const kSnapshotBenchmark = "template_freeze_10MB_200_checkpoints";
 
 std::shared_ptr<vemi::SchematicImage> imageOf(std::vector<unsigned char> data)
 {
@@ -107,8 +108,8 @@ void copyWrite(benchmark::State& state, const vemi::QCJobTemplate* jobTemplate, 
 void takeSnapshot(benchmark::State& state, const vemi::QCJobTemplate* jobTemplate)
 {
     for (auto _ : state) {
-        vemi::ObjectSnapshot snapshot = vemi::ObjectCodec::snapshot(*jobTemplate);
-        benchmark::DoNotOptimize(snapshot);
+        auto copy = vemi::TemplateFreeze::of(*jobTemplate);
+        benchmark::DoNotOptimize(copy);
     }
 }
 
@@ -137,9 +138,9 @@ StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTem
     qint64 lastTick = -1;
     qint64 requestedAt = -1;
     int ticks = 0;
-    std::optional<vemi::ObjectSnapshot> early;
+    std::shared_ptr<vemi::QCJobTemplate> early;
     if (!snapshotInTick)
-        early = vemi::ObjectCodec::snapshot(jobTemplate);
+        early = vemi::TemplateFreeze::of(jobTemplate);
 
     QObject::connect(&writer, &vemi::RecoveryWriter::sgWritten, &loop, [&]() {
         const qint64 now = clock.nsecsElapsed();
@@ -160,9 +161,10 @@ StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTem
         lastTick = now;
         if (++ticks == kTicksBeforeRequest) {
             requestedAt = now;
-            vemi::ObjectSnapshot snapshot = early ? std::move(*early) : vemi::ObjectCodec::snapshot(jobTemplate);
+            vemi::RecoveryCopy fields = fieldsOf(jobTemplate);
+            fields.jobTemplate = early ? std::move(early) : vemi::TemplateFreeze::of(jobTemplate);
             const qint64 snapshotTaken = clock.nsecsElapsed();
-            writer.write(fieldsOf(jobTemplate), std::move(snapshot));
+            writer.write(std::move(fields));
             sample.snapshotNs = snapshotTaken - now;
             sample.requestNs = clock.nsecsElapsed() - snapshotTaken;
         }
@@ -207,7 +209,7 @@ bool reportWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& j
         requestsMs.push_back(double(sample.requestNs) / 1e6);
     }
     std::printf("longest GUI stall / copy write, %s: %.2f %% (goal <= %.0f %%)\n",
-                snapshotInTick ? "snapshot taken in the same tick" : "writer alone, snapshot taken earlier",
+                snapshotInTick ? "template copied in the same tick" : "writer alone, template copied earlier",
                 median(shares), kStallGoalPercent);
     std::printf("  median over %d writes: longest stall %.3f ms, copy write %.2f ms, snapshot %.3f ms,"
                 " write() %.3f ms (stall range %.3f-%.3f ms, write range %.2f-%.2f ms)\n",
@@ -247,7 +249,7 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
-    reporter.printRatio("snapshot on the GUI thread / copy write", kSnapshotBenchmark, kWriteBenchmark);
+    reporter.printRatio("template copy on the GUI thread / copy write", kSnapshotBenchmark, kWriteBenchmark);
 
     vemi::RecoveryWriter writer{vemi::RecoveryFolder(folder.filePath(QStringLiteral("recovery")))};
     const bool stallMeasured =

@@ -1,5 +1,8 @@
 #include "recovery/RecoveryWriter.h"
 
+#include "host/domain/ObjectCodec.h"
+#include "host/domain/QCJobTemplate.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -44,6 +47,12 @@ void RecoveryWriter::write(RecoveryCopy fields, ObjectSnapshot snapshot)
     const QString path = m_folder.fileFor(fields.storeId, fields.templateId);
     fields.jobTemplate.reset();
     submit(path, std::make_shared<Request>(Request{false, std::move(fields), std::move(snapshot)}));
+}
+
+void RecoveryWriter::write(RecoveryCopy fields)
+{
+    const QString path = m_folder.fileFor(fields.storeId, fields.templateId);
+    submit(path, std::make_shared<Request>(Request{false, std::move(fields), ObjectSnapshot()}));
 }
 
 void RecoveryWriter::discard(const QString& storeId, const std::string& templateId)
@@ -120,7 +129,9 @@ RecoveryWriter::Outcome RecoveryWriter::perform(const QString& folder, const QSt
     }
     QByteArray bytes;
     try {
-        bytes = RecoveryCopy::encode(request.fields, request.snapshot);
+        bytes = RecoveryCopy::encode(request.fields, request.fields.jobTemplate
+                                                         ? ObjectCodec::snapshot(*request.fields.jobTemplate)
+                                                         : request.snapshot);
     } catch (const std::exception& error) {
         return failed(QStringLiteral("the template cannot be encoded (%1)").arg(QString::fromStdString(error.what())));
     }

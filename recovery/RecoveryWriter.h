@@ -38,6 +38,10 @@ public:
     // fields.jobTemplate is ignored: snapshot, taken with ObjectCodec::snapshot
     // just before, stands for the template.
     void write(RecoveryCopy fields, ObjectSnapshot snapshot);
+    // fields.jobTemplate: a copy that no one changes any more
+    // (TemplateFreeze::of); the worker encodes it, so that the GUI thread
+    // pays only for that copy.
+    void write(RecoveryCopy fields);
     void discard(const QString& storeId, const std::string& templateId);
 
     bool isIdle() const { return m_files.empty(); }

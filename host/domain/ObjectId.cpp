@@ -34,16 +34,18 @@ std::string ObjectId::create()
     bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40); // version 4: random
     bytes[8] = std::uint8_t((bytes[8] & 0x3F) | 0x80); // the RFC 4122 variant
 
+    // Written into place: every new object, and every copy that autosave
+    // takes, makes an id.
     static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(36);
+    char text[36];
+    size_t at = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            text += '-';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
+            text[at++] = '-';
+        text[at++] = digits[bytes[i] >> 4];
+        text[at++] = digits[bytes[i] & 0x0F];
     }
-    return text;
+    return std::string(text, sizeof text);
 }
 
 QString ObjectId::createString()

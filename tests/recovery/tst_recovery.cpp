@@ -7,10 +7,15 @@
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
+#include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Standard.h"
+#include "host/domain/TagDefinition.h"
+#include "host/domain/TagValue.h"
+#include "host/domain/ToleranceSet.h"
 #include "recovery/RecoveryCopy.h"
 #include "recovery/RecoveryFolder.h"
 #include "recovery/RecoveryWriter.h"
+#include "recovery/TemplateFreeze.h"
 
 #include <QCborMap>
 #include <QCryptographicHash>
@@ -137,6 +142,41 @@ private slots:
                           fields.storedRevision, fields.taken));
         QCOMPARE(copy->jobTemplate->storedRevision(), 7);
         QCOMPARE(ObjectCodec::serialize(*copy->jobTemplate), ObjectCodec::serialize(*jobTemplate));
+    }
+
+    // The copy that autosave encodes on its worker: every field of the
+    // template as it was, and nothing of what is edited afterwards.
+    void frozenCopyIsTheTemplateAsItWas()
+    {
+        const auto jobTemplate = sampleTemplate(3000);
+        auto definition = std::make_shared<TagDefinition>();
+        definition->setName("Plant");
+        jobTemplate->setTagDefinitions({definition});
+        jobTemplate->setTagValues({TagValue::forDefinition(*definition, "North")});
+        jobTemplate->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
+        jobTemplate->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
+        jobTemplate->setMeasurementConfiguration(std::make_shared<MeasurementConfiguration>());
+        jobTemplate->setEnableRepeat(true);
+        jobTemplate->setStoredRevision(4);
+        jobTemplate->schematicImage()->setOriginalFilename("/parts/door.png");
+        const auto handle = jobTemplate->checkPointAt(0);
+        handle->setDescription("grip side");
+        handle->setSkippable(true);
+        handle->setAutoStandard(false);
+        handle->setTagDefinitions({definition});
+        jobTemplate->checkPointAt(1)->setMatchPoint("<CP1>");
+        const QByteArray before = ObjectCodec::serialize(*jobTemplate);
+
+        const auto frozen = TemplateFreeze::of(*jobTemplate);
+        QCOMPARE(ObjectCodec::serialize(*frozen), before);
+        QCOMPARE(frozen->storedRevision(), 4);
+
+        handle->setName("Grip");
+        handle->schematicImage()->setImageData({1, 2, 3});
+        jobTemplate->setDescription("changed");
+        jobTemplate->schematicImage()->setFormat("jpg");
+        jobTemplate->checkPointAt(2)->setMatchPoint("<CP2>");
+        QCOMPARE(ObjectCodec::serialize(*frozen), before);
     }
 
     void badFileIsRefusedWithReason_data()
