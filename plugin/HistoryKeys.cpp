@@ -1,16 +1,17 @@
 #include "plugin/HistoryKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QUndoGroup>
 #include <QWidget>
 
 namespace vemi {
 
-HistoryKeys::HistoryKeys(QWidget* scope, QUndoGroup* group, QObject* parent)
+HistoryKeys::HistoryKeys(QWidget* scope, QAction* undo, QAction* redo, QObject* parent)
     : QObject(parent)
     , m_scope(scope)
-    , m_group(group)
+    , m_undo(undo)
+    , m_redo(redo)
 {
     qApp->installEventFilter(this);
 }
@@ -20,18 +21,17 @@ HistoryKeys::~HistoryKeys()
     qApp->removeEventFilter(this);
 }
 
-HistoryKeys::Key HistoryKeys::keyOf(const QEvent* event)
+QAction* HistoryKeys::actionOf(const QEvent* event) const
 {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return Key::None;
+        return nullptr;
     const auto* key = static_cast<const QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Undo))
-        return Key::Undo;
     const QKeySequence pressed(key->key() | int(key->modifiers()));
-    if (key->matches(QKeySequence::Redo) || pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)
-        || pressed == QKeySequence(Qt::CTRL | Qt::Key_Y))
-        return Key::Redo;
-    return Key::None;
+    for (QAction* action : {m_undo.data(), m_redo.data()}) {
+        if (action && action->shortcuts().contains(pressed))
+            return action;
+    }
+    return nullptr;
 }
 
 bool HistoryKeys::isInScope(QObject* watched) const
@@ -41,19 +41,16 @@ bool HistoryKeys::isInScope(QObject* watched) const
 }
 
 // The override is taken so that the key comes as a key press, which is then
-// answered here, once, instead of by the field or by a menu's shortcut.
+// answered here, once, instead of by the field or by a menu's shortcut; with
+// nothing to undo the field does not undo its own typing either.
 bool HistoryKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    const Key key = keyOf(event);
-    if (key == Key::None || !m_group || !isInScope(watched))
+    QAction* action = actionOf(event);
+    if (!action || !isInScope(watched))
         return QObject::eventFilter(watched, event);
     event->accept();
-    if (event->type() == QEvent::KeyPress) {
-        if (key == Key::Undo)
-            m_group->undo();
-        else
-            m_group->redo();
-    }
+    if (event->type() == QEvent::KeyPress && action->isEnabled())
+        action->trigger();
     return true;
 }
 

@@ -82,13 +82,37 @@ PellamWidget::~PellamWidget()
 void PellamWidget::createHistoryActions()
 {
     QUndoGroup* group = m_model->history().group();
-    m_undoAction = group->createUndoAction(this, tr("&Undo"));
+    m_undoAction = new QAction(tr("&Undo"), this);
     m_undoAction->setShortcuts(QKeySequence::Undo);
-    m_redoAction = group->createRedoAction(this, tr("&Redo"));
+    m_redoAction = new QAction(tr("&Redo"), this);
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    const auto follow = [](QAction* action, const QString& verb, bool can, const QString& step) {
+        action->setEnabled(can);
+        action->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
+    };
+    const auto refresh = [this, group, follow] {
+        follow(m_undoAction, tr("&Undo"), group->canUndo(), group->undoText());
+        follow(m_redoAction, tr("&Redo"), group->canRedo(), group->redoText());
+    };
+    for (const auto& changed : {&QUndoGroup::canUndoChanged, &QUndoGroup::canRedoChanged})
+        connect(group, changed, this, refresh);
+    for (const auto& changed : {&QUndoGroup::undoTextChanged, &QUndoGroup::redoTextChanged})
+        connect(group, changed, this, refresh);
+    connect(group, &QUndoGroup::indexChanged, this, refresh);
+    refresh();
+    // A name typed in place and not confirmed yet is a step of its own
+    // first, so that Undo takes back that typing and nothing else.
+    connect(m_undoAction, &QAction::triggered, this, [this, group] {
+        commitPendingEdits();
+        group->undo();
+    });
+    connect(m_redoAction, &QAction::triggered, this, [this, group] {
+        commitPendingEdits();
+        group->redo();
+    });
     addAction(m_undoAction);
     addAction(m_redoAction);
-    new HistoryKeys(m_detail, group, this);
+    new HistoryKeys(m_detail, m_undoAction, m_redoAction, this);
     connect(&m_model->history(), &TemplateHistory::sgCleanChanged, this, &PellamWidget::onHistoryCleanChanged);
 }
 

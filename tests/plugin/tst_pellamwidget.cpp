@@ -421,6 +421,19 @@ void tst_PellamWidget::undoKeysActOnTheTemplateAndItsMark()
     // Nothing left to redo: the field must not redo its own typing either.
     QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
+
+    // A name typed in place is taken back by one undo, and only it.
+    auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+    auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Hinge"));
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
+    QCOMPARE(opened->checkPoints().front()->name(), std::string("P0"));
+    QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
+    name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+    QCOMPARE(name->text(), QStringLiteral("P0"));
 }
 
 QC_TEST_MAIN(tst_PellamWidget)
