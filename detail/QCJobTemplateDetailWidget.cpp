@@ -6,9 +6,7 @@
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
-#include "detail/CheckPointOverlay.h"
-#include "detail/GraphicsZoomView.h"
-#include "detail/SchematicImageDecoder.h"
+#include "detail/SchematicPane.h"
 
 #include "host/client/GeneralSettings.h"
 #include "host/client/ToleranceFactory.h"
@@ -36,28 +34,15 @@
 #include "host/store/QtCommand.h"
 #include "host/store/UpdateObject.h"
 #include "host/widgets/ImageRepository.h"
-#include "host/widgets/QGraphicsItemLayer.h"
 #include "host/widgets/SelectedPath.h"
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "model/QCJobTemplateModel.h"
 #include "plugin/PellamSettingsKeys.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGraphicsEllipseItem>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMessageBox>
-#include <QPainter>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -70,47 +55,6 @@ bool isFetchAnswer(const std::shared_ptr<Response>& response)
     return std::dynamic_pointer_cast<GetMarloObjectResponse>(response) != nullptr;
 }
 
-// A stored schematic of this many bytes or fewer counts as no picture.
-constexpr std::size_t StoredSchematicMinimumBytes = 100;
-
-// A view of the bytes without copying them; valid while they are.
-QByteArray rawBytes(const std::vector<unsigned char>& bytes)
-{
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
-}
-
-// Why a file chosen as the schematic gives no picture: the line under "Cannot load PATH.".
-QString whyNoPicture(const QFileInfo& file, bool read, const std::vector<unsigned char>& bytes)
-{
-    const auto tr = [](const char* text) { return QCoreApplication::translate("vemi::QCJobTemplateDetailWidget", text); };
-    if (!file.exists())
-        return tr("The file does not exist.");
-    if (file.isDir())
-        return tr("It is a folder, not a file.");
-    if (!file.isFile())
-        return tr("It is not a regular file.");
-    if (file.size() == 0 || (read && bytes.empty()))
-        return tr("The file is empty.");
-    if (!read)
-        return tr("The file cannot be read.");
-    QBuffer buffer;
-    buffer.setData(rawBytes(bytes));
-    buffer.open(QIODevice::ReadOnly);
-    // A decoder that knows the content, yet could not read a picture from it.
-    if (!QImageReader::imageFormat(&buffer).isEmpty())
-        return tr("The picture is damaged.");
-    return tr("It is not a picture.");
-}
-
-QStringList chooseExistingFiles(QWidget* parent, const QString& startFolder, const QStringList& nameFilters)
-{
-    QFileDialog dialog(parent, QString(), QString(), QString());
-    dialog.setDirectory(startFolder);
-    dialog.setNameFilters(nameFilters);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
-}
-
 } // namespace
 
 QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget* parent,
@@ -120,19 +64,14 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     , m_store(store)
     , m_generalSettings(std::move(generalSettings))
     , m_ui(new Ui::QCJobTemplateDetailWidget)
-    , m_chooseFiles(chooseExistingFiles)
 {
     m_ui->setupUi(this);
-
-    m_scene = std::make_unique<QGraphicsScene>();
-    m_overlay = std::make_unique<CheckPointOverlay>(m_scene.get());
-    m_ui->schematicGraphicsView->setScene(m_scene.get());
-    m_zoom = new GraphicsZoomView(m_ui->schematicGraphicsView);
-    m_zoom->setModifiers(Qt::ControlModifier);
-
+    m_pane = new SchematicPane({m_ui->schematicGraphicsView, m_ui->schematicNameLabel, m_ui->cropSchematicButton,
+                                m_ui->clearSchematicButton, m_ui->fitToWindowButton, m_ui->resetZoomButton,
+                                m_ui->zoomInButton, m_ui->zoomOutButton},
+                               this);
     m_model = std::move(model);
 
-    m_ui->schematicGraphicsView->setToolTip(tr("Select an image for Job Schematic."));
     m_ui->schematicToolbar->setAttribute(Qt::WA_NoSystemBackground);
     m_ui->schematicToolbar->setAttribute(Qt::WA_TranslucentBackground);
 
@@ -200,9 +139,8 @@ QCJobTemplateDetailWidget::~QCJobTemplateDetailWidget()
     QSettings settings;
     settings.setValue(PellamKeys::HorizontalSplitterState, m_ui->horizontalSplitter->saveState());
     settings.setValue(PellamKeys::QcJobTemplateSplitterState, m_ui->qcJobTemplateSplitter->saveState());
-    // The view dies with the form, after the scene; it must not draw a deleted scene.
-    m_ui->schematicGraphicsView->setScene(nullptr);
-    m_overlay.reset();
+    // The pane lets go of the form's view before the form goes.
+    delete m_pane;
     delete m_ui;
 }
 
@@ -214,7 +152,7 @@ void QCJobTemplateDetailWidget::reloadFromModel()
     showTemplateName(QString::fromStdString(jobTemplate->name()));
     m_ui->enableRepeatCheckBox->setChecked(jobTemplate->enableRepeat());
 
-    showStoredSchematic();
+    m_pane->showStored(jobTemplate->schematicImage().get());
 
     m_ui->descriptionEdit->setText(QString::fromStdString(jobTemplate->description()));
     // The beginning of a long description shows, not its end.
@@ -261,7 +199,7 @@ void QCJobTemplateDetailWidget::showRestored(TemplateState::Parts parts)
     if (parts & TemplateState::Configuration)
         showConfigurationName();
     if (parts & TemplateState::Schematic)
-        showStoredSchematic();
+        m_pane->showStored(jobTemplate->schematicImage().get());
     // Checkpoints' own fields, the list, its overlay and its add button.
     const TemplateState::Parts listParts =
         TemplateState::CheckList | TemplateState::Schematic | TemplateState::Configuration;
@@ -287,6 +225,7 @@ void QCJobTemplateDetailWidget::enableEditing()
 void QCJobTemplateDetailWidget::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
+    m_pane->setReadOnly(readOnly);
     m_readOnlyNotice->setVisible(readOnly);
     m_ui->checkZoneEditor->setReadOnly(readOnly);
     if (m_model->jobTemplate())
@@ -633,75 +572,7 @@ void QCJobTemplateDetailWidget::onPreferredInstrumentChanged(std::shared_ptr<vem
 
 void QCJobTemplateDetailWidget::setFileChooser(FileChooser chooser)
 {
-    m_chooseFiles = chooser ? std::move(chooser) : FileChooser(chooseExistingFiles);
-}
-
-void QCJobTemplateDetailWidget::clearSchematicScene()
-{
-    m_overlay->clear();
-    setSchematicControlsEnabled(false);
-    m_scene->clear();
-    m_scene->setSceneRect(0, 0, 1, 1);
-    m_zoom->resetZoom();
-    m_pictureItem = nullptr;
-    m_pictureShown = false;
-    m_noticeShown = false;
-    m_ui->schematicNameLabel->setText(QString());
-    m_ui->schematicNameLabel->setToolTip(QString());
-}
-
-void QCJobTemplateDetailWidget::showSchematicImage(QImage image)
-{
-    if (!image.isNull()) {
-        m_scene->setSceneRect(0, 0, image.width(), image.height());
-        m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
-        m_pictureShown = true;
-    }
-    setSchematicControlsEnabled(true);
-}
-
-// The band shows only where an area can be taken: on a shown picture of a
-// template that may be changed.
-void QCJobTemplateDetailWidget::setSchematicControlsEnabled(bool on)
-{
-    for (QWidget* button : {m_ui->resetZoomButton, m_ui->fitToWindowButton, m_ui->zoomInButton,
-                            m_ui->zoomOutButton})
-        button->setEnabled(on);
-    for (QWidget* button : {m_ui->cropSchematicButton, m_ui->clearSchematicButton})
-        button->setEnabled(on && !m_readOnly);
-    m_ui->schematicGraphicsView->setBandVisible(on && m_pictureShown && !m_readOnly);
-    m_ui->schematicGraphicsView->resetBand();
-}
-
-void QCJobTemplateDetailWidget::showStoredSchematic()
-{
-    clearSchematicScene();
-    const auto schematic = m_model->jobTemplate()->schematicImage();
-    if (!schematic)
-        return;
-    const QString name = QString::fromStdString(schematic->name());
-    const auto& data = schematic->imageData();
-    if (data.size() > StoredSchematicMinimumBytes) {
-        QImage image;
-        QSize declared;
-        const auto result = SchematicImageDecoder::decode(rawBytes(data), QByteArray::fromStdString(schematic->format()),
-                                                          &image, &declared);
-        // Shown in the pane rather than in a box: opening a template must not stop.
-        if (result == SchematicImageDecoder::Result::TooLarge)
-            showSchematicMessage(tr("The schematic picture %1 is not shown:\nit measures %2 × %3 pixels, more than "
-                                    "a schematic may have.")
-                                     .arg(name)
-                                     .arg(declared.width())
-                                     .arg(declared.height()));
-        else if (result == SchematicImageDecoder::Result::NotAnImage)
-            showSchematicMessage(tr("The schematic picture %1 is not shown:\nit cannot be read as a picture, "
-                                    "it may be damaged.")
-                                     .arg(name));
-        // Controls stay usable whatever was decoded, so a broken picture can be cleared.
-        showSchematicImage(std::move(image));
-    }
-    m_ui->schematicNameLabel->setText(name);
-    m_ui->schematicNameLabel->setToolTip(name);
+    m_pane->setFileChooser(std::move(chooser));
 }
 
 // The configuration is stored at once, apart from the template, which the
@@ -755,77 +626,17 @@ void QCJobTemplateDetailWidget::onSaveError(std::shared_ptr<vemi::ErrorInfo> err
     box.exec();
 }
 
-void QCJobTemplateDetailWidget::showSchematicMessage(const QString& text)
-{
-    auto* notice = m_scene->addSimpleText(text);
-    m_scene->setSceneRect(notice->boundingRect());
-    m_noticeShown = true;
-}
-
-QString QCJobTemplateDetailWidget::chooseSchematicFile()
-{
-    QSettings settings;
-    QString start = settings.value(PellamKeys::SchematicImagePath).toString();
-    if (start.isEmpty())
-        start = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
-    // The key holds the file chosen last; the dialog opens in its folder.
-    const QFileInfo remembered(start);
-    const QStringList files =
-        m_chooseFiles(this, remembered.isFile() ? remembered.absolutePath() : start,
-                      {tr("Image files (*.jpg *.jpeg *.png *.gif)"), tr("All files (*.*)")});
-    if (files.isEmpty() || files.first().isEmpty())
-        return QString();
-    // Writing the settings file takes a lock and a disk write: only for a change.
-    if (files.first() != start)
-        settings.setValue(PellamKeys::SchematicImagePath, files.first());
-    return files.first();
-}
-
 void QCJobTemplateDetailWidget::on_browseSchematicButton_clicked()
 {
-    m_schematicPath = chooseSchematicFile();
-    if (m_schematicPath.isEmpty())
-        return;
-    const QFileInfo file(m_schematicPath);
-    const QString fileName = file.fileName();
-    const auto inform = [this](const QString& text) {
-        QMessageBox::information(this, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
-    };
-    if (file.size() > QCJobTemplateModel::MaximumSchematicFileBytes) {
-        inform(tr(" Cannot load %1. Please limit image size to no more than 10 MB.")
-                   .arg(QDir::toNativeSeparators(fileName)));
-        return;
-    }
+    QString fileName;
+    QString path;
     std::vector<unsigned char> bytes;
-    QImage image;
-    QSize declared;
-    const bool read = QCJobTemplateModel::readSchematicFile(m_schematicPath, &bytes);
-    // The content alone decides the decoder, whatever the file is called.
-    const auto result = read ? SchematicImageDecoder::decode(rawBytes(bytes), QByteArray(), &image, &declared)
-                             : SchematicImageDecoder::Result::NotAnImage;
-    if (result == SchematicImageDecoder::Result::TooLarge) {
-        inform(tr("Cannot load %1. The picture measures %2 × %3 pixels; a schematic may have at most %4 pixels "
-                  "on a side and %5 million pixels in all.")
-                   .arg(QDir::toNativeSeparators(fileName))
-                   .arg(declared.width())
-                   .arg(declared.height())
-                   .arg(SchematicImageDecoder::MaximumSide)
-                   .arg(SchematicImageDecoder::MaximumPixels / 1'000'000));
+    if (!m_pane->choosePicture(&fileName, &path, &bytes))
         return;
-    }
-    if (result != SchematicImageDecoder::Result::Decoded) {
-        inform(tr("Cannot load %1.").arg(m_schematicPath) + QLatin1Char('\n') + whyNoPicture(file, read, bytes));
-        m_ui->schematicGraphicsView->setToolTip(tr("Select an image for Job Schematic."));
-        return;
-    }
     // The bytes just decoded are stored, not the file read once more: the file
     // may have changed in between.
-    m_model->storeSchematicImage(fileName, m_schematicPath, std::move(bytes));
-    clearSchematicScene();
-    showSchematicImage(std::move(image));
+    m_model->storeSchematicImage(fileName, path, std::move(bytes));
     emitModified();
-    m_ui->schematicNameLabel->setText(fileName);
-    m_ui->schematicNameLabel->setToolTip(fileName);
 }
 
 void QCJobTemplateDetailWidget::on_clearSchematicButton_clicked()
@@ -835,7 +646,7 @@ void QCJobTemplateDetailWidget::on_clearSchematicButton_clicked()
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    clearSchematicScene();
+    m_pane->clear();
     m_model->clearSchematicImage();
     emitModified();
 }
@@ -847,109 +658,62 @@ void QCJobTemplateDetailWidget::showTemplateSaveFailed(const QString& message)
                          QMessageBox::Ok);
 }
 
-// Replaces the scene by what the view shows now, without the overlay and the band.
 void QCJobTemplateDetailWidget::on_cropSchematicButton_clicked()
 {
-    m_overlay->setVisible(false);
-    m_ui->schematicGraphicsView->setBandVisible(false);
-    const QImage shown = m_ui->schematicGraphicsView->grab().toImage();
-    const int width = shown.width();
-    const int height = shown.height();
-    const QImage part = shown.copy(0, 0, width - 10, height - 10);
-    clearSchematicScene();
-    m_scene->setSceneRect(0, 0, width, height);
-    m_overlay->setVisible(true);
-    m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(part));
-    m_pictureShown = true;
-    setSchematicControlsEnabled(true);
+    m_pane->cropToView();
     emitModified();
 }
 
 void QCJobTemplateDetailWidget::on_fitToWindowButton_clicked()
 {
-    m_ui->schematicGraphicsView->fitInView(m_scene->itemsBoundingRect(), Qt::KeepAspectRatio);
+    m_pane->fitToWindow();
 }
 
 void QCJobTemplateDetailWidget::on_resetZoomButton_clicked()
 {
-    m_zoom->resetZoom();
+    m_pane->resetZoom();
 }
 
 void QCJobTemplateDetailWidget::on_zoomInButton_clicked()
 {
-    m_zoom->setTargetToViewBottomCentre();
-    m_zoom->gentleZoom(1.2);
+    m_pane->zoomIn();
 }
 
 void QCJobTemplateDetailWidget::on_zoomOutButton_clicked()
 {
-    m_zoom->setTargetToViewBottomCentre();
-    m_zoom->gentleZoom(0.8);
+    m_pane->zoomOut();
 }
 
-// The area is cut from the band's own rectangle, exactly what the user sees;
-// its position is stored in scene coordinates, its size in view pixels.
 void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
 {
-    SchematicGraphicsView* view = m_ui->schematicGraphicsView;
-    const QRect band(view->bandTopLeft(), view->bandSize());
-    // A press without a drag leaves an empty band, and without a shown
-    // picture the cut-out would be blank: there is no area to take.
-    if (band.isEmpty() || !m_pictureShown || m_readOnly || cpIndex < 0 || cpIndex >= m_model->checkPointCount())
+    QPixmap area;
+    QRect rect;
+    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount() || !m_pane->takeArea(&area, &rect))
         return;
-    view->setBandVisible(false);
-    const QPixmap area = pictureInBand(band);
-    const QPointF origin = m_zoom->mapToScene(band.topLeft());
-    const QRect rect(int(origin.x()), int(origin.y()), band.width(), band.height());
     m_model->setCheckPointImage(cpIndex, area, rect);
     m_ui->checkZoneEditor->setCurrentThumbnail(cpIndex, area);
-    view->setBandVisible(true);
-    view->resetBand();
+    m_pane->bandTaken();
     // A checkpoint that had an area keeps its place among the marks: only
     // its mark moves. One without gets a place, and the later marks move on.
-    if (m_noticeShown || !m_overlay->moveMark(cpIndex, rect)) {
+    if (!m_pane->moveMark(cpIndex, rect)) {
         refreshCheckPointLayer();
         m_ui->checkZoneEditor->publishCheckPoints();
     }
 }
 
-// What the view shows of the picture inside band (in the view's pixels), as
-// a grab of the view without the overlay would give it, but painted from the
-// picture alone: hiding and showing the overlay would draw every checkpoint
-// of a long check list twice.
-QPixmap QCJobTemplateDetailWidget::pictureInBand(const QRect& band) const
-{
-    const SchematicGraphicsView* view = m_ui->schematicGraphicsView;
-    const QWidget* viewport = view->viewport();
-    const QPoint corner = band.topLeft() - viewport->pos();
-    QPixmap area(band.size());
-    area.fill(viewport->palette().color(viewport->backgroundRole()));
-    QPainter painter(&area);
-    painter.setRenderHints(view->renderHints());
-    painter.setClipRect(QRect(viewport->pos() - band.topLeft(), viewport->size()));
-    painter.setTransform(m_pictureItem->sceneTransform() * view->viewportTransform()
-                         * QTransform::fromTranslate(-corner.x(), -corner.y()));
-    painter.drawPixmap(m_pictureItem->offset(), m_pictureItem->pixmap());
-    return area;
-}
-
 void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect)
 {
-    // A checkpoint whose area was never taken has size 0 × 0; a circle in the
-    // picture's corner would point the operator at the wrong place.
-    if (rect.isEmpty() || m_noticeShown)
-        return;
-    m_overlay->add(cpIndex, coupletId, rect);
+    m_pane->addMark(cpIndex, coupletId, rect);
 }
 
 void QCJobTemplateDetailWidget::refreshCheckPointLayer()
 {
-    m_overlay->begin();
+    m_pane->beginMarks();
 }
 
 void QCJobTemplateDetailWidget::finishCheckPointLayer()
 {
-    m_overlay->finish();
+    m_pane->finishMarks();
 }
 
 } // namespace vemi

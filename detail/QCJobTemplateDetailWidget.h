@@ -11,12 +11,7 @@
 #include <memory>
 #include <string>
 
-class GraphicsZoomView;
 class QCJobTemplateModel;
-class QGraphicsPixmapItem;
-class QGraphicsScene;
-class QImage;
-class QPixmap;
 class QLabel;
 
 namespace Ui {
@@ -32,7 +27,7 @@ class MarloModel;
 class MeasurementConfiguration;
 class PropertyList;
 class QCJobTemplate;
-class CheckPointOverlay;
+class SchematicPane;
 class Response;
 class SelectedPath;
 class ToleranceSet;
@@ -145,19 +140,11 @@ private:
     // the set may be added.
     bool findConditionMismatch(const std::shared_ptr<ToleranceSet>& set, QString* standardName,
                                QString* standardCondition, QString* toleranceCondition) const;
-    void clearSchematicScene();
-    void showSchematicImage(QImage image);
-    void setSchematicControlsEnabled(bool on);
-    // Shows the template's stored picture, unless it is too short or too large.
-    void showStoredSchematic();
-    QString chooseSchematicFile();
-    void showSchematicMessage(const QString& text);
     void showTemplateSaveFailed(const QString& message);
     // The overlay: one numbered circle on a translucent rectangle per
     // checkpoint with an area, drawn by the check list editor's signals.
     void addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect);
     void refreshCheckPointLayer();
-    QPixmap pictureInBand(const QRect& band) const;
     // The check list editor drew every checkpoint of a redraw.
     void finishCheckPointLayer();
     void showTemplateName(const QString& name);
@@ -173,21 +160,10 @@ private:
     std::shared_ptr<QCJobTemplateModel> m_model;
     std::shared_ptr<GeneralSettings> m_generalSettings;
     Ui::QCJobTemplateDetailWidget* m_ui;
-    std::unique_ptr<QGraphicsScene> m_scene;
-    // Declared after the scene: its layer leaves the scene before the scene dies.
-    std::unique_ptr<CheckPointOverlay> m_overlay;
-    // Areas are taken only from a shown picture: without one they would be blank.
-    bool m_pictureShown = false;
-    QGraphicsPixmapItem* m_pictureItem = nullptr; // the shown picture, owned by the scene
-    // Over the notice of a stored picture that is not shown, areas would
-    // point at a picture that is not there; they are left out.
-    bool m_noticeShown = false;
+    SchematicPane* m_pane; // child; deleted before the form
     bool m_readOnly = false;
     QLabel* m_readOnlyNotice = nullptr; // child of the upper part
     QString m_templateName;
-    GraphicsZoomView* m_zoom = nullptr;
-    FileChooser m_chooseFiles;
-    QString m_schematicPath;
     std::shared_ptr<SelectedPath> m_libraryPath;
     std::shared_ptr<SelectedPath> m_standardPath;
     std::shared_ptr<SelectedPath> m_tolerancePath;
