@@ -211,6 +211,8 @@ std::shared_ptr<NamedObject> PellamWidget::newNamedObject()
     jobTemplate->setSchematicImage(std::make_shared<SchematicImage>());
     m_model->setJobTemplate(jobTemplate);
     m_detail->reloadFromModel();
+    // Unsaved from the start, edited or not: it gets a copy too.
+    m_autosave->templateEdited(jobTemplate);
     return jobTemplate;
 }
 

@@ -194,32 +194,40 @@ void tst_CrashRecovery::typeDescription(const QString& text)
 
 void tst_CrashRecovery::copyFollowsUnsavedEdits_data()
 {
+    QTest::addColumn<bool>("newTemplate");
     QTest::addColumn<QString>("ending");
-    QTest::newRow("the copy goes when the template is saved") << "save";
-    QTest::newRow("the copy goes when undo reaches the saved state") << "undo";
-    QTest::newRow("the copy goes when the stored version is reloaded") << "reload";
-    QTest::newRow("the copy goes when the tab closes after Discard") << "close";
+    QTest::newRow("a stored template's copy goes when it is saved") << false << "save";
+    // Its history is clean throughout: only the save itself takes the copy away.
+    QTest::newRow("a new, unedited template's copy goes when it is saved") << true << "save";
+    QTest::newRow("the copy goes when undo reaches the saved state") << false << "undo";
+    QTest::newRow("the copy goes when the stored version is reloaded") << false << "reload";
+    QTest::newRow("the copy goes when the tab closes after Discard") << false << "close";
 }
 
 void tst_CrashRecovery::copyFollowsUnsavedEdits()
 {
+    QFETCH(bool, newTemplate);
     QFETCH(QString, ending);
     const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
     QVERIFY(stored);
     m_widget = createWidget();
     open(QStringLiteral("Door Panel"));
-    typeDescription(QStringLiteral("Sealer"));
+    if (newTemplate)
+        m_widget->findChild<DirEntryBrowserWidget*>()->actionNew()->trigger();
+    else
+        typeDescription(QStringLiteral("Sealer"));
+    const auto shown = m_widget->model()->jobTemplate();
 
-    const QString path = RecoveryFolder().fileFor(m_store->model().defaultStorePath(), stored->id());
+    const QString path = RecoveryFolder().fileFor(m_store->model().defaultStorePath(), shown->id());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const std::optional<RecoveryCopy> copy = RecoveryCopy::decode(file.readAll(), nullptr);
     QVERIFY(copy);
-    QCOMPARE(descriptionOf(copy->jobTemplate), QStringLiteral("Sealer"));
-    QCOMPARE(copy->storedRevision, stored->storedRevision());
+    QCOMPARE(descriptionOf(copy->jobTemplate), descriptionOf(shown));
+    QCOMPARE(copy->storedRevision, shown->storedRevision());
 
-    DirEntryNode* node = nodeNamed(m_widget, QStringLiteral("Door Panel"));
+    DirEntryNode* node = nodeNamed(m_widget, QString::fromStdString(shown->name()));
     if (ending == "save") {
         m_widget->findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
     } else if (ending == "undo") {
