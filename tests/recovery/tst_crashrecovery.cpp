@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QUndoStack>
 
 using namespace vemi;
@@ -355,7 +356,15 @@ void tst_CrashRecovery::killedEditorsWorkComesBack()
     PellamAppWidget tab(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(), m_host.get());
     // Enter takes the dialog's default: every copy recovered.
     ModalAnswer::actOnNextModal([](QWidget* dialog) {
-        QVERIFY(qobject_cast<RecoveryDialog*>(dialog));
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        const bool recoverIsDefault = std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+            return button->isDefault() && button->text() == "&Recover";
+        });
+        // A failure leaves no dialog open to block the rest of the test.
+        if (!qobject_cast<RecoveryDialog*>(dialog) || !recoverIsDefault) {
+            qobject_cast<QDialog*>(dialog)->reject();
+            QFAIL("expected the recovery dialog, with Recover as its default button");
+        }
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     tab.createContent();
