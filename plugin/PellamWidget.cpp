@@ -13,16 +13,15 @@
 #include "recovery/RecoveryAutosave.h"
 #include "recovery/RecoveryOffer.h"
 
-#include <QCoreApplication>
-#include <QUndoStack>
-
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QUndoGroup>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace vemi {
@@ -90,8 +89,7 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
 
 PellamWidget::~PellamWidget()
 {
-    // Copies asked for are written; edits still within their delay were
-    // offered to mayClose() or belong to a tab that closes without asking.
+    // The copies already asked for reach the disk before the tab goes.
     delete m_recoveryOffer;
     m_autosave->waitForIdle(kQuitWaitMs);
     delete m_autosave;
@@ -136,17 +134,8 @@ void PellamWidget::createRecovery()
 {
     m_autosave = new RecoveryAutosave(
         m_store.defaultStorePath(),
-        [this](const std::shared_ptr<QCJobTemplate>& jobTemplate) -> std::optional<RecoveryAutosave::Place> {
-            const DirEntryTreeModel::DirEntryNode* node = unsavedNodeOf(jobTemplate);
-            if (!node)
-                return std::nullopt;
-            const auto* folder = dynamic_cast<const DirEntryTreeModel::FolderNode*>(node->parent());
-            QStringList path;
-            for (const std::string& name : m_browser->treeModel()->pathOf(node))
-                path << QString::fromStdString(name);
-            return RecoveryAutosave::Place{folder ? folder->folder().id : std::string(), path.join(QLatin1Char('/'))};
-        },
-        RecoveryFolder(), this);
+        [this](const std::shared_ptr<QCJobTemplate>& jobTemplate) { return placeOf(jobTemplate); }, RecoveryFolder(),
+        this);
     connect(m_autosave, &RecoveryAutosave::sgFailed, this, &PellamWidget::sgStatusMessage);
     connect(m_detail, &QCJobTemplateDetailWidget::sgJobTemplateWasModified, m_autosave,
             &RecoveryAutosave::templateEdited);
@@ -175,6 +164,18 @@ DirEntryTreeModel::DirEntryNode* PellamWidget::unsavedNodeOf(const std::shared_p
             return entry;
     }
     return nullptr;
+}
+
+std::optional<RecoveryAutosave::Place> PellamWidget::placeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const
+{
+    const DirEntryTreeModel::DirEntryNode* node = unsavedNodeOf(jobTemplate);
+    if (!node)
+        return std::nullopt;
+    const auto* folder = dynamic_cast<const DirEntryTreeModel::FolderNode*>(node->parent());
+    QStringList path;
+    for (const std::string& name : m_browser->treeModel()->pathOf(node))
+        path << QString::fromStdString(name);
+    return RecoveryAutosave::Place{folder ? folder->folder().id : std::string(), path.join(QLatin1Char('/'))};
 }
 
 void PellamWidget::offerRecovery()

@@ -3,6 +3,7 @@
 #include "host/widgets/BaseObjectTreeModel.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryTreeModel.h"
+#include "recovery/RecoveryAutosave.h"
 
 #include <QVector>
 #include <QWidget>
@@ -23,7 +24,6 @@ class MarloModel;
 class PellamSettings;
 class QCJobTemplate;
 class QCJobTemplateDetailWidget;
-class RecoveryAutosave;
 class RecoveryOffer;
 
 // The content of the tab: the folder tree of stored job templates on the
@@ -78,6 +78,8 @@ private:
     void createRecovery();
     // The modified entry that holds jobTemplate; null when there is none.
     DirEntryTreeModel::DirEntryNode* unsavedNodeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const;
+    // Where the autosave files the copy of jobTemplate; nothing once it is saved.
+    std::optional<RecoveryAutosave::Place> placeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const;
     // Recovered templates stay unsaved: undo cannot take their mark away.
     void onRecovered(const QVector<quint64>& serials);
 

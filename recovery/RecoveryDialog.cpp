@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -83,11 +82,6 @@ void RecoveryDialog::updateAcceptText()
 std::vector<RecoveryDialog::Choice> RecoveryDialog::ask(QWidget* parent, const std::vector<Item>& items,
                                                         const QStringList& problems)
 {
-    if (items.empty()) {
-        if (!problems.isEmpty())
-            QMessageBox::warning(parent, tr("Recover Unsaved Work"), problems.join(QLatin1Char('\n')));
-        return {};
-    }
     RecoveryDialog dialog(items, problems, parent);
     dialog.exec();
     return dialog.choices();

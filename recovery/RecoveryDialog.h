@@ -39,8 +39,7 @@ public:
     // One per item, in their order; every item Later when the dialog was closed.
     std::vector<Choice> choices() const;
 
-    // Shows the dialog modally and returns its choices; with no items, the
-    // problems alone in a message box.
+    // Shows the dialog modally and returns its choices.
     static std::vector<Choice> ask(QWidget* parent, const std::vector<Item>& items, const QStringList& problems);
 
 private:

@@ -19,7 +19,10 @@ class RecoveryAutosave;
 // Offers back, once the tree of stored templates has loaded, the recovery
 // copies of the autosave's store: lists the folder on a worker thread, sets
 // aside the files that cannot be used here, asks the user, and puts each
-// recovered template into the tree, unsaved. GUI thread only.
+// recovered template into the tree, unsaved. The files set aside are named
+// in the dialog, or in sgSetAside alone when there is nothing to ask, so
+// that a start without copies of this store never stops at a dialog. GUI
+// thread only.
 class RecoveryOffer : public QObject
 {
     Q_OBJECT
