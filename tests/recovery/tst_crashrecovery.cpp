@@ -106,6 +106,8 @@ private slots:
     void copyFollowsUnsavedEdits_data();
     void copyFollowsUnsavedEdits();
     void offerAtStartRecoversEveryKindOfCopy();
+    void copyNotRecoveredIsLeftAsChosen_data();
+    void copyNotRecoveredIsLeftAsChosen();
     void undoCannotUnmarkARecoveredTemplate();
     void killedEditorsWorkComesBack();
 
@@ -302,6 +304,29 @@ void tst_CrashRecovery::offerAtStartRecoversEveryKindOfCopy()
     QCOMPARE(stored.value("Door (recovered)"), QStringLiteral("Door recovered"));
     QCOMPARE(stored.value("Door"), QStringLiteral("Door stored later"));
     QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
+}
+
+void tst_CrashRecovery::copyNotRecoveredIsLeftAsChosen_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("copiesKept");
+    QTest::newRow("Discard deletes the copy") << int(Choice::Discard) << 0;
+    QTest::newRow("Decide later keeps the copy for the next start") << int(Choice::Later) << 1;
+}
+
+void tst_CrashRecovery::copyNotRecoveredIsLeftAsChosen()
+{
+    QFETCH(int, choice);
+    QFETCH(int, copiesKept);
+    const auto hood = storedTemplate(*m_store, "Hood", std::string());
+    QVERIFY(hood);
+    writeCopy(m_store->model().defaultStorePath(), hood, QStringLiteral("Hood recovered"));
+    m_widget = createWidget();
+    offerAnswering({Choice(choice)});
+    QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), copiesKept, kWaitMs);
+    QTest::qWait(4 * kShortDelayMs);
+    QCOMPARE(copiesLeft().size(), copiesKept);
+    QVERIFY(!nodeNamed(m_widget, "Hood")->isModified());
 }
 
 void tst_CrashRecovery::undoCannotUnmarkARecoveredTemplate()
