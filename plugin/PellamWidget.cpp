@@ -7,19 +7,31 @@
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/domain/SchematicImage.h"
+#include "host/store/MarloModel.h"
 #include "model/TemplateHistory.h"
 #include "plugin/HistoryKeys.h"
+#include "recovery/RecoveryAutosave.h"
+#include "recovery/RecoveryOffer.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QUndoGroup>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace vemi {
+
+namespace {
+
+// How long closing waits for recovery copies still being written.
+constexpr int kQuitWaitMs = 10000;
+
+} // namespace
 
 PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<GeneralSettings> generalSettings,
                            MarloModel& store, QWidget* parent)
@@ -29,6 +41,11 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     , m_browser(new DirEntryBrowserWidget(parent))
 {
     auto* treeModel = new DirEntryTreeModel(m_store, this);
+    connect(m_browser, &DirEntryBrowserWidget::sgFirstLoadDone, this, [this]() {
+        m_treeLoaded = true;
+        if (m_offerWanted)
+            m_recoveryOffer->start();
+    });
     m_browser->initialize(treeModel, this, QCJobTemplate::typeId(), tr("Job Templates"), tr("New Job Template"),
                           "Pellam", nullptr, false);
     m_model = std::make_shared<QCJobTemplateModel>(m_store);
@@ -43,6 +60,7 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(m_browser, &DirEntryBrowserWidget::sgSelectionChanged, this, &PellamWidget::onSelectionChanged);
     connect(m_detail, &QCJobTemplateDetailWidget::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     createHistoryActions();
+    createRecovery();
     // A rename in the browser renames the open template too: its title follows.
     connect(treeModel, &QAbstractItemModel::dataChanged, m_detail, &QCJobTemplateDetailWidget::refreshTemplateName);
 
@@ -71,6 +89,11 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
 
 PellamWidget::~PellamWidget()
 {
+    // The copies already asked for reach the disk before the tab goes.
+    delete m_recoveryOffer;
+    m_autosave->waitForIdle(kQuitWaitMs);
+    delete m_autosave;
+    m_autosave = nullptr;
     QSettings().setValue(PellamKeys::MainSplitterState, m_splitter->saveState());
     // The browser (inside the splitter) goes before the tree model it shows,
     // which is a child of this widget and would otherwise die first.
@@ -122,12 +145,88 @@ void PellamWidget::onHistoryCleanChanged(const std::shared_ptr<QCJobTemplate>& j
         m_browser->namedObjectWasReverted(jobTemplate);
     else
         m_browser->namedObjectWasModified(jobTemplate);
+    if (!m_autosave)
+        return;
+    // A template never stored stays unsaved at its clean state, and keeps its copy.
+    if (unsavedNodeOf(jobTemplate))
+        m_autosave->templateEdited(jobTemplate);
+    else
+        m_autosave->discard(jobTemplate);
+}
+
+void PellamWidget::createRecovery()
+{
+    m_autosave = new RecoveryAutosave(
+        m_store.defaultStorePath(),
+        [this](const std::shared_ptr<QCJobTemplate>& jobTemplate) { return placeOf(jobTemplate); }, RecoveryFolder(),
+        this);
+    connect(m_autosave, &RecoveryAutosave::sgFailed, this, &PellamWidget::sgStatusMessage);
+    connect(m_detail, &QCJobTemplateDetailWidget::sgJobTemplateWasModified, m_autosave,
+            &RecoveryAutosave::templateEdited);
+    // Undo and redo between unsaved states change the template as an edit does.
+    connect(m_model->history().group(), &QUndoGroup::indexChanged, m_autosave,
+            [this]() { m_autosave->templateEdited(m_model->jobTemplate()); });
+    connect(m_browser->treeModel(), &DirEntryTreeModel::sgObjectDiscarded, m_autosave,
+            [this](const std::shared_ptr<NamedObject>& object) {
+                m_autosave->discard(std::dynamic_pointer_cast<QCJobTemplate>(object));
+            });
+    connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, [autosave = m_autosave]() {
+        autosave->waitForIdle(kQuitWaitMs);
+    });
+
+    m_recoveryOffer = new RecoveryOffer(*m_browser->treeModel(), *m_autosave, this);
+    connect(m_recoveryOffer, &RecoveryOffer::sgRecovered, this, &PellamWidget::onRecovered);
+    connect(m_recoveryOffer, &RecoveryOffer::sgSetAside, this, &PellamWidget::sgStatusMessage);
+}
+
+DirEntryTreeModel::DirEntryNode* PellamWidget::unsavedNodeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const
+{
+    const DirEntryTreeModel* tree = m_browser->treeModel();
+    for (BaseObjectTreeModel::Node* node : tree->descendants(tree->root())) {
+        auto* entry = dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node);
+        if (entry && jobTemplate && entry->object() == jobTemplate && entry->isModified())
+            return entry;
+    }
+    return nullptr;
+}
+
+std::optional<RecoveryAutosave::Place> PellamWidget::placeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const
+{
+    const DirEntryTreeModel::DirEntryNode* node = unsavedNodeOf(jobTemplate);
+    if (!node)
+        return std::nullopt;
+    const auto* folder = dynamic_cast<const DirEntryTreeModel::FolderNode*>(node->parent());
+    QStringList path;
+    for (const std::string& name : m_browser->treeModel()->pathOf(node))
+        path << QString::fromStdString(name);
+    return RecoveryAutosave::Place{folder ? folder->folder().id : std::string(), path.join(QLatin1Char('/'))};
+}
+
+void PellamWidget::offerRecovery()
+{
+    m_offerWanted = true;
+    if (m_treeLoaded)
+        m_recoveryOffer->start();
+}
+
+void PellamWidget::onRecovered(const QVector<quint64>& serials)
+{
+    DirEntryTreeModel* tree = m_browser->treeModel();
+    for (quint64 serial : serials) {
+        BaseObjectTreeModel::Node* node = tree->findBySerial(serial);
+        if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(node ? node->object() : nullptr))
+            m_model->history().stackOf(jobTemplate)->resetClean();
+    }
+    if (BaseObjectTreeModel::Node* first = tree->findBySerial(serials.first()))
+        m_browser->showNode(first);
 }
 
 void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
 {
-    if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object))
+    if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object)) {
         m_model->history().markSaved(jobTemplate);
+        m_autosave->discard(jobTemplate);
+    }
 }
 
 std::shared_ptr<NamedObject> PellamWidget::newNamedObject()
@@ -137,6 +236,8 @@ std::shared_ptr<NamedObject> PellamWidget::newNamedObject()
     jobTemplate->setSchematicImage(std::make_shared<SchematicImage>());
     m_model->setJobTemplate(jobTemplate);
     m_detail->reloadFromModel();
+    // Unsaved from the start, edited or not: it gets a copy too.
+    m_autosave->templateEdited(jobTemplate);
     return jobTemplate;
 }
 
@@ -169,7 +270,10 @@ void PellamWidget::addBrowserActions(QWidget* bar)
 
 bool PellamWidget::mayClose()
 {
-    return m_browser->mayClose();
+    if (!m_browser->mayClose())
+        return false;
+    m_autosave->discardAll();
+    return true;
 }
 
 void PellamWidget::refresh()

@@ -2,6 +2,8 @@
 
 #include "host/widgets/BaseObjectTreeModel.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
+#include "host/widgets/DirEntryTreeModel.h"
+#include "recovery/RecoveryAutosave.h"
 
 #include <QVector>
 #include <QWidget>
@@ -22,6 +24,7 @@ class MarloModel;
 class PellamSettings;
 class QCJobTemplate;
 class QCJobTemplateDetailWidget;
+class RecoveryOffer;
 
 // The content of the tab: the folder tree of stored job templates on the
 // left, the editor of the open template (or a placeholder) on the right.
@@ -46,8 +49,14 @@ public:
     void createCustomMenus(QMenu* menu);
     // Gives new, open and save their icons and adds them to bar in that order.
     void addBrowserActions(QWidget* bar);
+    // True when the user saved or discarded every change: the recovery
+    // copies of this session go with them.
     bool mayClose();
     void refresh();
+    // Offers the recovery copies of this store once the tree has loaded.
+    void offerRecovery();
+    RecoveryAutosave& autosave() const { return *m_autosave; }
+    RecoveryOffer* recoveryOffer() const { return m_recoveryOffer; }
     // The editing model shared with the detail editor.
     std::shared_ptr<QCJobTemplateModel> model() const { return m_model; }
     // Undo and Redo of the shown template's history, named after its step.
@@ -66,6 +75,13 @@ private:
     // Undoing back to the saved state takes the modified mark away, and
     // leaving it puts the mark back.
     void onHistoryCleanChanged(const std::shared_ptr<QCJobTemplate>& jobTemplate, bool clean);
+    void createRecovery();
+    // The modified entry that holds jobTemplate; null when there is none.
+    DirEntryTreeModel::DirEntryNode* unsavedNodeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const;
+    // Where the autosave files the copy of jobTemplate; nothing once it is saved.
+    std::optional<RecoveryAutosave::Place> placeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const;
+    // Recovered templates stay unsaved: undo cannot take their mark away.
+    void onRecovered(const QVector<quint64>& serials);
 
     MarloModel& m_store;
     std::shared_ptr<QCJobTemplateModel> m_model;
@@ -75,6 +91,10 @@ private:
     QSplitter* m_splitter;
     QAction* m_undoAction = nullptr; // child
     QAction* m_redoAction = nullptr; // child
+    RecoveryAutosave* m_autosave = nullptr;    // child
+    RecoveryOffer* m_recoveryOffer = nullptr;  // child
+    bool m_treeLoaded = false;
+    bool m_offerWanted = false;
 };
 
 } // namespace vemi

@@ -18,7 +18,6 @@ struct RecoveryWriter::Request
 {
     bool remove = false;
     RecoveryCopy fields;
-    ObjectSnapshot snapshot;
 };
 
 RecoveryWriter::RecoveryWriter(RecoveryFolder folder, QObject* parent)
@@ -42,22 +41,15 @@ RecoveryWriter::~RecoveryWriter()
     }
 }
 
-void RecoveryWriter::write(RecoveryCopy fields, ObjectSnapshot snapshot)
-{
-    const QString path = m_folder.fileFor(fields.storeId, fields.templateId);
-    fields.jobTemplate.reset();
-    submit(path, std::make_shared<Request>(Request{false, std::move(fields), std::move(snapshot)}));
-}
-
 void RecoveryWriter::write(RecoveryCopy fields)
 {
     const QString path = m_folder.fileFor(fields.storeId, fields.templateId);
-    submit(path, std::make_shared<Request>(Request{false, std::move(fields), ObjectSnapshot()}));
+    submit(path, std::make_shared<Request>(Request{false, std::move(fields)}));
 }
 
 void RecoveryWriter::discard(const QString& storeId, const std::string& templateId)
 {
-    submit(m_folder.fileFor(storeId, templateId), std::make_shared<Request>(Request{true, {}, {}}));
+    submit(m_folder.fileFor(storeId, templateId), std::make_shared<Request>(Request{true, {}}));
 }
 
 bool RecoveryWriter::waitForIdle(int timeoutMs)
@@ -129,9 +121,9 @@ RecoveryWriter::Outcome RecoveryWriter::perform(const QString& folder, const QSt
     }
     QByteArray bytes;
     try {
-        bytes = RecoveryCopy::encode(request.fields, request.fields.jobTemplate
-                                                         ? ObjectCodec::snapshot(*request.fields.jobTemplate)
-                                                         : request.snapshot);
+        if (!request.fields.jobTemplate)
+            return failed(QStringLiteral("there is no template to write"));
+        bytes = RecoveryCopy::encode(request.fields, ObjectCodec::snapshot(*request.fields.jobTemplate));
     } catch (const std::exception& error) {
         return failed(QStringLiteral("the template cannot be encoded (%1)").arg(QString::fromStdString(error.what())));
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/domain/ObjectSnapshot.h"
 #include "recovery/RecoveryCopy.h"
 #include "recovery/RecoveryFolder.h"
 
@@ -35,9 +34,6 @@ public:
 
     const RecoveryFolder& folder() const { return m_folder; }
 
-    // fields.jobTemplate is ignored: snapshot, taken with ObjectCodec::snapshot
-    // just before, stands for the template.
-    void write(RecoveryCopy fields, ObjectSnapshot snapshot);
     // fields.jobTemplate: a copy that no one changes any more
     // (TemplateFreeze::of); the worker encodes it, so that the GUI thread
     // pays only for that copy.

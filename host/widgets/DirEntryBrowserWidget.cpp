@@ -165,6 +165,7 @@ void DirEntryBrowserWidget::initialize(DirEntryTreeModel* model, DirEntryBrowser
         m_tree->expandToDepth(0);
         restoreSelection({remembered});
         m_tree->setFocus();
+        emit sgFirstLoadDone();
     });
 }
 
@@ -217,6 +218,12 @@ void DirEntryBrowserWidget::selectNode(Node* node)
     m_tree->expand(index.parent());
     m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_tree->scrollTo(index);
+}
+
+void DirEntryBrowserWidget::showNode(Node* node)
+{
+    selectNode(node);
+    onTreeSelectionChanged();
 }
 
 void DirEntryBrowserWidget::onTreeSelectionChanged()

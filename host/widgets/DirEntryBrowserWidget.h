@@ -79,6 +79,9 @@ public:
     static QString unsavableChangesQuestion(const std::string& typeId, const QStringList& names);
 
     DirEntryTreeModel* treeModel() const { return m_model; }
+    // Selects node and hands its object on to the client, also when the node
+    // was selected already and its object was replaced.
+    void showNode(BaseObjectTreeModel::Node* node);
     QTreeView* treeView() const { return m_tree; }
     FolderCommands* folderCommands() const { return m_folderCommands; }
 
@@ -98,6 +101,8 @@ public slots:
 signals:
     // The selected nodes, each object entry with its object loaded.
     void sgSelectionChanged(QVector<vemi::BaseObjectTreeModel::Node*> selectedNodes);
+    // The tree that initialize() began to read is there; not sent when the store refused.
+    void sgFirstLoadDone();
 
 private:
     static QString nameList(const QStringList& names);

@@ -240,9 +240,12 @@ void DirEntryTreeModel::applySave(quint64 serial, quint64 revision, const std::s
 
 void DirEntryTreeModel::discardObject(DirEntryNode* node)
 {
+    const std::shared_ptr<NamedObject> dropped = node->object();
     node->setObject(nullptr);
     node->setModified(false);
     nodeChanged(node);
+    if (dropped)
+        emit sgObjectDiscarded(dropped);
 }
 
 void DirEntryTreeModel::saveAsNew(DirEntryNode* node, const Done& done)

@@ -80,6 +80,7 @@ RecoveryCopy fieldsOf(const QCJobTemplate& jobTemplate)
     fields.templateId = jobTemplate.id();
     fields.name = QString::fromStdString(jobTemplate.name());
     fields.taken = QDateTime::currentDateTimeUtc();
+    fields.jobTemplate = TemplateFreeze::of(jobTemplate);
     return fields;
 }
 
@@ -249,7 +250,7 @@ private slots:
         for (int i = 0; i < requests.size(); ++i) {
             jobTemplate->setName("v" + std::to_string(i));
             if (requests[i] == 'w')
-                writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+                writer.write(fieldsOf(*jobTemplate));
             else
                 writer.discard(kStore, jobTemplate->id());
         }
@@ -272,7 +273,7 @@ private slots:
         RecoveryWriter writer{RecoveryFolder(folder)};
         QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
         const auto jobTemplate = sampleTemplate(1000);
-        writer.write(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate));
+        writer.write(fieldsOf(*jobTemplate));
         QVERIFY(writer.waitForIdle(kWaitMs));
 
         const QString path = writer.folder().fileFor(kStore, jobTemplate->id());
