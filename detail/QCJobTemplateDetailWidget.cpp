@@ -1,40 +1,23 @@
 #include "detail/QCJobTemplateDetailWidget.h"
-#include "detail/ObjectPicker.h"
-#include "detail/PropertyList.h"
-#include "detail/StandardIcon.h"
 #include "ui_QCJobTemplateDetailWidget.h"
 
 #include "checkpoints/CheckZoneEditor.h"
-#include "checkpoints/SchematicGraphicsView.h"
 #include "detail/SchematicPane.h"
+#include "detail/TemplateLists.h"
 
 #include "host/client/GeneralSettings.h"
-#include "host/client/ToleranceFactory.h"
-#include "host/domain/AppearanceValues.h"
-#include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/ColorimetricCondition.h"
-#include "host/domain/LabToleranceBase.h"
-#include "host/domain/LabValue.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/PropertyLibrary.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/domain/RGBValue.h"
 #include "host/domain/SchematicImage.h"
-#include "host/domain/Standard.h"
-#include "host/domain/TagDefinition.h"
-#include "host/domain/TagValue.h"
-#include "host/domain/ToleranceSet.h"
 #include "host/instruments/InstrumentManager.h"
 #include "host/store/ErrorInfo.h"
-#include "host/store/GetMarloObjectResponse.h"
 #include "host/store/CommandDispatcher.h"
 #include "host/store/HostMetaTypes.h"
 #include "host/store/MarloModel.h"
 #include "host/store/Progress.h"
 #include "host/store/QtCommand.h"
 #include "host/store/UpdateObject.h"
-#include "host/widgets/ImageRepository.h"
-#include "host/widgets/SelectedPath.h"
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "model/QCJobTemplateModel.h"
 #include "plugin/PellamSettingsKeys.h"
@@ -44,18 +27,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include <algorithm>
 
 namespace vemi {
-
-namespace {
-
-bool isFetchAnswer(const std::shared_ptr<Response>& response)
-{
-    return std::dynamic_pointer_cast<GetMarloObjectResponse>(response) != nullptr;
-}
-
-} // namespace
 
 QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget* parent,
                                                      std::shared_ptr<QCJobTemplateModel> model,
@@ -109,10 +82,12 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
 
     m_ui->checkZoneEditor->init(m_store, m_model);
 
-    m_tolerancePath = ObjectPicker::loadPosition(PellamKeys::TolerancePathGroup);
-    m_libraryPath = ObjectPicker::loadPosition(PellamKeys::LibraryPathGroup);
-    m_standardPath = ObjectPicker::loadPosition(PellamKeys::StandardPathGroup);
-    m_propertyPath = ObjectPicker::loadPosition(PellamKeys::PropertyPathGroup);
+    m_lists = new TemplateLists(m_store, m_model, m_generalSettings,
+                                {m_ui->standardsListWidget, m_ui->defaultToleranceList, m_ui->insertToleranceButton,
+                                 m_ui->removeToleranceButton, m_ui->tagDisplayWidget, m_ui->removeTag},
+                                this);
+    connect(m_lists, &TemplateLists::sgModified, this, &QCJobTemplateDetailWidget::emitModified);
+    connect(m_lists, &TemplateLists::sgStatusMessage, this, &QCJobTemplateDetailWidget::sgStatusMessage);
 
     for (QWidget* button : {m_ui->cropSchematicButton, m_ui->resetZoomButton, m_ui->fitToWindowButton,
                             m_ui->zoomInButton, m_ui->zoomOutButton})
@@ -164,8 +139,8 @@ void QCJobTemplateDetailWidget::reloadFromModel()
 
     enableEditing();
 
-    fillStandardsList();
-    fillToleranceList();
+    m_lists->fillStandards();
+    m_lists->fillTolerances();
 }
 
 void QCJobTemplateDetailWidget::showConfigurationName()
@@ -191,9 +166,9 @@ void QCJobTemplateDetailWidget::showRestored(TemplateState::Parts parts)
     if (parts & TemplateState::Repeat)
         m_ui->enableRepeatCheckBox->setChecked(jobTemplate->enableRepeat());
     if (parts & TemplateState::Standards)
-        fillStandardsList();
+        m_lists->fillStandards();
     if (parts & TemplateState::Tolerances)
-        fillToleranceList();
+        m_lists->fillTolerances();
     if (parts & TemplateState::Properties)
         m_ui->tagDisplayWidget->setTags(jobTemplate->tagValues(), jobTemplate->tagDefinitions());
     if (parts & TemplateState::Configuration)
@@ -226,6 +201,7 @@ void QCJobTemplateDetailWidget::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     m_pane->setReadOnly(readOnly);
+    m_lists->setReadOnly(readOnly);
     m_readOnlyNotice->setVisible(readOnly);
     m_ui->checkZoneEditor->setReadOnly(readOnly);
     if (m_model->jobTemplate())
@@ -307,260 +283,87 @@ void QCJobTemplateDetailWidget::on_enableRepeatCheckBox_clicked()
     emitModified();
 }
 
-// --- Standards, tolerances and properties
-
-void QCJobTemplateDetailWidget::fillStandardsList()
-{
-    const auto standards = m_model->standards();
-    m_ui->standardsListWidget->clear();
-    if (standards.empty())
-        return;
-    const QIcon base = ImageRepository::instance().iconForType(Standard::typeId(), 1);
-    for (const auto& standard : standards) {
-        if (!standard)
-            continue;
-        auto* item = new QListWidgetItem(StandardIcon::of(base, *standard), QString::fromStdString(standard->name()));
-        item->setData(Qt::UserRole, QVariant::fromValue(std::shared_ptr<BaseObject>(standard)));
-        m_ui->standardsListWidget->addItem(item);
-    }
-}
-
-void QCJobTemplateDetailWidget::fillToleranceList()
-{
-    const auto sets = m_model->sharedToleranceSets();
-    m_ui->defaultToleranceList->clear();
-    if (sets.empty()) {
-        m_ui->removeToleranceButton->hide();
-    } else {
-        const QIcon icon = ImageRepository::instance().iconForType(Tolerance::typeId(), 0);
-        for (const auto& set : sets) {
-            auto* item = new QListWidgetItem(icon, set ? QString::fromStdString(set->name()) : QString());
-            item->setData(Qt::UserRole, QVariant::fromValue(std::shared_ptr<BaseObject>(set)));
-            m_ui->defaultToleranceList->addItem(item);
-        }
-        m_ui->removeToleranceButton->show();
-    }
-    // A template takes a second default set through this button, not a third.
-    m_ui->insertToleranceButton->setVisible(sets.size() < 2);
-}
+// --- Standards, tolerances and properties: TemplateLists does the work
 
 void QCJobTemplateDetailWidget::on_clearAllStandards_clicked()
 {
-    const int count = int(m_model->standards().size());
-    m_model->removeAllStandards();
-    fillStandardsList();
-    emitModified();
-    emit sgStatusMessage(count == 1 ? tr("Removed 1 standard. Ctrl+Z brings it back.")
-                                    : tr("Removed %1 standards. Ctrl+Z brings them back.").arg(count));
+    m_lists->removeAllStandards();
 }
 
 void QCJobTemplateDetailWidget::on_removeToleranceButton_clicked()
 {
-    const int count = int(m_model->sharedToleranceSets().size());
-    m_model->removeAllToleranceSets();
-    fillToleranceList();
-    emitModified();
-    emit sgStatusMessage(count == 1 ? tr("Removed 1 default tolerance. Ctrl+Z brings it back.")
-                                    : tr("Removed %1 default tolerances. Ctrl+Z brings them back.").arg(count));
+    m_lists->removeAllTolerances();
 }
 
 void QCJobTemplateDetailWidget::tagRowsSelected(int index, QStringList)
 {
-    m_ui->removeTag->setEnabled(index >= 0 && !m_readOnly);
+    m_lists->propertyRowsSelected(index);
 }
 
 void QCJobTemplateDetailWidget::on_removeTag_clicked()
 {
-    PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
-    const int before = int(properties.definitions().size());
-    if (properties.removeRows(m_ui->tagDisplayWidget->getSelectedRows())) {
-        storeProperties(properties, tr("Remove Property"));
-        const int count = before - int(properties.definitions().size());
-        emit sgStatusMessage(count == 1 ? tr("Removed 1 property. Ctrl+Z brings it back.")
-                                        : tr("Removed %1 properties. Ctrl+Z brings them back.").arg(count));
-    }
-    m_ui->removeTag->setEnabled(false);
-    m_ui->tagDisplayWidget->clearSelections();
+    m_lists->removeSelectedProperties();
 }
 
 void QCJobTemplateDetailWidget::tagEditSelected(int index, std::string)
 {
-    m_ui->removeTag->setEnabled(false);
-    if (m_readOnly)
-        return;
-    PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
-    if (properties.editRow(index, m_store, this))
-        storeProperties(properties, tr("Edit Property Value"));
-    m_ui->tagDisplayWidget->clearSelections();
-}
-
-void QCJobTemplateDetailWidget::storeProperties(const PropertyList& properties, const QString& stepName)
-{
-    m_model->edit(stepName, TemplateState::Properties, {}, [&] {
-        m_model->setTagDefinitions(properties.definitions());
-        m_model->setTagValues(properties.values());
-    });
-    m_ui->tagDisplayWidget->setTags(properties.values(), properties.definitions());
-    emitModified();
-}
-
-bool QCJobTemplateDetailWidget::findConditionMismatch(const std::shared_ptr<ToleranceSet>& set,
-                                                      QString* standardName, QString* standardCondition,
-                                                      QString* toleranceCondition) const
-{
-    const auto jobTemplate = m_model->jobTemplate();
-    if (set->tolerances().empty() || !jobTemplate)
-        return false;
-    const auto built = ToleranceFactory::toleranceFactory()->buildToleranceSet(set);
-    const auto builtTolerances = built ? built->tolerances() : std::vector<std::shared_ptr<Tolerance>>();
-    const auto lab = builtTolerances.empty() ? nullptr
-                                             : std::dynamic_pointer_cast<LabToleranceBase>(builtTolerances.front());
-    const auto condition = lab ? lab->colorimetricCondition() : nullptr;
-    if (!condition)
-        return false;
-    const std::string wanted = condition->toString();
-    for (const auto& standard : jobTemplate->standards()) {
-        const auto appearance = standard ? standard->appearanceValues(0) : nullptr;
-        const auto colours = appearance ? appearance->colorValues() : std::vector<std::shared_ptr<ColorValue>>();
-        const auto labValue = colours.empty() ? nullptr : std::dynamic_pointer_cast<LabValue>(colours.front());
-        if (!labValue || labValue->colorimetricCondition() == wanted)
-            continue;
-        *standardName = QString::fromStdString(standard->name());
-        *standardCondition = QString::fromStdString(labValue->colorimetricCondition());
-        *toleranceCondition = QString::fromStdString(wanted);
-        return true;
-    }
-    return false;
+    m_lists->editProperty(index);
 }
 
 void QCJobTemplateDetailWidget::onNewToleranceLoaded(std::shared_ptr<Response> response)
 {
-    if (!isFetchAnswer(response))
-        return;
-    const auto set = ObjectPicker::answerObject<ToleranceSet>(response);
-    if (!set) {
-        fillToleranceList();
-        return;
-    }
-    QString standardName, standardCondition, toleranceCondition;
-    if (findConditionMismatch(set, &standardName, &standardCondition, &toleranceCondition)) {
-        QMessageBox::information(this, tr("Colorimetric Condition mismatch"),
-                                 tr("Your standard \"%1\" uses %2, while the tolerance you want to add uses %3")
-                                     .arg(standardName, standardCondition, toleranceCondition),
-                                 QMessageBox::Ok);
-        return;
-    }
-    auto sets = m_model->sharedToleranceSets();
-    sets.push_back(set);
-    m_model->setSharedToleranceSets(sets);
-    emitModified();
-    fillToleranceList();
+    m_lists->addTolerance(response);
 }
-
-// --- Pickers
 
 void QCJobTemplateDetailWidget::on_addStandardButton_clicked()
 {
-    runPicker({QT_TR_NOOP("Add selected standard(s)"), Standard::typeId(), &m_standardPath, false, 2,
-               &QCJobTemplateDetailWidget::onNewStandardLoaded});
+    runPicker(TemplateLists::Picker::Standards, &QCJobTemplateDetailWidget::onNewStandardLoaded);
 }
 
 void QCJobTemplateDetailWidget::on_libraryLoadButton_clicked()
 {
-    runPicker({QT_TR_NOOP("Add standards in selected library"), ColorStandardsLibrary::typeId(), &m_propertyPath,
-               true, 2, &QCJobTemplateDetailWidget::onColorLibraryLoaded});
+    runPicker(TemplateLists::Picker::StandardsLibrary, &QCJobTemplateDetailWidget::onColorLibraryLoaded);
 }
 
 void QCJobTemplateDetailWidget::on_addProperty_clicked()
 {
-    runPicker({QT_TR_NOOP("Select properties to insert"), TagDefinition::typeId(), &m_propertyPath, false, 0,
-               &QCJobTemplateDetailWidget::onPropertyLoaded});
+    runPicker(TemplateLists::Picker::Properties, &QCJobTemplateDetailWidget::onPropertyLoaded);
 }
 
 void QCJobTemplateDetailWidget::on_addPropertyLibrary_clicked()
 {
-    runPicker({QT_TR_NOOP("Add properties in selected library"), PropertyLibrary::typeId(), &m_propertyPath, true,
-               2, &QCJobTemplateDetailWidget::onPropertyLibraryLoaded});
+    runPicker(TemplateLists::Picker::PropertyLibrary, &QCJobTemplateDetailWidget::onPropertyLibraryLoaded);
 }
 
 void QCJobTemplateDetailWidget::on_insertToleranceButton_clicked()
 {
-    runPicker({QT_TR_NOOP("Select a default tolerance"), ToleranceSet::typeId(), &m_tolerancePath, true, 0,
-               &QCJobTemplateDetailWidget::onNewToleranceLoaded});
+    runPicker(TemplateLists::Picker::Tolerance, &QCJobTemplateDetailWidget::onNewToleranceLoaded);
 }
 
-void QCJobTemplateDetailWidget::runPicker(const Picker& picker)
+// The answers come to the editor's slots, as its callers expect.
+void QCJobTemplateDetailWidget::runPicker(TemplateLists::Picker picker, ResponseSlot onResponse)
 {
-    ObjectPicker::Request request;
-    request.title = tr(picker.title);
-    request.typeId = picker.typeId;
-    request.firstEntryOnly = picker.firstEntryOnly;
-    request.depth = picker.depth;
-    if (m_generalSettings)
-        request.dispatchers = m_generalSettings->dispatcherList();
-    const ResponseSlot onResponse = picker.onResponse;
-    ObjectPicker::run(
-        m_store, this, request, *picker.position, [this] { saveSelectedPaths(); }, this,
-        [this, onResponse](const std::shared_ptr<Response>& answer) { (this->*onResponse)(answer); });
-}
-
-void QCJobTemplateDetailWidget::saveSelectedPaths() const
-{
-    ObjectPicker::savePosition(PellamKeys::LibraryPathGroup, m_libraryPath);
-    ObjectPicker::savePosition(PellamKeys::StandardPathGroup, m_standardPath);
-    ObjectPicker::savePosition(PellamKeys::TolerancePathGroup, m_tolerancePath);
-    ObjectPicker::savePosition(PellamKeys::PropertyPathGroup, m_propertyPath);
+    m_lists->pick(picker, [this, onResponse](const std::shared_ptr<Response>& answer) { (this->*onResponse)(answer); });
 }
 
 void QCJobTemplateDetailWidget::onNewStandardLoaded(std::shared_ptr<Response> response)
 {
-    if (!isFetchAnswer(response))
-        return;
-    if (const auto standard = ObjectPicker::answerObject<Standard>(response)) {
-        const auto standards = m_model->standards();
-        const bool known = std::any_of(standards.begin(), standards.end(), [&standard](const auto& s) {
-            return s && s->name() == standard->name();
-        });
-        if (!known)
-            m_model->addStandard(standard);
-        emitModified();
-    }
-    fillStandardsList();
+    m_lists->addStandard(response);
 }
 
 void QCJobTemplateDetailWidget::onColorLibraryLoaded(std::shared_ptr<Response> response)
 {
-    if (!isFetchAnswer(response))
-        return;
-    if (const auto library = ObjectPicker::answerObject<ColorStandardsLibrary>(response)) {
-        const int replaced = int(m_model->standards().size());
-        m_model->setStandardsFromLibrary(library);
-        emitModified();
-        if (replaced > 0 && !library->standards().empty())
-            emit sgStatusMessage(
-                replaced == 1 ? tr("The library's standards replaced 1 standard. Ctrl+Z brings it back.")
-                              : tr("The library's standards replaced %1 standards. Ctrl+Z brings them back.")
-                                    .arg(replaced));
-    }
-    fillStandardsList();
+    m_lists->addStandardsLibrary(response);
 }
 
 void QCJobTemplateDetailWidget::onPropertyLoaded(std::shared_ptr<Response> response)
 {
-    PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
-    if (properties.add(ObjectPicker::answerObject<TagDefinition>(response)))
-        storeProperties(properties, tr("Add Property"));
+    m_lists->addProperty(response);
 }
 
 void QCJobTemplateDetailWidget::onPropertyLibraryLoaded(std::shared_ptr<Response> response)
 {
-    const auto library = ObjectPicker::answerObject<PropertyLibrary>(response);
-    if (!library)
-        return;
-    PropertyList properties(m_model->tagDefinitions(), m_model->tagValues());
-    for (const auto& property : library->properties())
-        properties.add(property);
-    storeProperties(properties, tr("Add Property Library"));
+    m_lists->addPropertyLibrary(response);
 }
 
 // Instrument events need no action in the template editor.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "detail/TemplateLists.h"
 #include "model/TemplateState.h"
 
 #include <functional>
@@ -25,12 +26,9 @@ class GeneralSettings;
 class Instrument;
 class MarloModel;
 class MeasurementConfiguration;
-class PropertyList;
 class QCJobTemplate;
 class SchematicPane;
 class Response;
-class SelectedPath;
-class ToleranceSet;
 
 // The editor of the job template that is open in the browser: description,
 // properties, standards, measurement configuration, default tolerances, the
@@ -113,33 +111,13 @@ protected slots:
 private:
     using ResponseSlot = void (QCJobTemplateDetailWidget::*)(std::shared_ptr<Response>);
 
-    struct Picker
-    {
-        const char* title;
-        const std::string& typeId;
-        std::shared_ptr<SelectedPath>* position;
-        bool firstEntryOnly;
-        int depth;
-        ResponseSlot onResponse;
-    };
-
+    // Runs one picker; its answers come to onResponse.
+    void runPicker(TemplateLists::Picker picker, ResponseSlot onResponse);
     void onTemplateSavable();
     // Undo or redo put these parts of the template back: they are shown again.
     void showRestored(TemplateState::Parts parts);
     void showConfigurationName();
     void emitModified();
-    // Runs one picker: the dialog, the remembered position, one fetch per entry.
-    void runPicker(const Picker& picker);
-    void saveSelectedPaths() const;
-    // Puts properties into the template, shows and announces them.
-    void storeProperties(const PropertyList& properties, const QString& stepName);
-    void fillStandardsList();
-    void fillToleranceList();
-    // The name of the first standard whose colorimetric condition differs from
-    // that of the set's first Lab tolerance, with both conditions; false when
-    // the set may be added.
-    bool findConditionMismatch(const std::shared_ptr<ToleranceSet>& set, QString* standardName,
-                               QString* standardCondition, QString* toleranceCondition) const;
     void showTemplateSaveFailed(const QString& message);
     // The overlay: one numbered circle on a translucent rectangle per
     // checkpoint with an area, drawn by the check list editor's signals.
@@ -161,13 +139,10 @@ private:
     std::shared_ptr<GeneralSettings> m_generalSettings;
     Ui::QCJobTemplateDetailWidget* m_ui;
     SchematicPane* m_pane; // child; deleted before the form
+    TemplateLists* m_lists; // child
     bool m_readOnly = false;
     QLabel* m_readOnlyNotice = nullptr; // child of the upper part
     QString m_templateName;
-    std::shared_ptr<SelectedPath> m_libraryPath;
-    std::shared_ptr<SelectedPath> m_standardPath;
-    std::shared_ptr<SelectedPath> m_tolerancePath;
-    std::shared_ptr<SelectedPath> m_propertyPath;
 };
 
 } // namespace vemi
