@@ -1,6 +1,7 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/TestPostgresServer.h"
 
 #include "host/client/SettingsManager.h"
 #include "host/domain/DirEntry.h"
@@ -105,6 +106,7 @@ private slots:
     void cleanup();
     void copyFollowsUnsavedEdits_data();
     void copyFollowsUnsavedEdits();
+    void offerAtStartRecoversEveryKindOfCopy_data();
     void offerAtStartRecoversEveryKindOfCopy();
     void copyNotRecoveredIsLeftAsChosen_data();
     void copyNotRecoveredIsLeftAsChosen();
@@ -249,8 +251,21 @@ void tst_CrashRecovery::copyFollowsUnsavedEdits()
     QVERIFY(!QFile::exists(path));
 }
 
+void tst_CrashRecovery::offerAtStartRecoversEveryKindOfCopy_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("SQLite store") << false;
+    QTest::newRow("PostgreSQL store") << true;
+}
+
 void tst_CrashRecovery::offerAtStartRecoversEveryKindOfCopy()
 {
+    QFETCH(bool, server);
+    if (server && !TestPostgresServer::shared())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
+    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
+    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
+    m_store = std::make_unique<TempStore>();
     const QString storeId = m_store->model().defaultStorePath();
     const auto folder = std::dynamic_pointer_cast<FolderResponse>(
         m_store->run(std::make_shared<CreateFolder>(QCJobTemplate::typeId(), std::string(), "Body")).response);
