@@ -1,6 +1,7 @@
 #include "checkpoints/CheckZoneEditor.h"
 #include "ui_CheckZoneEditor.h"
 
+#include "checkpoints/CheckListRows.h"
 #include "checkpoints/CheckPointCouplet.h"
 #include "checkpoints/CheckZoneListItem.h"
 #include "checkpoints/CheckZonePropertiesDialog.h"
@@ -9,32 +10,22 @@
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
 #include "host/domain/Standard.h"
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
 #include "model/QCJobTemplateModel.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QCursor>
 #include <QEvent>
-#include <QImageReader>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QShortcut>
 
 namespace {
 
-const QSize kSingleRowSize(250, 82);
-const QSize kCoupleRowSize(250, 160);
 // A click below this height in a couple row picks the second member.
 constexpr int kSecondMemberTop = 80;
-// Image data of this many bytes or fewer is no area picture.
-constexpr std::size_t kMinimumImageBytes = 10;
-// Cut-outs are small; a stored one that declares more is refused unread.
-constexpr qint64 kMaxThumbnailPixels = 4096LL * 4096LL;
 
 QRect areaOf(const vemi::CheckPoint& checkPoint)
 {
@@ -42,24 +33,6 @@ QRect areaOf(const vemi::CheckPoint& checkPoint)
     const auto& size = checkPoint.size();
     return QRect(position ? position->x() : 0, position ? position->y() : 0, size ? size->width() : 0,
                  size ? size->height() : 0);
-}
-
-bool hasAreaImage(const vemi::CheckPoint& checkPoint)
-{
-    const auto image = checkPoint.schematicImage();
-    return image && image->imageData().size() > kMinimumImageBytes;
-}
-
-QPixmap thumbnailOf(const vemi::CheckPoint& checkPoint)
-{
-    const auto& data = checkPoint.schematicImage()->imageData();
-    QByteArray bytes(reinterpret_cast<const char*>(data.data()), int(data.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "PNG");
-    const QSize declared = reader.size();
-    if (!declared.isValid() || qint64(declared.width()) * declared.height() > kMaxThumbnailPixels)
-        return QPixmap();
-    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace
@@ -70,7 +43,10 @@ CheckZoneEditor::CheckZoneEditor(QWidget* parent)
 {
     m_ui->setupUi(this);
     QListWidget* list = m_ui->checkZoneListWidget;
-    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &CheckZoneEditor::showVisibleRows);
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_rows)
+            m_rows->showVisibleRows(m_currentRow);
+    });
     list->viewport()->installEventFilter(this);
     // Del in the list does what the delete button does, when it may; a row's
     // name field keeps Del for its text.
@@ -90,6 +66,13 @@ void CheckZoneEditor::init(vemi::MarloModel& store, std::shared_ptr<QCJobTemplat
 {
     m_store = &store;
     m_model = std::move(model);
+    m_rows = new CheckListRows(m_ui->checkZoneListWidget, m_model, this);
+    m_rows->setReadOnly(m_readOnly);
+    connect(m_rows, &CheckListRows::sgRename, this, &CheckZoneEditor::renameCheckPoint);
+    connect(m_rows, &CheckListRows::sgRowChosen, this, &CheckZoneEditor::selectRow);
+    // A name being typed is unsaved work: the template is marked at once, so
+    // that saving is offered, and the name follows when editing finishes.
+    connect(m_rows, &CheckListRows::sgNameEdited, this, &CheckZoneEditor::sgSetTemplateSavable);
     connect(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded, this,
             &CheckZoneEditor::onMeasurementConfigLoaded);
 }
@@ -97,6 +80,8 @@ void CheckZoneEditor::init(vemi::MarloModel& store, std::shared_ptr<QCJobTemplat
 void CheckZoneEditor::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
+    if (m_rows)
+        m_rows->setReadOnly(readOnly);
     if (m_model && m_model->jobTemplate())
         onMeasurementConfigLoaded();
 }
@@ -144,8 +129,8 @@ void CheckZoneEditor::publishCheckPoints()
 void CheckZoneEditor::commitPendingEdits()
 {
     // Only rows with widgets can hold a typed name.
-    for (QListWidgetItem* row : qAsConst(m_rowsWithWidgets)) {
-        const CheckPointCouplet* couplet = coupletOf(row);
+    for (QListWidgetItem* row : m_rows->rowsWithWidgets()) {
+        const CheckPointCouplet* couplet = m_rows->coupletOf(row);
         for (int part = 1; couplet && part <= 2; ++part) {
             if (CheckZoneListItem* item = couplet->item(part))
                 item->commitName();
@@ -164,7 +149,7 @@ bool CheckZoneEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // A taller list shows more rows.
     if (watched == m_ui->checkZoneListWidget->viewport() && event->type() == QEvent::Resize)
-        showVisibleRows();
+        m_rows->showVisibleRows(m_currentRow);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -193,11 +178,11 @@ void CheckZoneEditor::on_addCheckZoneButton_clicked()
     });
     QListWidget* list = m_ui->checkZoneListWidget;
     const int entry = int(m_model->jobTemplate()->checkListItems().size()) - 1;
-    QListWidgetItem* row = appendRow({cpIndex, 1, false, QString(), entry});
+    QListWidgetItem* row = m_rows->appendRow({cpIndex, 1, false, QString(), entry});
     list->clearSelection();
     list->setCurrentItem(row);
     // The new row is in view now; its name takes the keyboard.
-    rowWidget(row)->item(1)->focusName();
+    m_rows->widgetOf(row)->item(1)->focusName();
     selectRow(row);
     on_checkZonePropertiesButton_clicked();
 }
@@ -208,7 +193,7 @@ void CheckZoneEditor::on_deleteCheckZoneButton_clicked()
     const int row = m_currentRow ? m_ui->checkZoneListWidget->row(m_currentRow) : -1;
     if (row < 0)
         return;
-    const RowShape removed = shapeOf(m_currentRow);
+    const CheckListRows::Shape removed = m_rows->shapeOf(m_currentRow);
     const QString name = QString::fromStdString(m_model->checkPointAt(removed.number)->name());
     m_model->removeCheckListItem(row);
     rebuild();
@@ -278,8 +263,8 @@ void CheckZoneEditor::on_coupleCheckPointsButton_clicked()
         return;
     // The couple stands where its first member stood; the rows in between
     // move one place down.
-    const int first = std::min(shapeOf(rows[0]).number, shapeOf(rows[1]).number);
-    const int second = std::max(shapeOf(rows[0]).number, shapeOf(rows[1]).number);
+    const int first = std::min(m_rows->shapeOf(rows[0]).number, m_rows->shapeOf(rows[1]).number);
+    const int second = std::max(m_rows->shapeOf(rows[0]).number, m_rows->shapeOf(rows[1]).number);
     const int coupleRow = std::min(list->row(rows[0]), list->row(rows[1]));
     m_model->coupleCheckPoints(first, second, nextCoupleLetter().toStdString());
     rebuild();
@@ -289,7 +274,7 @@ void CheckZoneEditor::on_coupleCheckPointsButton_clicked()
 
 void CheckZoneEditor::on_deCoupleCheckPointsButton_clicked()
 {
-    if (!m_currentRow || !shapeOf(m_currentRow).coupled)
+    if (!m_currentRow || !m_rows->shapeOf(m_currentRow).coupled)
         return;
     m_model->decoupleCheckPoints(m_ui->checkZoneListWidget->row(m_currentRow));
     rebuild();
@@ -297,7 +282,7 @@ void CheckZoneEditor::on_deCoupleCheckPointsButton_clicked()
 
 void CheckZoneEditor::on_swapCoupledCheckPoints_clicked()
 {
-    if (!m_currentRow || !shapeOf(m_currentRow).coupled)
+    if (!m_currentRow || !m_rows->shapeOf(m_currentRow).coupled)
         return;
     QListWidget* list = m_ui->checkZoneListWidget;
     const int row = list->row(m_currentRow);
@@ -313,8 +298,8 @@ void CheckZoneEditor::selectRow(QListWidgetItem* item)
     m_currentRow = item;
     m_selectedPart = 0;
     if (item) {
-        const CheckPointCouplet* couplet = rowWidget(item);
-        if (shapeOf(item).members == 2 && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
+        const CheckPointCouplet* couplet = m_rows->widgetOf(item);
+        if (m_rows->shapeOf(item).members == 2 && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
             m_selectedPart = 1;
     }
     showSelectedPart();
@@ -323,7 +308,7 @@ void CheckZoneEditor::selectRow(QListWidgetItem* item)
 
 void CheckZoneEditor::showSelectedPart()
 {
-    const CheckPointCouplet* couplet = coupletOf(m_currentRow);
+    const CheckPointCouplet* couplet = m_rows->coupletOf(m_currentRow);
     CheckZoneListItem* selected = couplet ? couplet->item(m_selectedPart + 1) : nullptr;
     if (m_selectedItem && m_selectedItem != selected)
         m_selectedItem->setSelected(false);
@@ -336,7 +321,7 @@ void CheckZoneEditor::updateButtons(bool enabled)
 {
     enabled = enabled && !m_readOnly;
     if (m_currentRow) {
-        const bool coupled = shapeOf(m_currentRow).coupled;
+        const bool coupled = m_rows->shapeOf(m_currentRow).coupled;
         m_ui->coupleCheckPointsButton->setEnabled(enabled && selectionCanBeCoupled());
         m_ui->deCoupleCheckPointsButton->setEnabled(enabled && coupled);
         m_ui->swapCoupledCheckPoints->setEnabled(enabled && coupled);
@@ -352,7 +337,7 @@ void CheckZoneEditor::updateButtons(bool enabled)
 bool CheckZoneEditor::selectionCanBeCoupled() const
 {
     const QList<QListWidgetItem*> rows = m_ui->checkZoneListWidget->selectedItems();
-    return rows.size() == 2 && !shapeOf(rows[0]).coupled && !shapeOf(rows[1]).coupled;
+    return rows.size() == 2 && !m_rows->shapeOf(rows[0]).coupled && !m_rows->shapeOf(rows[1]).coupled;
 }
 
 void CheckZoneEditor::rebuild()
@@ -361,10 +346,10 @@ void CheckZoneEditor::rebuild()
     m_currentRow = nullptr;
     m_selectedItem = nullptr;
     QListWidget* list = m_ui->checkZoneListWidget;
-    deleteRowWidgets();
+    m_rows->deleteWidgets();
     emit sgRefreshCheckPointLayer();
 
-    std::vector<RowShape> shapes;
+    std::vector<CheckListRows::Shape> shapes;
     int coupleOrdinal = 1;
     int cpIndex = 0;
     int entryIndex = -1;
@@ -386,7 +371,7 @@ void CheckZoneEditor::rebuild()
         }
     }
     emit sgCheckPointLayerPublished();
-    setRows(std::move(shapes));
+    m_rows->setRows(std::move(shapes));
     // No row is chosen until the user clicks one, and a stray selection would
     // be coupled with the next click.
     list->clearSelection();
@@ -396,170 +381,13 @@ void CheckZoneEditor::rebuild()
                             m_ui->checkZonePropertiesButton})
         button->setEnabled(false);
     // The rows in view stay where they were.
-    showVisibleRows();
-}
-
-void CheckZoneEditor::setRows(std::vector<RowShape> shapes)
-{
-    // The list rows are kept and only their heights follow the new shapes:
-    // a long list made anew after every operation costs the time of all its
-    // rows.
-    QListWidget* list = m_ui->checkZoneListWidget;
-    const int wanted = int(shapes.size());
-    while (list->count() > wanted)
-        delete list->item(list->count() - 1);
-    for (int row = 0; row < list->count(); ++row) {
-        if (m_rows[size_t(row)].coupled != shapes[size_t(row)].coupled)
-            list->item(row)->setSizeHint(shapes[size_t(row)].coupled ? kCoupleRowSize : kSingleRowSize);
-    }
-    for (int row = list->count(); row < wanted; ++row) {
-        auto* item = new QListWidgetItem;
-        item->setSizeHint(shapes[size_t(row)].coupled ? kCoupleRowSize : kSingleRowSize);
-        list->addItem(item);
-    }
-    m_rows = std::move(shapes);
-}
-
-void CheckZoneEditor::deleteRowWidgets()
-{
-    for (QListWidgetItem* row : qAsConst(m_rowsWithWidgets))
-        deleteRowWidget(row);
-    m_rowsWithWidgets.clear();
-}
-
-void CheckZoneEditor::deleteRowWidget(QListWidgetItem* row)
-{
-    // The widget goes at once, and an item whose name is still being edited
-    // must not rename by an index of the old list as it goes.
-    CheckPointCouplet* couplet = coupletOf(row);
-    if (!couplet)
-        return;
-    for (int part = 1; part <= 2; ++part) {
-        if (CheckZoneListItem* item = couplet->item(part))
-            item->disconnect(this);
-    }
-    // The view forgets the widget first: it keeps row widgets by plain pointer.
-    m_ui->checkZoneListWidget->removeItemWidget(row);
-    delete couplet;
-}
-
-QListWidgetItem* CheckZoneEditor::appendRow(const RowShape& shape)
-{
-    auto* row = new QListWidgetItem;
-    row->setSizeHint(shape.coupled ? kCoupleRowSize : kSingleRowSize);
-    m_rows.push_back(shape);
-    m_ui->checkZoneListWidget->addItem(row);
-    return row;
-}
-
-const CheckZoneEditor::RowShape& CheckZoneEditor::shapeOf(const QListWidgetItem* row) const
-{
-    return m_rows.at(size_t(m_ui->checkZoneListWidget->row(row)));
+    m_rows->showVisibleRows(m_currentRow);
 }
 
 void CheckZoneEditor::publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId)
 {
-    if (hasAreaImage(checkPoint))
+    if (CheckListRows::hasAreaImage(checkPoint))
         emit sgAddCheckpointToSchematic(cpIndex, coupletId, areaOf(checkPoint));
-}
-
-void CheckZoneEditor::showVisibleRows()
-{
-    QListWidget* list = m_ui->checkZoneListWidget;
-    if (list->count() == 0)
-        return;
-    // The view lays its rows out when first asked where one is; a row's place
-    // read before that is the place of a row at the top of the list, and
-    // every row above the view would get a widget.
-    list->visualItemRect(list->item(0));
-    const int bottom = list->viewport()->rect().bottom();
-    int first = 0;
-    for (int end = list->count(); first < end;) {
-        const int middle = (first + end) / 2;
-        if (list->visualItemRect(list->item(middle)).bottom() < 0)
-            first = middle + 1;
-        else
-            end = middle;
-    }
-    const int top = std::max(0, first - 1);
-    int last = top;
-    while (last + 1 < list->count() && list->visualItemRect(list->item(last)).top() <= bottom)
-        ++last;
-    // Places first, widgets afterwards: a new row widget makes the view lay
-    // out all rows again before it tells the next place.
-    for (int row = top; row <= last; ++row)
-        rowWidget(list->item(row));
-    deleteRowWidgetsOutside(top, last);
-}
-
-void CheckZoneEditor::deleteRowWidgetsOutside(int top, int last)
-{
-    // Rows scrolled away give their widgets back, so that scrolling through
-    // a long list does not make and keep a widget for every row. The row the
-    // buttons act on, and one whose name is being typed, keep theirs.
-    QListWidget* list = m_ui->checkZoneListWidget;
-    const QWidget* focus = QApplication::focusWidget();
-    for (auto it = m_rowsWithWidgets.begin(); it != m_rowsWithWidgets.end();) {
-        const int row = list->row(*it);
-        const CheckPointCouplet* couplet = coupletOf(*it);
-        const bool keep = (row >= top && row <= last) || *it == m_currentRow
-            || (focus && couplet && couplet->isAncestorOf(focus));
-        if (keep) {
-            ++it;
-        } else {
-            deleteRowWidget(*it);
-            it = m_rowsWithWidgets.erase(it);
-        }
-    }
-}
-
-CheckPointCouplet* CheckZoneEditor::rowWidget(QListWidgetItem* row)
-{
-    if (CheckPointCouplet* existing = coupletOf(row))
-        return existing;
-    const RowShape& shape = shapeOf(row);
-    // The row's own entry, not a walk of the whole check list by checkpoint index.
-    std::vector<std::shared_ptr<vemi::CheckPoint>> members;
-    const auto entries = m_model->jobTemplate()->checkListItems();
-    if (shape.entry >= 0 && size_t(shape.entry) < entries.size()) {
-        const auto& entry = entries[size_t(shape.entry)];
-        if (const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(entry))
-            members = couple->checkPoints();
-        else if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(entry))
-            members = {checkPoint};
-    }
-    auto* couplet = new CheckPointCouplet(this);
-    if (shape.members >= 1)
-        couplet->setFirstItem(makeItem(row, shape.number, members.size() > 0 ? members[0] : nullptr));
-    if (shape.members >= 2)
-        couplet->setSecondItem(makeItem(row, shape.number + 1, members.size() > 1 ? members[1] : nullptr));
-    if (shape.coupled)
-        couplet->setCoupled(true, shape.letter);
-    // Widgets are made anew after every operation, so the row is the entry's.
-    couplet->setCheckListIndex(shape.entry);
-    m_ui->checkZoneListWidget->setItemWidget(row, couplet);
-    m_rowsWithWidgets.insert(row);
-    return couplet;
-}
-
-CheckZoneListItem* CheckZoneEditor::makeItem(QListWidgetItem* row, int cpIndex,
-                                             const std::shared_ptr<vemi::CheckPoint>& checkPoint)
-{
-    auto* item = new CheckZoneListItem;
-    item->setNumber(cpIndex);
-    item->setListItem(row);
-    item->setNameReadOnly(m_readOnly);
-    if (checkPoint) {
-        item->setName(QString::fromStdString(checkPoint->name()));
-        if (hasAreaImage(*checkPoint))
-            item->setThumbnail(thumbnailOf(*checkPoint));
-    }
-    connect(item, &CheckZoneListItem::sgSetListItemText, this, &CheckZoneEditor::renameCheckPoint);
-    connect(item, &CheckZoneListItem::sgSetListItemSelected, this, &CheckZoneEditor::selectRow);
-    // A name being typed is unsaved work: the template is marked at once, so
-    // that saving is offered, and the name follows when editing finishes.
-    connect(item, &CheckZoneListItem::sgListItemTextEdited, this, &CheckZoneEditor::sgSetTemplateSavable);
-    return item;
 }
 
 QString CheckZoneEditor::nextCoupleLetter()
@@ -600,21 +428,16 @@ void CheckZoneEditor::renameCheckPoint(int cpIndex, const QString& name)
     m_model->renameCheckPoint(cpIndex, name);
 }
 
-CheckPointCouplet* CheckZoneEditor::coupletOf(QListWidgetItem* row) const
-{
-    return row ? qobject_cast<CheckPointCouplet*>(m_ui->checkZoneListWidget->itemWidget(row)) : nullptr;
-}
-
 int CheckZoneEditor::selectedCheckPointIndex() const
 {
-    if (!m_currentRow || m_selectedPart >= shapeOf(m_currentRow).members)
+    if (!m_currentRow || m_selectedPart >= m_rows->shapeOf(m_currentRow).members)
         return -1;
-    return shapeOf(m_currentRow).number + m_selectedPart;
+    return m_rows->shapeOf(m_currentRow).number + m_selectedPart;
 }
 
 CheckZoneListItem* CheckZoneEditor::selectedPartItem()
 {
     if (selectedCheckPointIndex() < 0)
         return nullptr;
-    return rowWidget(m_currentRow)->item(m_selectedPart + 1);
+    return m_rows->widgetOf(m_currentRow)->item(m_selectedPart + 1);
 }

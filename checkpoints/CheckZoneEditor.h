@@ -3,13 +3,14 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
-#include <QSet>
+
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class CheckListRows;
 class CheckPointCouplet;
 class CheckZoneListItem;
 class QCJobTemplateModel;
@@ -93,39 +94,12 @@ private:
     void showSelectedPart();
     void updateButtons(bool enabled);
     bool selectionCanBeCoupled() const;
-    // What one row shows: members checkpoints from the checkpoint index
-    // number on, the letter of a couple, and the row's check-list entry.
-    struct RowShape
-    {
-        int number;
-        int members;
-        bool coupled;
-        QString letter;
-        int entry;
-    };
-
     void rebuild();
-    // Makes the list show these rows, keeping the rows it has.
-    void setRows(std::vector<RowShape> shapes);
-    // Only rows that came into view have widgets; all of them go.
-    void deleteRowWidgets();
-    void deleteRowWidget(QListWidgetItem* row);
-    void deleteRowWidgetsOutside(int top, int last);
-    QListWidgetItem* appendRow(const RowShape& shape);
-    const RowShape& shapeOf(const QListWidgetItem* row) const;
     // Emits the checkpoint's area for the overlay when it has an area image.
     void publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId);
-    // Gives the rows in view (and one beyond either end) their widgets and
-    // takes them from the other rows.
-    void showVisibleRows();
-    // The row's widget, made from the row and the template when it has none yet.
-    CheckPointCouplet* rowWidget(QListWidgetItem* row);
-    // checkPoint may be null.
-    CheckZoneListItem* makeItem(QListWidgetItem* row, int cpIndex, const std::shared_ptr<vemi::CheckPoint>& checkPoint);
     QString nextCoupleLetter();
     void moveCurrentRow(int direction);
     void renameCheckPoint(int cpIndex, const QString& name);
-    CheckPointCouplet* coupletOf(QListWidgetItem* row) const;
     // The checkpoint index the buttons act on; -1 when no member is selected.
     int selectedCheckPointIndex() const;
     // The item of the selected member, its row's widget made if need be; may be null.
@@ -139,6 +113,5 @@ private:
     QPointer<CheckZoneListItem> m_selectedItem;
     QStringList m_usedLetters;
     bool m_readOnly = false;
-    std::vector<RowShape> m_rows; // one per list row, in the same order
-    QSet<QListWidgetItem*> m_rowsWithWidgets; // owned by the list widget
+    CheckListRows* m_rows = nullptr; // child; from init() on
 };
