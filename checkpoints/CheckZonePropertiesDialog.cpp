@@ -1,9 +1,9 @@
 #include "checkpoints/CheckZonePropertiesDialog.h"
 #include "ui_CheckZonePropertiesDialog.h"
 
-#include "detail/ObjectPicker.h"
-#include "detail/PropertyList.h"
-#include "detail/StandardIcon.h"
+#include "common/ObjectPicker.h"
+#include "common/PropertyList.h"
+#include "common/StandardIcon.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/PropertyLibrary.h"
 #include "host/domain/Standard.h"
@@ -14,7 +14,7 @@
 #include "host/widgets/ImageRepository.h"
 #include "host/widgets/SelectedPath.h"
 #include "model/QCJobTemplateModel.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QEvent>
 #include <QMessageBox>

@@ -20,7 +20,7 @@
 #include "host/store/UpdateObject.h"
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "model/QCJobTemplateModel.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "detail/SchematicImageDecoder.h"
 #include "host/domain/SchematicImage.h"
 #include "model/QCJobTemplateModel.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "detail/TemplateLists.h"
 
-#include "detail/ObjectPicker.h"
-#include "detail/PropertyList.h"
-#include "detail/StandardIcon.h"
+#include "common/ObjectPicker.h"
+#include "common/PropertyList.h"
+#include "common/StandardIcon.h"
 #include "host/client/GeneralSettings.h"
 #include "host/client/ToleranceFactory.h"
 #include "host/domain/AppearanceValues.h"
@@ -22,7 +22,7 @@
 #include "host/widgets/SelectedPath.h"
 #include "host/widgets/TagDisplayWidget.h"
 #include "model/QCJobTemplateModel.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

@@ -12,7 +12,7 @@
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderBrowserWidget.h"
 #include "measurement/MeasurementConfigurationWidget.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QEvent>
 #include <QMessageBox>

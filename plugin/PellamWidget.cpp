@@ -2,7 +2,7 @@
 
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 #include "host/domain/QCJobTemplate.h"
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "model/QCJobTemplateModel.h"

@@ -15,7 +15,7 @@
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
 #include "model/QCJobTemplateModel.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

@@ -17,7 +17,7 @@
 #include "host/widgets/FolderBrowserWidget.h"
 #include "host/widgets/FolderCommands.h"
 #include "measurement/MeasurementConfigurationDialog.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "detail/PropertyList.h"
+#include "common/PropertyList.h"
 
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"

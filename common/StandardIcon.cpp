@@ -1,4 +1,4 @@
-#include "detail/StandardIcon.h"
+#include "common/StandardIcon.h"
 
 #include "host/domain/RGBValue.h"
 #include "host/domain/Standard.h"

@@ -1,4 +1,4 @@
-#include "detail/ObjectPicker.h"
+#include "common/ObjectPicker.h"
 
 #include "host/domain/GlobalDirEntry.h"
 #include "host/store/EntryObjectFetch.h"
@@ -6,7 +6,7 @@
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/widgets/ObjectBrowserDialog.h"
 #include "host/widgets/SelectedPath.h"
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 #include <QSettings>
 

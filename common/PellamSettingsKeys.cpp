@@ -1,4 +1,4 @@
-#include "plugin/PellamSettingsKeys.h"
+#include "common/PellamSettingsKeys.h"
 
 namespace vemi {
 namespace PellamKeys {
