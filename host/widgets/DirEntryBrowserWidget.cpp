@@ -4,6 +4,8 @@
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderCommands.h"
+#include "host/widgets/SaveConflicts.h"
+#include "host/widgets/UnsavedWork.h"
 #include "host/widgets/ObjectTypeNames.h"
 #include "host/widgets/TreePickerDialog.h"
 #include "host/widgets/UserAsker.h"
@@ -149,10 +151,17 @@ void DirEntryBrowserWidget::initialize(DirEntryTreeModel* model, DirEntryBrowser
             m_callbacks->namedObjectSaved(object);
     });
     connect(m_model, &DirEntryTreeModel::sgStoreChanged, this, &DirEntryBrowserWidget::refreshSoon);
+    m_conflicts = new SaveConflicts(m_model, m_folderCommands, this);
+    connect(m_conflicts, &SaveConflicts::sgError, this, &DirEntryBrowserWidget::showError);
+    connect(m_conflicts, &SaveConflicts::sgReloaded, this, &DirEntryBrowserWidget::onTreeSelectionChanged);
+    connect(m_conflicts, &SaveConflicts::sgSaved, this, [this] {
+        rememberSelection();
+        updateActions();
+    });
     // Queued: the question is not asked inside the save's answer.
-    connect(m_model, &DirEntryTreeModel::sgSaveConflict, this, &DirEntryBrowserWidget::resolveSaveConflict,
+    connect(m_model, &DirEntryTreeModel::sgSaveConflict, m_conflicts, &SaveConflicts::resolveSaveConflict,
             Qt::QueuedConnection);
-    connect(m_model, &DirEntryTreeModel::sgDeletedElsewhere, this, &DirEntryBrowserWidget::resolveDeletedElsewhere,
+    connect(m_model, &DirEntryTreeModel::sgDeletedElsewhere, m_conflicts, &SaveConflicts::resolveDeletedElsewhere,
             Qt::QueuedConnection);
     // Every reload rebuilds the nodes; the view keeps its open folders and selection.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DirEntryBrowserWidget::keepViewState);
@@ -433,175 +442,14 @@ void DirEntryBrowserWidget::saveCurrentObject()
     });
 }
 
-void DirEntryBrowserWidget::resolveSaveConflict(quint64 serial, const QString& message)
-{
-    auto* node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
-    if (!node || !node->object()) {
-        showError(message);
-        return;
-    }
-    const QString question = message + QStringLiteral("\n\n")
-        + tr("Save your edit as a copy beside it, or reload the stored version and drop your edit? "
-             "Cancel keeps your edit open, unsaved.");
-    const std::optional<int> choice = m_folderCommands->asker()->choose(
-        this, tr("Changed elsewhere"), question, {tr("Save as &Copy"), tr("&Reload")}, 0);
-    if (!choice)
-        return;
-    if (*choice == 1) {
-        reloadStored(serial);
-        return;
-    }
-    // The stored version is read again only once the copy is safe.
-    m_model->saveCopy(node, [this, self = QPointer<DirEntryBrowserWidget>(this), serial](bool saved) {
-        if (self && saved)
-            reloadStored(serial);
-    });
-}
-
-void DirEntryBrowserWidget::reloadStored(quint64 serial)
-{
-    if (auto* node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial))) {
-        m_model->discardObject(node);
-        onTreeSelectionChanged();
-    }
-}
-
-void DirEntryBrowserWidget::resolveDeletedElsewhere(quint64 serial, const QString& message)
-{
-    auto* node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
-    if (!node || !node->object() || !node->isModified() || m_askingAboutDeleted.count(serial))
-        return;
-    m_askingAboutDeleted.insert(serial);
-    const QString singular = ObjectTypeNames::singular(m_model->objectType());
-    const QString question = message + QStringLiteral("\n\n")
-        + tr("Save your edit as a new %1, or discard it? Cancel keeps your edit open, unsaved.").arg(singular);
-    const std::optional<int> choice = m_folderCommands->asker()->choose(
-        this, tr("Deleted elsewhere"), question, {tr("Save as &New %1").arg(singular), tr("&Discard")}, 0);
-    m_askingAboutDeleted.erase(serial);
-    // The tree may have changed while the question was open.
-    node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
-    if (!choice || !node || !node->object())
-        return;
-    if (*choice == 1) {
-        m_model->discardDeleted(node);
-        return;
-    }
-    m_model->saveAsNew(node, [this, self = QPointer<DirEntryBrowserWidget>(this)](bool) {
-        if (!self)
-            return;
-        rememberSelection();
-        updateActions();
-    });
-}
-
-void DirEntryBrowserWidget::askAboutDeletedWork(const std::vector<quint64>& changedSerials)
-{
-    for (quint64 serial : changedSerials) {
-        auto* node = dynamic_cast<DirEntryNode*>(m_model->findBySerial(serial));
-        if (!node || node->isSaved() || !node->object() || !node->isModified())
-            continue;
-        const QString message = tr("\"%1\" was deleted elsewhere, in another window or program, since it was opened.")
-                                    .arg(node->displayName());
-        QMetaObject::invokeMethod(this, [this, serial, message] { resolveDeletedElsewhere(serial, message); },
-                                  Qt::QueuedConnection);
-    }
-}
-
-bool DirEntryBrowserWidget::saveAndWait(const std::vector<Node*>& nodes)
-{
-    struct Progress
-    {
-        int pending = 0;
-        bool allSaved = true;
-        QEventLoop loop;
-    };
-    // Shared with the callbacks, which may come after this function returned
-    // (when the application quits the local event loop early).
-    auto progress = std::make_shared<Progress>();
-    progress->pending = int(nodes.size());
-    for (Node* node : nodes) {
-        m_model->saveObject(static_cast<DirEntryNode*>(node), [progress](bool ok) {
-            progress->allSaved = progress->allSaved && ok;
-            if (--progress->pending == 0)
-                progress->loop.quit();
-        });
-    }
-    // A local event loop keeps the window painting while the store writes;
-    // user input waits, so that nothing is edited, deleted or closed meanwhile.
-    if (progress->pending > 0)
-        progress->loop.exec(QEventLoop::ExcludeUserInputEvents);
-    updateActions();
-    return progress->pending == 0 && progress->allSaved;
-}
-
-std::vector<Node*> DirEntryBrowserWidget::unsavedNodes() const
-{
-    std::vector<Node*> unsaved;
-    for (Node* node : m_model->descendants(m_model->root())) {
-        if (!node->isFolder() && node->isModified() && node->object())
-            unsaved.push_back(node);
-    }
-    return unsaved;
-}
-
 bool DirEntryBrowserWidget::mayClose()
 {
     if (!m_model)
         return true;
     commitPendingEdits();
-    const std::vector<Node*> unsaved = unsavedNodes();
-    if (unsaved.empty())
-        return true;
-    QStringList names;
-    for (const Node* node : unsaved)
-        names << node->displayName();
-    // A read-only store cannot take the changes: the user may only lose them or stay.
-    const QString question = m_writable ? unsavedChangesQuestion(m_model->objectType(), names)
-                                        : unsavableChangesQuestion(m_model->objectType(), names);
-    QMessageBox box(QMessageBox::Question, tr("Unsaved changes"), question,
-                    m_writable ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
-                               : QMessageBox::Discard | QMessageBox::Cancel,
-                    this);
-    if (m_writable)
-        box.button(QMessageBox::Save)->setText(tr("&Save"));
-    box.button(QMessageBox::Discard)->setText(tr("&Discard"));
-    box.button(QMessageBox::Cancel)->setText(tr("&Cancel"));
-    box.setDefaultButton(m_writable ? QMessageBox::Save : QMessageBox::Cancel);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Discard)
-        return true;
-    if (answer != QMessageBox::Save)
-        return false;
-    return saveAndWait(unsavedNodes());
-}
-
-QString DirEntryBrowserWidget::unsavedChangesQuestion(const std::string& typeId, const QStringList& names)
-{
-    const QString question = names.size() == 1
-        ? tr("This %1 has unsaved changes. Save it before closing?").arg(ObjectTypeNames::singular(typeId))
-        : tr("These %1 %2 have unsaved changes. Save them before closing?")
-              .arg(names.size())
-              .arg(ObjectTypeNames::plural(typeId));
-    return question + nameList(names);
-}
-
-QString DirEntryBrowserWidget::unsavableChangesQuestion(const std::string& typeId, const QStringList& names)
-{
-    const QString question = names.size() == 1
-        ? tr("This %1 has changes that cannot be saved, because the store is read-only. Close and lose them?")
-              .arg(ObjectTypeNames::singular(typeId))
-        : tr("These %1 %2 have changes that cannot be saved, because the store is read-only. Close and lose them?")
-              .arg(names.size())
-              .arg(ObjectTypeNames::plural(typeId));
-    return question + nameList(names);
-}
-
-QString DirEntryBrowserWidget::nameList(const QStringList& names)
-{
-    QStringList lines;
-    for (const QString& name : names)
-        lines << QStringLiteral("  • ") + name;
-    return QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    const bool mayClose = UnsavedWork(*m_model).mayClose(this, m_writable);
+    updateActions();
+    return mayClose;
 }
 
 void DirEntryBrowserWidget::refresh()
@@ -619,7 +467,7 @@ void DirEntryBrowserWidget::refresh()
     m_model->load([this, self = QPointer<DirEntryBrowserWidget>(this), changedHere](bool ok) {
         if (!self || !ok)
             return;
-        askAboutDeletedWork(changedHere);
+        m_conflicts->askAboutDeletedWork(changedHere);
         const auto nodes = selectedNodes();
         const bool dropped = std::any_of(nodes.begin(), nodes.end(), [](Node* node) {
             auto* entry = dynamic_cast<DirEntryNode*>(node);

@@ -26,6 +26,7 @@ namespace vemi {
 class DirEntryBrowserInterface;
 class DirEntryTreeModel;
 class FolderCommands;
+class SaveConflicts;
 class NamedObject;
 
 // A folder tree of stored objects of one type with the actions to create,
@@ -72,11 +73,6 @@ public:
     // Asks Save / Discard / Cancel when objects are unsaved; true when the
     // browser may close (everything saved or the user chose to discard).
     bool mayClose();
-    // The question mayClose() asks about the objects named (one or several)
-    // of the type typeId.
-    static QString unsavedChangesQuestion(const std::string& typeId, const QStringList& names);
-    // The same when the store is read-only and the changes can only be lost.
-    static QString unsavableChangesQuestion(const std::string& typeId, const QStringList& names);
 
     DirEntryTreeModel* treeModel() const { return m_model; }
     // Selects node and hands its object on to the client, also when the node
@@ -105,7 +101,6 @@ signals:
     void sgFirstLoadDone();
 
 private:
-    static QString nameList(const QStringList& names);
     void createActions();
     void keepNamesReadable();
     void keepViewState();
@@ -125,25 +120,12 @@ private:
     void showError(const QString& message);
     // What the client's fields hold goes into its object before the browser acts on it.
     void commitPendingEdits();
-    // Another save came between opening the object and saving it: the user
-    // saves the edit as a copy, reloads the stored version, or keeps editing.
-    void resolveSaveConflict(quint64 serial, const QString& message);
-    void reloadStored(quint64 serial);
-    // The object, stored before, was deleted elsewhere while it was edited
-    // here: the user saves the edit as a new object, discards it, or keeps
-    // editing. Asked once at a time for each node.
-    void resolveDeletedElsewhere(quint64 serial, const QString& message);
-    // Each node that was stored and changed here and that the store no
-    // longer lists: the question above is put for it.
-    void askAboutDeletedWork(const std::vector<quint64>& changedSerials);
     void refreshSoon();
     void showContextMenu(const QPoint& position);
 
     void createNewObject();
     void openObject();
     void saveCurrentObject();
-    bool saveAndWait(const std::vector<BaseObjectTreeModel::Node*>& nodes);
-    std::vector<BaseObjectTreeModel::Node*> unsavedNodes() const;
     void createFolder();
     void renameCurrent();
     void moveSelection();
@@ -154,10 +136,10 @@ private:
     QLabel* m_title;
     QTreeView* m_tree;
     FolderCommands* m_folderCommands;
+    SaveConflicts* m_conflicts = nullptr; // child; from initialize() on
     SelectionMemory m_selectionMemory;
     ExpandedFolders m_expandedFolders;
     std::vector<std::string> m_keptSelection; // across a reload of the tree
-    std::set<quint64> m_askingAboutDeleted;    // serials with that question open
     // The last selection emitted: each node's serial and object.
     std::optional<std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>> m_handedOn;
     QAction* m_actionNew = nullptr;
