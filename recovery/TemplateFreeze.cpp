@@ -42,7 +42,7 @@ std::shared_ptr<CheckPoint> copyOf(const std::shared_ptr<CheckPoint>& checkPoint
 {
     if (!checkPoint)
         return nullptr;
-    auto copy = std::make_shared<CheckPoint>();
+    auto copy = std::make_shared<CheckPoint>(CheckPoint::Bare());
     copyNamed(*checkPoint, *copy);
     copy->setPosition(checkPoint->position());
     copy->setSize(checkPoint->size());
@@ -74,7 +74,7 @@ std::shared_ptr<CheckListItem> copyOf(const std::shared_ptr<CheckListItem>& item
 
 std::shared_ptr<QCJobTemplate> TemplateFreeze::of(const QCJobTemplate& jobTemplate)
 {
-    auto copy = std::make_shared<QCJobTemplate>();
+    auto copy = std::make_shared<QCJobTemplate>(QCJobTemplate::Bare());
     copyNamed(jobTemplate, *copy);
     std::vector<std::shared_ptr<CheckListItem>> items;
     items.reserve(jobTemplate.checkListItems().size());

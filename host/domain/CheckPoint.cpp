@@ -15,6 +15,10 @@ CheckPoint::CheckPoint()
 {
 }
 
+CheckPoint::CheckPoint(Bare)
+{
+}
+
 const std::string& CheckPoint::typeId()
 {
     static const std::string id = "vemi.CheckPoint";

@@ -17,6 +17,9 @@ class CheckPoint : public CheckListItem
 {
 public:
     CheckPoint();
+    // Without the empty image, position and size, for a copy that sets its own.
+    struct Bare {};
+    explicit CheckPoint(Bare);
 
     static const std::string& typeId();
     std::string objectTypeId() const override;

@@ -19,6 +19,10 @@ QCJobTemplate::QCJobTemplate()
 {
 }
 
+QCJobTemplate::QCJobTemplate(Bare)
+{
+}
+
 const std::string& QCJobTemplate::typeId()
 {
     static const std::string id = "vemi.QCJobTemplate";

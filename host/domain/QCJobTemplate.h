@@ -24,6 +24,9 @@ class QCJobTemplate : public NamedObject
 {
 public:
     QCJobTemplate();
+    // Without the empty schematic image, for a copy that sets its own.
+    struct Bare {};
+    explicit QCJobTemplate(Bare);
 
     static const std::string& typeId();
     std::string objectTypeId() const override;
