@@ -67,12 +67,3 @@ void TemplateHistory::markSaved(const std::shared_ptr<vemi::QCJobTemplate>& jobT
     if (QUndoStack* stack = stackOf(jobTemplate))
         stack->setClean();
 }
-
-void TemplateHistory::forget(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate)
-{
-    auto found = jobTemplate ? m_entries.find(jobTemplate.get()) : m_entries.end();
-    if (found == m_entries.end())
-        return;
-    deleteStack(found->second.stack);
-    m_entries.erase(found);
-}

@@ -34,8 +34,6 @@ public:
     void show(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate);
     // The template as it is now is what the store holds.
     void markSaved(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate);
-    // Ends the history of jobTemplate.
-    void forget(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate);
 
 signals:
     // Undo or redo reached the saved state (clean) or left it.
