@@ -142,6 +142,9 @@ void tst_StandardsImport::importsLibrary_data()
                  {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80", "3 White 95.19 -1.03 2.93"})
         << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue", "White"}
         << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80, 95.19, -1.03, 2.93};
+    QTest::newRow("the observer named by its year, 1931: imported as 2 degrees")
+        << cgats("ILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields, {"1 Red 42.43 51.05 28.62"})
+        << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62};
     QTest::newRow("Lab and spectra: the Lab columns count")
         << cgats("MEASUREMENT_CONDITION \"D65/10\"\n", "SAMPLE_NAME LAB_L LAB_A LAB_B SPECTRAL_NM400 SPECTRAL_NM700",
                  {"Green 54.38 -39.72 32.27 0.1 0.1", "Yellow 81.80 2.67 80.41 0.9 0.9"})
