@@ -4,6 +4,7 @@
 #include "colour/SpectralToLab.h"
 #include "host/domain/ColorimetricCondition.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,43 @@ std::vector<double> everyTenNm() // 380 … 730 nm, as instruments commonly repo
     return wavelengths;
 }
 
+// A coloured spectrum: a green bump on a dark base, sampled every 10 nm.
+double greenBump(double nm)
+{
+    return 0.05 + 0.8 * std::exp(-std::pow((nm - 540.0) / 40.0, 2.0));
+}
+
+// Lab of the spectrum sampled at wavelengths, worked out here step by step:
+// the samples interpolated linearly to the tables' 5 nm grid (the ends
+// carried outwards), weighted sums normalised to Y = 100, and CIE 1976 Lab.
+std::array<double, 3> labBySum(const std::vector<double>& wavelengths, const std::vector<double>& samples,
+                               const std::string& illuminantName, const std::string& observerName)
+{
+    const auto illuminant = *CieTables::illuminant(illuminantName);
+    const auto observer = *CieTables::observer(observerName);
+    double xyz[3] = {0, 0, 0};
+    double white[3] = {0, 0, 0};
+    for (int i = 0; i < CieTables::kCount; ++i) {
+        const double nm = CieTables::wavelength(i);
+        double r = nm <= wavelengths.front() ? samples.front() : samples.back();
+        for (size_t j = 1; j < wavelengths.size(); ++j) {
+            if (nm >= wavelengths[j - 1] && nm <= wavelengths[j]) {
+                const double t = (nm - wavelengths[j - 1]) / (wavelengths[j] - wavelengths[j - 1]);
+                r = samples[j - 1] + t * (samples[j] - samples[j - 1]);
+                break;
+            }
+        }
+        const double cmf[3] = {observer.x[size_t(i)], observer.y[size_t(i)], observer.z[size_t(i)]};
+        for (int c = 0; c < 3; ++c) {
+            xyz[c] += illuminant[size_t(i)] * cmf[c] * r;
+            white[c] += illuminant[size_t(i)] * cmf[c];
+        }
+    }
+    const auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    const double fx = f(xyz[0] / white[0]), fy = f(xyz[1] / white[1]), fz = f(xyz[2] / white[2]);
+    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
 } // namespace
 
 class tst_SpectralToLab : public QObject
@@ -30,6 +68,8 @@ private slots:
     void whitesMatchPublishedValues();
     void flatSpectraAreNeutral_data();
     void flatSpectraAreNeutral();
+    void colouredSpectrumMatchesAStepByStepSum_data();
+    void colouredSpectrumMatchesAStepByStepSum();
     void refusesWhatHasNoTable();
 };
 
@@ -102,6 +142,37 @@ void tst_SpectralToLab::flatSpectraAreNeutral()
     QVERIFY2(std::abs(lab[0] - L) < 1e-6, qPrintable(QString::number(lab[0], 'f', 6)));
     QVERIFY2(std::abs(lab[1]) < 1e-6 && std::abs(lab[2]) < 1e-6,
              qPrintable(QStringLiteral("%1 %2").arg(lab[1]).arg(lab[2])));
+}
+
+void tst_SpectralToLab::colouredSpectrumMatchesAStepByStepSum_data()
+{
+    QTest::addColumn<QString>("illuminant");
+    QTest::addColumn<QString>("observer");
+    QTest::newRow("D65/10") << "D65" << "10";
+    QTest::newRow("A/2") << "A" << "2";
+}
+
+// Flat spectra give the same Lab whatever the interpolation between samples
+// does; a coloured one sampled every 10 nm does not.
+void tst_SpectralToLab::colouredSpectrumMatchesAStepByStepSum()
+{
+    QFETCH(QString, illuminant);
+    QFETCH(QString, observer);
+    const std::vector<double> wavelengths = everyTenNm();
+    std::vector<double> samples;
+    for (double nm : wavelengths)
+        samples.push_back(greenBump(nm));
+    const auto converter =
+        SpectralToLab::create(ColorimetricCondition(illuminant.toStdString(), observer.toStdString()), wavelengths);
+    QVERIFY(converter);
+    const auto lab = converter->lab(samples.data());
+    const auto expected = labBySum(wavelengths, samples, illuminant.toStdString(), observer.toStdString());
+    const QString both = QStringLiteral("converter %1 %2 %3, sum %4 %5 %6")
+                             .arg(lab[0]).arg(lab[1]).arg(lab[2]).arg(expected[0]).arg(expected[1]).arg(expected[2]);
+    // A green, not a grey: the case where interpolation shows.
+    QVERIFY2(expected[1] < -20, qPrintable(both));
+    for (int c = 0; c < 3; ++c)
+        QVERIFY2(std::abs(lab[size_t(c)] - expected[size_t(c)]) < 0.05, qPrintable(both));
 }
 
 void tst_SpectralToLab::refusesWhatHasNoTable()
