@@ -50,9 +50,9 @@ std::shared_ptr<CheckPointCouple> couple(const std::string& letter, std::shared_
     return pair;
 }
 
-std::vector<unsigned char> pngBytes(const QColor& colour)
+std::vector<unsigned char> pngBytes(const QColor& colour, QSize size = QSize(20, 12))
 {
-    QImage image(20, 12, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -390,6 +390,8 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
     QTest::newRow("10 bytes") << 10 << false << false;
     QTest::newRow("11 bytes that are no picture") << 11 << true << false;
     QTest::newRow("a PNG picture") << -1 << true << true;
+    // Cut-outs are small: a stored one that declares more is not decoded.
+    QTest::newRow("a PNG of more pixels than a cut-out has") << -2 << true << false;
 }
 
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
@@ -400,7 +402,10 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
     auto first = checkPoint("P0");
     auto second = checkPoint("P1");
     const QRect area(30, 40, 20, 12);
-    giveArea(*second, imageBytes < 0 ? pngBytes(Qt::red) : std::vector<unsigned char>(size_t(imageBytes), 'x'),
+    giveArea(*second,
+             imageBytes == -2 ? pngBytes(Qt::red, QSize(4097, 4097))
+                 : imageBytes < 0 ? pngBytes(Qt::red)
+                                  : std::vector<unsigned char>(size_t(imageBytes), 'x'),
              area);
     QSignalSpy added(m_editor.get(), &CheckZoneEditor::sgAddCheckpointToSchematic);
 

@@ -216,6 +216,8 @@ private slots:
     void librariesStoreMemberIdsOnly();
     void malformedBytesThrow_data();
     void malformedBytesThrow();
+    void limitsAreKeptBeforeReading_data();
+    void limitsAreKeptBeforeReading();
     void snapshotIsUnaffectedByLaterEdits();
     void cloneSharesImageBytes();
 };
@@ -483,9 +485,6 @@ void tst_Domain::malformedBytesThrow_data()
         << withField(ColorStandardsLibrary(), "standardIds", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
     QTest::newRow("nested tag value with a wrong field")
         << withField(*jobTemplate, "tagValues", QCborArray{fieldMap(TagValue(), "value", 1.5)});
-    // Must fail cleanly rather than exhaust the stack.
-    QTest::newRow("arrays nested a thousand deep") << QByteArray(1000, '\x81') + QByteArray(1, '\x00');
-    QTest::newRow("byte string declaring a gigabyte") << QByteArray::fromHex("5b0000000040000000616263");
     QTest::newRow("image data holding a foreign tagged value")
         << withField(*makeImage("i"), "imageData", QCborValue(QCborTag(0x51434A42), 0));
 }
@@ -494,6 +493,34 @@ void tst_Domain::malformedBytesThrow()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY_EXCEPTION_THROWN(ObjectCodec::deserialize(bytes), DecodeError);
+}
+
+void tst_Domain::limitsAreKeptBeforeReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    // Decoding fails anyway a little later; the reason shows that the limit
+    // was kept first, before the stack or the memory was spent.
+    QTest::newRow("arrays nested a thousand deep")
+        << QByteArray(1000, '\x81') + QByteArray(1, '\x00') << "nested too deeply";
+    QTest::newRow("arrays nested a million deep")
+        << QByteArray(1'000'000, '\x81') + QByteArray(1, '\x00') << "nested too deeply";
+    QTest::newRow("byte string declaring a gigabyte")
+        << QByteArray::fromHex("5b0000000040000000616263") << "longer than the data";
+    QTest::newRow("text string declaring a gigabyte")
+        << QByteArray::fromHex("7b0000000040000000616263") << "longer than the data";
+}
+
+void tst_Domain::limitsAreKeptBeforeReading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    try {
+        ObjectCodec::deserialize(bytes);
+        QFAIL("decoded");
+    } catch (const DecodeError& error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(reason), error.what());
+    }
 }
 
 void tst_Domain::snapshotIsUnaffectedByLaterEdits()
