@@ -3,6 +3,7 @@
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "detail/SchematicPane.h"
+#include "detail/TemplateHeading.h"
 #include "detail/TemplateLists.h"
 
 #include "host/client/GeneralSettings.h"
@@ -100,7 +101,7 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     m_readOnlyNotice->setWordWrap(true);
     m_readOnlyNotice->hide();
     m_ui->upperLayout->insertWidget(0, m_readOnlyNotice);
-    m_ui->checkZoneGroupBox->installEventFilter(this);
+    m_heading = new TemplateHeading(m_ui->checkZoneGroupBox);
     // Typing that resumes after the field was left is an edit of its own.
     m_ui->descriptionEdit->installEventFilter(this);
 
@@ -124,7 +125,7 @@ void QCJobTemplateDetailWidget::reloadFromModel()
     const auto jobTemplate = m_model->jobTemplate();
     if (!jobTemplate)
         return;
-    showTemplateName(QString::fromStdString(jobTemplate->name()));
+    m_heading->show(QString::fromStdString(jobTemplate->name()));
     m_ui->enableRepeatCheckBox->setChecked(jobTemplate->enableRepeat());
 
     m_pane->showStored(jobTemplate->schematicImage().get());
@@ -145,14 +146,20 @@ void QCJobTemplateDetailWidget::reloadFromModel()
 
 void QCJobTemplateDetailWidget::showConfigurationName()
 {
-    m_ui->needMeasureConfigNotice->hide();
-    if (const auto configuration = m_model->jobTemplate()->measurementConfiguration()) {
-        m_ui->MeasConfigurationNameLabel->setText(QString::fromStdString(configuration->name()));
-    } else {
-        m_ui->MeasConfigurationNameLabel->setText(QString());
-        m_ui->needMeasureConfigNotice->show();
-        m_ui->tabWidget->setCurrentIndex(2);
+    const auto configuration = m_model->jobTemplate()->measurementConfiguration();
+    if (!configuration) {
+        showConfigurationMissing();
+        return;
     }
+    m_ui->needMeasureConfigNotice->hide();
+    m_ui->MeasConfigurationNameLabel->setText(QString::fromStdString(configuration->name()));
+}
+
+void QCJobTemplateDetailWidget::showConfigurationMissing()
+{
+    m_ui->MeasConfigurationNameLabel->setText(QString());
+    m_ui->needMeasureConfigNotice->show();
+    m_ui->tabWidget->setCurrentIndex(2);
 }
 
 void QCJobTemplateDetailWidget::showRestored(TemplateState::Parts parts)
@@ -208,50 +215,17 @@ void QCJobTemplateDetailWidget::setReadOnly(bool readOnly)
         reloadFromModel();
 }
 
-// The group box title carries the template's name; a long name is cut at the
-// pane's edge instead of widening the window, so the tool tip shows it whole.
-void QCJobTemplateDetailWidget::showTemplateName(const QString& name)
-{
-    m_templateName = name;
-    m_ui->checkZoneGroupBox->setToolTip(name);
-    fitTemplateHeading();
-}
-
-void QCJobTemplateDetailWidget::fitTemplateHeading()
-{
-    QGroupBox* box = m_ui->checkZoneGroupBox;
-    // The box's minimum is its title's width; that of its contents is kept instead.
-    box->setMinimumWidth(box->QWidget::minimumSizeHint().width());
-    // Until a template is shown the box keeps the form's own title.
-    if (!m_model->jobTemplate())
-        return;
-    const QString heading = tr("Checkpoints for: ") + m_templateName;
-    // A box not shown yet has no width of its own; it is cut when it shows.
-    if (!box->isVisible()) {
-        box->setTitle(heading);
-        return;
-    }
-    const QFontMetrics metrics(box->font());
-    // Room for the frame and the space that the style leaves beside the title.
-    const int room = std::max(0, box->width() - 4 * metrics.averageCharWidth());
-    box->setTitle(metrics.elidedText(heading, Qt::ElideRight, room));
-}
-
 bool QCJobTemplateDetailWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->descriptionEdit && event->type() == QEvent::FocusOut)
         m_model->endTyping();
-    if (watched == m_ui->checkZoneGroupBox
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show
-            || event->type() == QEvent::LayoutRequest))
-        fitTemplateHeading();
     return QWidget::eventFilter(watched, event);
 }
 
 void QCJobTemplateDetailWidget::refreshTemplateName()
 {
     if (const auto jobTemplate = m_model->jobTemplate())
-        showTemplateName(QString::fromStdString(jobTemplate->name()));
+        m_heading->show(QString::fromStdString(jobTemplate->name()));
 }
 
 void QCJobTemplateDetailWidget::commitPendingEdits()
@@ -387,16 +361,13 @@ void QCJobTemplateDetailWidget::on_addMeasurementConfigurationButton_clicked()
         return;
     const auto configuration = dialog.measurementConfiguration();
     if (!configuration) {
-        m_ui->MeasConfigurationNameLabel->setText(QString());
-        m_ui->needMeasureConfigNotice->show();
-        m_ui->tabWidget->setCurrentIndex(2);
+        showConfigurationMissing();
         return;
     }
     storeMeasurementConfiguration(configuration);
+    // The model announces the configuration, and its name shows.
     m_model->setMeasurementConfiguration(configuration);
-    m_ui->MeasConfigurationNameLabel->setText(QString::fromStdString(configuration->name()));
     emit sgJobTemplateWasModified(m_model->jobTemplate());
-    m_ui->needMeasureConfigNotice->hide();
 }
 
 void QCJobTemplateDetailWidget::storeMeasurementConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration)

@@ -28,6 +28,7 @@ class MarloModel;
 class MeasurementConfiguration;
 class QCJobTemplate;
 class SchematicPane;
+class TemplateHeading;
 class Response;
 
 // The editor of the job template that is open in the browser: description,
@@ -117,6 +118,8 @@ private:
     // Undo or redo put these parts of the template back: they are shown again.
     void showRestored(TemplateState::Parts parts);
     void showConfigurationName();
+    // The notice that the template needs a configuration, on its tab.
+    void showConfigurationMissing();
     void emitModified();
     void showTemplateSaveFailed(const QString& message);
     // The overlay: one numbered circle on a translucent rectangle per
@@ -125,10 +128,6 @@ private:
     void refreshCheckPointLayer();
     // The check list editor drew every checkpoint of a redraw.
     void finishCheckPointLayer();
-    void showTemplateName(const QString& name);
-    // Cuts the heading to the width of its box; the box's own minimum width
-    // stays that of its contents, so a long name cannot widen the window.
-    void fitTemplateHeading();
     // The editing controls that reloadFromModel() enables, unless read-only.
     void enableEditing();
     // Sends the UpdateObject; its answer comes to onSavedMc or onSaveError.
@@ -142,7 +141,7 @@ private:
     TemplateLists* m_lists; // child
     bool m_readOnly = false;
     QLabel* m_readOnlyNotice = nullptr; // child of the upper part
-    QString m_templateName;
+    TemplateHeading* m_heading; // child of the check list's box
 };
 
 } // namespace vemi
