@@ -5,6 +5,7 @@
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderCommands.h"
 #include "host/widgets/SaveConflicts.h"
+#include "host/widgets/TreeSelection.h"
 #include "host/widgets/UnsavedWork.h"
 #include "host/widgets/ObjectTypeNames.h"
 #include "host/widgets/TreePickerDialog.h"
@@ -35,7 +36,7 @@ using DirEntryNode = DirEntryTreeModel::DirEntryNode;
 
 DirEntryBrowserWidget::DirEntryBrowserWidget(QWidget* parent)
     : QWidget(parent), m_title(new QLabel(this)), m_tree(new QTreeView(this)),
-      m_folderCommands(new FolderCommands(this))
+      m_folderCommands(new FolderCommands(this)), m_selection(m_tree)
 {
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
@@ -126,6 +127,7 @@ void DirEntryBrowserWidget::initialize(DirEntryTreeModel* model, DirEntryBrowser
 {
     m_model = model;
     m_folderCommands->setModel(model);
+    m_selection.setModel(model);
     m_callbacks = callbacks;
     if (m_callbacks)
         m_callbacks->setFolderBrowser(this);
@@ -205,22 +207,6 @@ void DirEntryBrowserWidget::showContextMenu(const QPoint& position)
     menu.exec(m_tree->viewport()->mapToGlobal(position));
 }
 
-QVector<Node*> DirEntryBrowserWidget::selectedNodes() const
-{
-    QVector<Node*> nodes;
-    if (!m_model)
-        return nodes;
-    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows())
-        nodes.append(m_model->nodeFromIndex(index));
-    return nodes;
-}
-
-Node* DirEntryBrowserWidget::currentNode() const
-{
-    const QVector<Node*> nodes = selectedNodes();
-    return nodes.size() == 1 ? nodes.first() : nullptr;
-}
-
 void DirEntryBrowserWidget::selectNode(Node* node)
 {
     const QModelIndex index = m_model->indexFromNode(node);
@@ -265,42 +251,15 @@ void DirEntryBrowserWidget::emitSelection(quint64 generation)
     updateActions();
     // An entry whose object could not be loaded (the error was shown) is left out.
     QVector<Node*> nodes;
-    std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>> handedOn;
     for (Node* node : selectedNodes()) {
-        if (node->isFolder() || node->object()) {
+        if (node->isFolder() || node->object())
             nodes.append(node);
-            handedOn.emplace_back(node->serial(), node->object());
-        }
     }
-    std::sort(handedOn.begin(), handedOn.end(),
-              [](const auto& one, const auto& other) { return one.first < other.first; });
     // A reload of the tree (another program saved) selects the same again:
     // the client keeps its view of the open object, and what is typed there.
-    if (isSameSelection(handedOn))
+    if (!m_selection.handOn(nodes))
         return;
-    m_handedOn = std::move(handedOn);
     emit sgSelectionChanged(nodes);
-}
-
-bool DirEntryBrowserWidget::isSameSelection(
-    const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const
-{
-    if (!m_handedOn || selection.size() != m_handedOn->size())
-        return false;
-    for (size_t i = 0; i < selection.size(); ++i) {
-        const auto& before = (*m_handedOn)[i];
-        if (selection[i].first != before.first || selection[i].second.lock() != before.second.lock())
-            return false;
-    }
-    return true;
-}
-
-std::vector<std::string> DirEntryBrowserWidget::selectionKeys() const
-{
-    std::vector<std::string> keys;
-    for (Node* node : selectedNodes())
-        keys.push_back(SelectionMemory::keyOf(node));
-    return keys;
 }
 
 void DirEntryBrowserWidget::rememberSelection()
@@ -310,25 +269,9 @@ void DirEntryBrowserWidget::rememberSelection()
 
 void DirEntryBrowserWidget::restoreSelection(const std::vector<std::string>& keys)
 {
-    QItemSelection selection;
-    QModelIndex current;
-    for (Node* node : m_model->descendants(m_model->root())) {
-        if (std::find(keys.begin(), keys.end(), SelectionMemory::keyOf(node)) == keys.end())
-            continue;
-        const QModelIndex index = m_model->indexFromNode(node);
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            m_tree->expand(parent);
-        selection.select(index, index);
-        current = index;
-    }
-    if (!current.isValid()) {
-        // A reset clears the selection without a signal: say that it is empty.
+    // A reset clears the selection without a signal: say that it is empty.
+    if (!m_selection.restore(keys))
         onTreeSelectionChanged();
-        return;
-    }
-    m_tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    m_tree->scrollTo(current);
 }
 
 void DirEntryBrowserWidget::updateActions()
@@ -492,21 +435,13 @@ void DirEntryBrowserWidget::refreshSoon()
 
 void DirEntryBrowserWidget::keepViewState()
 {
-    m_expandedFolders.capture(*m_tree, *m_model);
-    m_keptSelection = selectionKeys();
-    // An open object whose entry was deleted elsewhere comes back as an
-    // unsaved object, under the key of its object: it stays selected, and so open.
-    for (Node* node : selectedNodes()) {
-        if (auto* entry = dynamic_cast<DirEntryNode*>(node); entry && entry->isSaved() && entry->object())
-            m_keptSelection.push_back(SelectionMemory::keyOfObject(entry->object()->id()));
-    }
+    m_selection.keep();
 }
 
 void DirEntryBrowserWidget::restoreViewState()
 {
-    m_expandedFolders.restore(*m_tree, *m_model);
-    if (!m_keptSelection.empty())
-        restoreSelection(m_keptSelection);
+    if (!m_selection.restoreKept())
+        onTreeSelectionChanged();
 }
 
 void DirEntryBrowserWidget::createFolder()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/widgets/BaseObjectTreeModel.h"
-#include "host/widgets/ExpandedFolders.h"
+#include "host/widgets/TreeSelection.h"
 #include "host/widgets/FolderNames.h"
 #include "host/widgets/SelectionMemory.h"
 
@@ -107,14 +107,10 @@ private:
     void restoreViewState();
     void onTreeSelectionChanged();
     void emitSelection(quint64 generation);
-    // Whether the nodes and their objects, in the order of their serials, are
-    // those last handed on.
-    bool isSameSelection(const std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>& selection) const;
     void rememberSelection();
     void restoreSelection(const std::vector<std::string>& keys);
-    std::vector<std::string> selectionKeys() const;
-    QVector<BaseObjectTreeModel::Node*> selectedNodes() const;
-    BaseObjectTreeModel::Node* currentNode() const;
+    QVector<BaseObjectTreeModel::Node*> selectedNodes() const { return m_selection.selectedNodes(); }
+    BaseObjectTreeModel::Node* currentNode() const { return m_selection.currentNode(); }
     void selectNode(BaseObjectTreeModel::Node* node);
     void updateActions();
     void showError(const QString& message);
@@ -136,12 +132,9 @@ private:
     QLabel* m_title;
     QTreeView* m_tree;
     FolderCommands* m_folderCommands;
+    TreeSelection m_selection;
     SaveConflicts* m_conflicts = nullptr; // child; from initialize() on
     SelectionMemory m_selectionMemory;
-    ExpandedFolders m_expandedFolders;
-    std::vector<std::string> m_keptSelection; // across a reload of the tree
-    // The last selection emitted: each node's serial and object.
-    std::optional<std::vector<std::pair<quint64, std::weak_ptr<NamedObject>>>> m_handedOn;
     QAction* m_actionNew = nullptr;
     QAction* m_actionOpen = nullptr;
     QAction* m_actionSave = nullptr;
