@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,12 +21,21 @@ inline void prepareTestEnvironment()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
 }
 
+// A run never meets recovery copies that an earlier run of the same test
+// left in its data folder: the editor would offer them in a modal dialog.
+inline void forgetEarlierRecoveryCopies()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery"))
+        .removeRecursively();
+}
+
 #define QC_TEST_MAIN(TestObject)                                                                   \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
         prepareTestEnvironment();                                                                  \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        forgetEarlierRecoveryCopies();                                                             \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
