@@ -10,6 +10,7 @@
 
 #include "bench/BenchmarkArguments.h"
 #include "bench/IncompressibleBytes.h"
+#include "bench/Median.h"
 #include "bench/RecordingReporter.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/ObjectCodec.h"
@@ -179,14 +180,6 @@ StallSample measureWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTem
     loop.exec();
     QObject::disconnect(&writer, nullptr, &loop, nullptr);
     return sample;
-}
-
-template <class T>
-T median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 bool reportWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& jobTemplate, bool snapshotInTick)

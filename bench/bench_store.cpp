@@ -17,6 +17,7 @@
 #include "host/domain/SchematicImage.h"
 #include "host/store/UpdateObject.h"
 #include "bench/IncompressibleBytes.h"
+#include "bench/Median.h"
 #include "bench/RecordingReporter.h"
 
 #include "bench/BenchmarkArguments.h"
@@ -292,14 +293,6 @@ StallSample measureSaveStall(vemi::CommandDispatcher& dispatcher, const std::sha
     ticker.start();
     loop.exec();
     return sample;
-}
-
-template <class T>
-T median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Alternates the schematic between saves, so that every save writes all its pages.
