@@ -2,6 +2,7 @@
 #include "ui_QCJobTemplateDetailWidget.h"
 
 #include "checkpoints/CheckZoneEditor.h"
+#include "detail/ConfigurationField.h"
 #include "detail/SchematicPane.h"
 #include "detail/TemplateHeading.h"
 #include "detail/TemplateLists.h"
@@ -13,13 +14,8 @@
 #include "host/domain/SchematicImage.h"
 #include "host/instruments/InstrumentManager.h"
 #include "host/store/ErrorInfo.h"
-#include "host/store/CommandDispatcher.h"
 #include "host/store/HostMetaTypes.h"
 #include "host/store/MarloModel.h"
-#include "host/store/Progress.h"
-#include "host/store/QtCommand.h"
-#include "host/store/UpdateObject.h"
-#include "measurement/MeasurementConfigurationDialog.h"
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
@@ -71,9 +67,15 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateRestored, this, &QCJobTemplateDetailWidget::showRestored);
+    m_configuration = new ConfigurationField(
+        m_store, m_generalSettings, {m_ui->MeasConfigurationNameLabel, m_ui->needMeasureConfigNotice, m_ui->tabWidget},
+        this);
+    connect(m_configuration, &ConfigurationField::sgSaved, this, &QCJobTemplateDetailWidget::onSavedMc);
+    connect(m_configuration, &ConfigurationField::sgSaveProgress, this, &QCJobTemplateDetailWidget::onSaveProgress);
+    connect(m_configuration, &ConfigurationField::sgSaveError, this, &QCJobTemplateDetailWidget::onSaveError);
     connect(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded, this, [this] {
-        if (m_model->jobTemplate())
-            showConfigurationName();
+        if (const auto jobTemplate = m_model->jobTemplate())
+            m_configuration->show(jobTemplate->measurementConfiguration());
     });
     connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgStatusMessage, this, &QCJobTemplateDetailWidget::sgStatusMessage);
     connect(m_ui->tagDisplayWidget, SIGNAL(tagRowsSelected(int, QStringList)), this,
@@ -90,17 +92,10 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     connect(m_lists, &TemplateLists::sgModified, this, &QCJobTemplateDetailWidget::emitModified);
     connect(m_lists, &TemplateLists::sgStatusMessage, this, &QCJobTemplateDetailWidget::sgStatusMessage);
 
-    for (QWidget* button : {m_ui->cropSchematicButton, m_ui->resetZoomButton, m_ui->fitToWindowButton,
-                            m_ui->zoomInButton, m_ui->zoomOutButton})
-        button->hide();
-    m_ui->needMeasureConfigNotice->hide();
-
-    m_readOnlyNotice = new QLabel(tr("This job template cannot be changed: the store was opened read-only or "
-                                     "its file may not be written."));
-    m_readOnlyNotice->setObjectName(QStringLiteral("readOnlyNotice"));
-    m_readOnlyNotice->setWordWrap(true);
-    m_readOnlyNotice->hide();
-    m_ui->upperLayout->insertWidget(0, m_readOnlyNotice);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->cropSchematicButton, m_ui->resetZoomButton,
+                                                           m_ui->fitToWindowButton, m_ui->zoomInButton,
+                                                           m_ui->zoomOutButton, m_ui->readOnlyNotice})
+        widget->hide();
     m_heading = new TemplateHeading(m_ui->checkZoneGroupBox);
     // Typing that resumes after the field was left is an edit of its own.
     m_ui->descriptionEdit->installEventFilter(this);
@@ -134,7 +129,7 @@ void QCJobTemplateDetailWidget::reloadFromModel()
     // The beginning of a long description shows, not its end.
     m_ui->descriptionEdit->setCursorPosition(0);
 
-    showConfigurationName();
+    m_configuration->show(jobTemplate->measurementConfiguration());
 
     m_ui->tagDisplayWidget->setTags(jobTemplate->tagValues(), jobTemplate->tagDefinitions());
 
@@ -142,24 +137,6 @@ void QCJobTemplateDetailWidget::reloadFromModel()
 
     m_lists->fillStandards();
     m_lists->fillTolerances();
-}
-
-void QCJobTemplateDetailWidget::showConfigurationName()
-{
-    const auto configuration = m_model->jobTemplate()->measurementConfiguration();
-    if (!configuration) {
-        showConfigurationMissing();
-        return;
-    }
-    m_ui->needMeasureConfigNotice->hide();
-    m_ui->MeasConfigurationNameLabel->setText(QString::fromStdString(configuration->name()));
-}
-
-void QCJobTemplateDetailWidget::showConfigurationMissing()
-{
-    m_ui->MeasConfigurationNameLabel->setText(QString());
-    m_ui->needMeasureConfigNotice->show();
-    m_ui->tabWidget->setCurrentIndex(2);
 }
 
 void QCJobTemplateDetailWidget::showRestored(TemplateState::Parts parts)
@@ -179,7 +156,7 @@ void QCJobTemplateDetailWidget::showRestored(TemplateState::Parts parts)
     if (parts & TemplateState::Properties)
         m_ui->tagDisplayWidget->setTags(jobTemplate->tagValues(), jobTemplate->tagDefinitions());
     if (parts & TemplateState::Configuration)
-        showConfigurationName();
+        m_configuration->show(jobTemplate->measurementConfiguration());
     if (parts & TemplateState::Schematic)
         m_pane->showStored(jobTemplate->schematicImage().get());
     // Checkpoints' own fields, the list, its overlay and its add button.
@@ -209,7 +186,7 @@ void QCJobTemplateDetailWidget::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
     m_pane->setReadOnly(readOnly);
     m_lists->setReadOnly(readOnly);
-    m_readOnlyNotice->setVisible(readOnly);
+    m_ui->readOnlyNotice->setVisible(readOnly);
     m_ui->checkZoneEditor->setReadOnly(readOnly);
     if (m_model->jobTemplate())
         reloadFromModel();
@@ -345,47 +322,18 @@ void QCJobTemplateDetailWidget::onInstrumentConnected(std::shared_ptr<vemi::Inst
 void QCJobTemplateDetailWidget::onInstrumentDisconnected(std::shared_ptr<vemi::Instrument>) {}
 void QCJobTemplateDetailWidget::onPreferredInstrumentChanged(std::shared_ptr<vemi::Instrument>) {}
 
-// --- Schematic pane ----------------------------------------------------------
+// --- Measurement configuration
 
-void QCJobTemplateDetailWidget::setFileChooser(FileChooser chooser)
-{
-    m_pane->setFileChooser(std::move(chooser));
-}
-
-// The configuration is stored at once, apart from the template, which the
-// user saves from the browser; the template refers to it from now on.
+// The configuration is stored at once; the template refers to it from now on.
 void QCJobTemplateDetailWidget::on_addMeasurementConfigurationButton_clicked()
 {
-    MeasurementConfigurationDialog dialog(m_store, m_generalSettings, this);
-    if (dialog.exec() != QDialog::Accepted)
+    const auto configuration = m_configuration->choose();
+    if (!configuration)
         return;
-    const auto configuration = dialog.measurementConfiguration();
-    if (!configuration) {
-        showConfigurationMissing();
-        return;
-    }
-    storeMeasurementConfiguration(configuration);
+    m_configuration->store(configuration);
     // The model announces the configuration, and its name shows.
     m_model->setMeasurementConfiguration(configuration);
     emit sgJobTemplateWasModified(m_model->jobTemplate());
-}
-
-void QCJobTemplateDetailWidget::storeMeasurementConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration)
-{
-    auto command = std::make_shared<UpdateObject>();
-    command->setObject(configuration);
-    // A configuration whose folder entry is gone is filed again at the top
-    // level, so that it stays listed; one still filed keeps its folder.
-    command->setFolderId(std::string());
-    auto wrapper = std::make_shared<QtCommand>(command);
-    connect(wrapper.get(), &QtCommand::responseReceived, this, &QCJobTemplateDetailWidget::onSavedMc);
-    connect(wrapper.get(), &QtCommand::errorReceived, this, &QCJobTemplateDetailWidget::onSaveError);
-    connect(wrapper.get(), &QtCommand::progressReceived, this,
-            [this](const std::shared_ptr<Progress>&) { onSaveProgress(nullptr); });
-    if (const auto dispatcher = m_store.commandDispatcher(std::string()))
-        dispatcher->dispatch(wrapper);
-    else
-        onSaveError(std::make_shared<ErrorInfo>(tr("there is no default store.")));
 }
 
 // The editor does not wait for the store: the template took the
@@ -398,6 +346,13 @@ void QCJobTemplateDetailWidget::onSaveError(std::shared_ptr<vemi::ErrorInfo> err
     QMessageBox box(QMessageBox::Information, QStringLiteral("Not ok"),
                     QStringLiteral("Unable to save: ") + (errorInfo ? errorInfo->message() : QString()));
     box.exec();
+}
+
+// --- Schematic pane ----------------------------------------------------------
+
+void QCJobTemplateDetailWidget::setFileChooser(FileChooser chooser)
+{
+    m_pane->setFileChooser(std::move(chooser));
 }
 
 void QCJobTemplateDetailWidget::on_browseSchematicButton_clicked()

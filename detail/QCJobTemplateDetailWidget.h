@@ -13,7 +13,6 @@
 #include <string>
 
 class QCJobTemplateModel;
-class QLabel;
 
 namespace Ui {
 class QCJobTemplateDetailWidget;
@@ -21,11 +20,11 @@ class QCJobTemplateDetailWidget;
 
 namespace vemi {
 
+class ConfigurationField;
 class ErrorInfo;
 class GeneralSettings;
 class Instrument;
 class MarloModel;
-class MeasurementConfiguration;
 class QCJobTemplate;
 class SchematicPane;
 class TemplateHeading;
@@ -117,9 +116,6 @@ private:
     void onTemplateSavable();
     // Undo or redo put these parts of the template back: they are shown again.
     void showRestored(TemplateState::Parts parts);
-    void showConfigurationName();
-    // The notice that the template needs a configuration, on its tab.
-    void showConfigurationMissing();
     void emitModified();
     void showTemplateSaveFailed(const QString& message);
     // The overlay: one numbered circle on a translucent rectangle per
@@ -130,8 +126,6 @@ private:
     void finishCheckPointLayer();
     // The editing controls that reloadFromModel() enables, unless read-only.
     void enableEditing();
-    // Sends the UpdateObject; its answer comes to onSavedMc or onSaveError.
-    void storeMeasurementConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration);
 
     MarloModel& m_store;
     std::shared_ptr<QCJobTemplateModel> m_model;
@@ -140,7 +134,7 @@ private:
     SchematicPane* m_pane; // child; deleted before the form
     TemplateLists* m_lists; // child
     bool m_readOnly = false;
-    QLabel* m_readOnlyNotice = nullptr; // child of the upper part
+    ConfigurationField* m_configuration; // child
     TemplateHeading* m_heading; // child of the check list's box
 };
 
