@@ -166,8 +166,11 @@ void DirEntryBrowserWidget::initialize(DirEntryTreeModel* model, DirEntryBrowser
     connect(m_model, &DirEntryTreeModel::sgDeletedElsewhere, m_conflicts, &SaveConflicts::resolveDeletedElsewhere,
             Qt::QueuedConnection);
     // Every reload rebuilds the nodes; the view keeps its open folders and selection.
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DirEntryBrowserWidget::keepViewState);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DirEntryBrowserWidget::restoreViewState);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_selection.keep(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_selection.restoreKept())
+            onTreeSelectionChanged();
+    });
 
     const std::string remembered = m_selectionMemory.remembered();
     m_model->load([this, self = QPointer<DirEntryBrowserWidget>(this), remembered](bool ok) {
@@ -304,27 +307,24 @@ void DirEntryBrowserWidget::commitPendingEdits()
 
 void DirEntryBrowserWidget::namedObjectWasModified(std::shared_ptr<NamedObject> object)
 {
-    if (!m_model || !object)
-        return;
-    for (Node* node : m_model->descendants(m_model->root())) {
-        if (node->object() == object) {
-            node->setModified(true);
-            m_model->nodeChanged(node);
-        }
-    }
-    updateActions();
+    markModified(object, true);
 }
 
 void DirEntryBrowserWidget::namedObjectWasReverted(std::shared_ptr<NamedObject> object)
+{
+    markModified(object, false);
+}
+
+void DirEntryBrowserWidget::markModified(const std::shared_ptr<NamedObject>& object, bool modified)
 {
     if (!m_model || !object)
         return;
     for (Node* node : m_model->descendants(m_model->root())) {
         auto* entry = dynamic_cast<DirEntryNode*>(node);
         // An object never stored stays to be saved, whatever was undone.
-        if (entry && entry->object() == object && entry->isSaved()) {
-            entry->setModified(false);
-            m_model->nodeChanged(entry);
+        if (node->object() == object && (modified || (entry && entry->isSaved()))) {
+            node->setModified(modified);
+            m_model->nodeChanged(node);
         }
     }
     updateActions();
@@ -399,12 +399,7 @@ void DirEntryBrowserWidget::refresh()
 {
     if (!m_model)
         return;
-    std::vector<quint64> changedHere;
-    for (Node* node : m_model->descendants(m_model->root())) {
-        auto* entry = dynamic_cast<DirEntryNode*>(node);
-        if (entry && entry->isSaved() && entry->isModified() && entry->object())
-            changedHere.push_back(entry->serial());
-    }
+    const std::vector<quint64> changedHere = m_conflicts->storedAndChangedHere();
     // Objects saved elsewhere were dropped from the tree: the selected ones
     // are read again and handed to the client.
     m_model->load([this, self = QPointer<DirEntryBrowserWidget>(this), changedHere](bool ok) {
@@ -431,17 +426,6 @@ void DirEntryBrowserWidget::refreshSoon()
         m_refreshPending = false;
         refresh();
     });
-}
-
-void DirEntryBrowserWidget::keepViewState()
-{
-    m_selection.keep();
-}
-
-void DirEntryBrowserWidget::restoreViewState()
-{
-    if (!m_selection.restoreKept())
-        onTreeSelectionChanged();
 }
 
 void DirEntryBrowserWidget::createFolder()

@@ -84,6 +84,8 @@ public:
     // Names already used in the folder that "new" files into.
     std::vector<std::string> namesInTargetFolder() const override;
     void clientDestroyed(DirEntryBrowserInterface* client) override;
+    // Marks the entries of object modified, or no longer modified where stored.
+    void markModified(const std::shared_ptr<NamedObject>& object, bool modified);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,8 +105,6 @@ signals:
 private:
     void createActions();
     void keepNamesReadable();
-    void keepViewState();
-    void restoreViewState();
     void onTreeSelectionChanged();
     void emitSelection(quint64 generation);
     void rememberSelection();

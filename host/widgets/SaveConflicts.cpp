@@ -92,6 +92,17 @@ void SaveConflicts::resolveDeletedElsewhere(quint64 serial, const QString& messa
     });
 }
 
+std::vector<quint64> SaveConflicts::storedAndChangedHere() const
+{
+    std::vector<quint64> serials;
+    for (BaseObjectTreeModel::Node* node : m_model->descendants(m_model->root())) {
+        auto* entry = dynamic_cast<DirEntryNode*>(node);
+        if (entry && entry->isSaved() && entry->isModified() && entry->object())
+            serials.push_back(entry->serial());
+    }
+    return serials;
+}
+
 void SaveConflicts::askAboutDeletedWork(const std::vector<quint64>& changedSerials)
 {
     for (quint64 serial : changedSerials) {

@@ -30,6 +30,9 @@ public:
     void resolveSaveConflict(quint64 serial, const QString& message);
     // The object, stored before, was deleted elsewhere while it was edited here.
     void resolveDeletedElsewhere(quint64 serial, const QString& message);
+    // The serials of the entries that were stored and are changed here, taken
+    // before a reload, which may find some of them deleted elsewhere.
+    std::vector<quint64> storedAndChangedHere() const;
     // Each node that was stored and changed here and that the store no
     // longer lists: the question above is put for it.
     void askAboutDeletedWork(const std::vector<quint64>& changedSerials);
