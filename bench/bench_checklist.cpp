@@ -25,6 +25,7 @@
 #include "model/TemplateHistory.h"
 
 #include "bench/BenchmarkArguments.h"
+#include "bench/BenchmarkFolders.h"
 #include "bench/RecordingReporter.h"
 #include <benchmark/benchmark.h>
 
@@ -399,11 +400,8 @@ int main(int argc, char** argv)
     BenchmarkArguments arguments(argc, argv);
     if (!arguments.initialize())
         return 1;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    runOffscreenWithSettingsIn(folder);
     QApplication app(arguments.count(), arguments.values());
 
     Editor small(folder.filePath(QStringLiteral("small.sqlite")), kSmall, false);

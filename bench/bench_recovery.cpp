@@ -9,6 +9,7 @@
 //    once with the template's copy taken in the same turn of the loop.
 
 #include "bench/BenchmarkArguments.h"
+#include "bench/BenchmarkFolders.h"
 #include "bench/IncompressibleBytes.h"
 #include "bench/Median.h"
 #include "bench/RecordingReporter.h"
@@ -205,11 +206,9 @@ bool reportWriteStall(vemi::RecoveryWriter& writer, const vemi::QCJobTemplate& j
                 snapshotInTick ? "template copied in the same tick" : "writer alone, template copied earlier",
                 median(shares), kStallGoalPercent);
     std::printf("  median over %d writes: longest stall %.3f ms, copy write %.2f ms, snapshot %.3f ms,"
-                " write() %.3f ms (stall range %.3f-%.3f ms, write range %.2f-%.2f ms)\n",
+                " write() %.3f ms (stall range %s ms, write range %s ms)\n",
                 kStallWrites, median(gapsMs), median(writesMs), median(snapshotsMs), median(requestsMs),
-                *std::min_element(gapsMs.begin(), gapsMs.end()), *std::max_element(gapsMs.begin(), gapsMs.end()),
-                *std::min_element(writesMs.begin(), writesMs.end()),
-                *std::max_element(writesMs.begin(), writesMs.end()));
+                rangeText(gapsMs, 3).c_str(), rangeText(writesMs, 2).c_str());
     return true;
 }
 
@@ -223,10 +222,8 @@ int main(int argc, char** argv)
     QCoreApplication app(arguments.count(), arguments.values());
 
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder: %s\n", qPrintable(folder.errorString()));
+    if (!folderIsReady(folder))
         return 1;
-    }
     const auto jobTemplate = benchmarkTemplate();
 
     for (benchmark::internal::Benchmark* registered :

@@ -22,6 +22,7 @@
 #include "bench/RecordingReporter.h"
 
 #include "bench/BenchmarkArguments.h"
+#include "bench/BenchmarkFolders.h"
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -216,11 +217,8 @@ int main(int argc, char** argv)
     if (!arguments.initialize())
         return 1;
 
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    runOffscreenWithSettingsIn(folder);
     QApplication app(arguments.count(), arguments.values());
 
     const QByteArray png = tenMegabytes("PNG");

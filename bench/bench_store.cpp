@@ -21,6 +21,7 @@
 #include "bench/RecordingReporter.h"
 
 #include "bench/BenchmarkArguments.h"
+#include "bench/BenchmarkFolders.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -318,10 +319,9 @@ bool reportSaveStall(vemi::CommandDispatcher& dispatcher, const std::shared_ptr<
     std::printf("longest event-loop stall during a 10 MB save: %.1f %% of the save (goal <= %.0f %%)\n",
                 median(shares), kStallGoalPercent);
     std::printf("  median over %d saves: longest stall %.2f ms, save %.2f ms, of which dispatch() %.2f ms"
-                " (stall range %.2f-%.2f ms, save range %.2f-%.2f ms)\n",
-                kStallSaves, median(gapsMs), median(savesMs), median(dispatchesMs),
-                *std::min_element(gapsMs.begin(), gapsMs.end()), *std::max_element(gapsMs.begin(), gapsMs.end()),
-                *std::min_element(savesMs.begin(), savesMs.end()), *std::max_element(savesMs.begin(), savesMs.end()));
+                " (stall range %s ms, save range %s ms)\n",
+                kStallSaves, median(gapsMs), median(savesMs), median(dispatchesMs), rangeText(gapsMs, 2).c_str(),
+                rangeText(savesMs, 2).c_str());
     return true;
 }
 
@@ -335,10 +335,8 @@ int main(int argc, char** argv)
     QCoreApplication app(arguments.count(), arguments.values());
 
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder: %s\n", qPrintable(folder.errorString()));
+    if (!folderIsReady(folder))
         return 1;
-    }
     vemi::MarloModel model(folder.filePath(QStringLiteral("store.sqlite")));
     const QString openError = model.open();
     if (!openError.isEmpty()) {
