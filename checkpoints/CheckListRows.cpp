@@ -8,6 +8,8 @@
 #include "host/domain/SchematicImage.h"
 #include "model/QCJobTemplateModel.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
@@ -106,6 +108,17 @@ QListWidgetItem* CheckListRows::appendRow(const Shape& shape)
 const CheckListRows::Shape& CheckListRows::shapeOf(const QListWidgetItem* row) const
 {
     return m_rows.at(size_t(m_list->row(row)));
+}
+
+int CheckListRows::rowOfCheckPoint(int cpIndex) const
+{
+    // Rows hold their checkpoints in order: the last row starting at or before cpIndex.
+    const auto after = std::upper_bound(m_rows.begin(), m_rows.end(), cpIndex,
+                                        [](int wanted, const Shape& shape) { return wanted < shape.number; });
+    if (after == m_rows.begin() || cpIndex < 0)
+        return -1;
+    const Shape& shape = *(after - 1);
+    return cpIndex < shape.number + shape.members ? int(after - 1 - m_rows.begin()) : -1;
 }
 
 void CheckListRows::showVisibleRows(const QListWidgetItem* keep)

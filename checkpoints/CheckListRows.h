@@ -48,6 +48,8 @@ public:
     void setRows(std::vector<Shape> shapes);
     QListWidgetItem* appendRow(const Shape& shape);
     const Shape& shapeOf(const QListWidgetItem* row) const;
+    // The row that shows checkpoint cpIndex; -1 for none.
+    int rowOfCheckPoint(int cpIndex) const;
     // Only rows that came into view have widgets; all of them go.
     void deleteWidgets();
     // Gives the rows in view (and one beyond either end) their widgets and

@@ -306,6 +306,20 @@ void CheckZoneEditor::selectRow(QListWidgetItem* item)
     updateButtons(true);
 }
 
+void CheckZoneEditor::selectCheckPoint(int cpIndex)
+{
+    QListWidget* list = m_ui->checkZoneListWidget;
+    QListWidgetItem* row = list->item(m_rows->rowOfCheckPoint(cpIndex));
+    if (!row)
+        return;
+    list->setCurrentItem(row);
+    list->scrollToItem(row);
+    m_currentRow = row;
+    m_selectedPart = cpIndex - m_rows->shapeOf(row).number;
+    showSelectedPart();
+    updateButtons(true);
+}
+
 void CheckZoneEditor::showSelectedPart()
 {
     const CheckPointCouplet* couplet = m_rows->coupletOf(m_currentRow);
@@ -315,6 +329,7 @@ void CheckZoneEditor::showSelectedPart()
     if (selected)
         selected->setSelected(true);
     m_selectedItem = selected;
+    emit sgCheckPointSelected(selectedCheckPointIndex());
 }
 
 void CheckZoneEditor::updateButtons(bool enabled)
@@ -344,6 +359,7 @@ void CheckZoneEditor::rebuild()
 {
     m_usedLetters.clear();
     m_currentRow = nullptr;
+    emit sgCheckPointSelected(-1);
     m_selectedItem = nullptr;
     QListWidget* list = m_ui->checkZoneListWidget;
     m_rows->deleteWidgets();

@@ -58,6 +58,9 @@ public:
     // Undo or redo changed the check list or its checkpoints: the rows and
     // the overlay show them again, where the list was scrolled to.
     void showRestored();
+    // Selects the row of checkpoint cpIndex (its member, in a couple) and
+    // scrolls the list to it.
+    void selectCheckPoint(int cpIndex);
 
 signals:
     void sgGrabRubberBandedArea(int selectedCheckZoneIndex);
@@ -66,6 +69,8 @@ signals:
     void sgRefreshCheckPointLayer();
     // Every checkpoint of a redraw that sgRefreshCheckPointLayer began was sent.
     void sgCheckPointLayerPublished();
+    // The checkpoint whose row, or member of a couple, is selected now; -1 for none.
+    void sgCheckPointSelected(int cpIndex);
     // A note for the status bar: what a deletion took.
     void sgStatusMessage(const QString& message);
 

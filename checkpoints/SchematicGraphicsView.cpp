@@ -1,11 +1,13 @@
 #include "checkpoints/SchematicGraphicsView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
 
 namespace {
 
 constexpr int MaximumBandSide = 55;
+constexpr int LongArrowStep = 10;
 
 } // namespace
 
@@ -53,8 +55,43 @@ QSize SchematicGraphicsView::bandSize() const
     return m_band->geometry().size();
 }
 
+void SchematicGraphicsView::setMarkFinder(MarkFinder finder)
+{
+    m_findMark = std::move(finder);
+}
+
+void SchematicGraphicsView::setArrowKeysMoveArea(bool on)
+{
+    m_arrowKeysMoveArea = on;
+}
+
+void SchematicGraphicsView::keyPressEvent(QKeyEvent* event)
+{
+    const int distance = event->modifiers() == Qt::ShiftModifier ? LongArrowStep : 1;
+    QPoint step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = QPoint(-distance, 0); break;
+    case Qt::Key_Right: step = QPoint(distance, 0); break;
+    case Qt::Key_Up: step = QPoint(0, -distance); break;
+    case Qt::Key_Down: step = QPoint(0, distance); break;
+    default: break;
+    }
+    const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    if (!m_arrowKeysMoveArea || step.isNull() || !plain)
+        return QGraphicsView::keyPressEvent(event);
+    emit sgArrowKeyMove(step);
+    event->accept();
+}
+
 void SchematicGraphicsView::mousePressEvent(QMouseEvent* event)
 {
+    const int mark = m_findMark && event->button() == Qt::LeftButton ? m_findMark(mapToScene(event->pos())) : -1;
+    if (mark >= 0) {
+        m_draggedMark = mark;
+        m_markOrigin = event->pos();
+        emit sgMarkPressed(mark);
+        return;
+    }
     m_origin = event->pos();
     m_endPoint = QPoint();
     // Not normalised: away from (0, 0) this is an empty band at the press.
@@ -66,13 +103,22 @@ void SchematicGraphicsView::mousePressEvent(QMouseEvent* event)
 
 void SchematicGraphicsView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_draggedMark >= 0) {
+        emit sgMarkDragged(m_draggedMark, mapToScene(event->pos()) - mapToScene(m_markOrigin));
+        return;
+    }
     if (!m_dragging)
         return;
     m_endPoint = event->pos();
     m_band->setGeometry(QRect(m_origin, m_endPoint).normalized());
 }
 
-void SchematicGraphicsView::mouseReleaseEvent(QMouseEvent*)
+void SchematicGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragging = false;
+    if (m_draggedMark < 0)
+        return;
+    const int mark = m_draggedMark;
+    m_draggedMark = -1;
+    emit sgMarkDropped(mark, mapToScene(event->pos()) - mapToScene(m_markOrigin));
 }

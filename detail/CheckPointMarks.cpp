@@ -15,6 +15,8 @@ namespace {
 
 const QColor kAreaFill(30, 100, 150, 100);
 const QColor kAreaOutline(50, 50, 50, 200);
+const QColor kHighlightOutline(255, 170, 0);
+constexpr double kHighlightWidth = 3.0;
 // The number's box stands this far left of and above the area's corner.
 constexpr int kNumberLeft = 2;
 constexpr int kNumberUp = 6;
@@ -118,8 +120,8 @@ QRectF CheckPointMarks::disc(const Mark& mark)
 
 QRectF CheckPointMarks::extent(const Mark& mark)
 {
-    // Half the pen's width lies outside each outline.
-    return QRectF(mark.area).united(disc(mark)).united(numberBox(mark)).adjusted(-1, -1, 1, 1);
+    // Half the pen's width lies outside each outline; the highlight's is the widest.
+    return QRectF(mark.area).united(disc(mark)).united(numberBox(mark)).adjusted(-2, -2, 2, 2);
 }
 
 void CheckPointMarks::includeInBounds(const QRectF& rect)
@@ -174,6 +176,18 @@ int CheckPointMarks::markAt(const QPointF& point) const
     return -1;
 }
 
+void CheckPointMarks::setHighlighted(int cpIndex)
+{
+    if (cpIndex == m_highlighted)
+        return;
+    for (int changed : {m_highlighted, cpIndex}) {
+        const int index = indexOf(changed);
+        if (index >= 0)
+            update(extent(m_marks[size_t(index)]));
+    }
+    m_highlighted = cpIndex;
+}
+
 QRectF CheckPointMarks::boundingRect() const
 {
     return m_bounds;
@@ -190,7 +204,10 @@ void CheckPointMarks::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 
 void CheckPointMarks::drawMark(QPainter* painter, const Mark& mark) const
 {
-    painter->setPen(overlayPen(kAreaOutline));
+    QPen outline = overlayPen(kAreaOutline);
+    if (mark.cpIndex == m_highlighted)
+        outline = QPen(kHighlightOutline, kHighlightWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter->setPen(outline);
     painter->setBrush(kAreaFill);
     painter->drawRect(mark.area);
     const Qt::GlobalColor circle = circleColour(mark.coupleOrdinal);

@@ -52,6 +52,9 @@ public:
     int indexOf(int cpIndex) const;
     // The last mark drawn whose area or disc holds point; -1 for none.
     int markAt(const QPointF& point) const;
+    // The area of checkpoint cpIndex is outlined strongly; -1 for none.
+    void setHighlighted(int cpIndex);
+    int highlighted() const { return m_highlighted; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -62,6 +65,7 @@ private:
 
     std::vector<Mark> m_marks; // in the order drawn, later ones on top
     QRectF m_bounds;
+    int m_highlighted = -1;
 };
 
 } // namespace vemi

@@ -54,6 +54,23 @@ bool CheckPointOverlay::moveMark(int cpIndex, const QRect& rect)
     return true;
 }
 
+int CheckPointOverlay::checkPointAt(const QPointF& scenePos) const
+{
+    const int index = m_inScene ? m_marks->markAt(scenePos) : -1;
+    return index < 0 ? -1 : m_marks->at(size_t(index)).cpIndex;
+}
+
+QRect CheckPointOverlay::areaOf(int cpIndex) const
+{
+    const int index = m_marks->indexOf(cpIndex);
+    return index < 0 ? QRect() : m_marks->at(size_t(index)).area;
+}
+
+void CheckPointOverlay::setHighlighted(int cpIndex)
+{
+    m_marks->setHighlighted(cpIndex);
+}
+
 void CheckPointOverlay::clear()
 {
     begin();

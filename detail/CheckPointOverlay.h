@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QRect>
 
 #include <memory>
@@ -32,6 +33,12 @@ public:
     // The mark of checkpoint cpIndex moves over rect, without a redraw of the
     // others; false, changing nothing, when it has none or rect is empty.
     bool moveMark(int cpIndex, const QRect& rect);
+    // The checkpoint whose mark holds scenePos (the one on top); -1 for none.
+    int checkPointAt(const QPointF& scenePos) const;
+    // The area of checkpoint cpIndex's mark; empty when it has none.
+    QRect areaOf(int cpIndex) const;
+    // See CheckPointMarks::setHighlighted.
+    void setHighlighted(int cpIndex);
     // Every mark goes and the layer leaves the scene (before the scene is cleared).
     void clear();
     void setVisible(bool visible);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,10 @@ GraphicsZoomView::GraphicsZoomView(QGraphicsView* view)
 
 void GraphicsZoomView::gentleZoom(double factor)
 {
+    const double current = zoom();
+    const double target =
+        std::clamp(current * factor, std::min(current, MinimumZoom), std::max(current, MaximumZoom));
+    factor = target / current;
     m_view->scale(factor, factor);
     m_view->centerOn(m_targetScenePos);
     const QPointF viewportCentre(m_view->viewport()->width() * 0.5, m_view->viewport()->height() * 0.5);
@@ -42,9 +47,10 @@ void GraphicsZoomView::setZoomFactorBase(double value)
     m_zoomFactorBase = value;
 }
 
-void GraphicsZoomView::setTargetToViewBottomCentre()
+void GraphicsZoomView::setTargetToViewCentre()
 {
-    m_targetScenePos = m_view->mapToScene(QPoint(m_view->viewport()->width() / 2, m_view->viewport()->height()));
+    m_targetViewportPos = QPointF(m_view->viewport()->width() * 0.5, m_view->viewport()->height() * 0.5);
+    m_targetScenePos = m_view->mapToScene(m_targetViewportPos.toPoint());
 }
 
 QPointF GraphicsZoomView::mapToScene(QPoint viewportPos) const
@@ -55,6 +61,24 @@ QPointF GraphicsZoomView::mapToScene(QPoint viewportPos) const
 void GraphicsZoomView::resetZoom()
 {
     m_view->resetTransform();
+    emit zoomed();
+}
+
+double GraphicsZoomView::zoom() const
+{
+    return m_view->transform().m11();
+}
+
+void GraphicsZoomView::fitInView(const QRectF& rect, bool onlyShrink)
+{
+    const QSize room = m_view->viewport()->size();
+    if (rect.isEmpty() || room.isEmpty())
+        return;
+    double scale = std::min(room.width() / rect.width(), room.height() / rect.height());
+    scale = std::min(scale, onlyShrink ? 1.0 : MaximumZoom);
+    m_view->setTransform(QTransform::fromScale(scale, scale));
+    m_view->centerOn(rect.center());
+    emit zoomed();
 }
 
 bool GraphicsZoomView::eventFilter(QObject*, QEvent* event)
@@ -74,6 +98,9 @@ bool GraphicsZoomView::eventFilter(QObject*, QEvent* event)
         const bool vertical = std::abs(delta.y()) >= std::abs(delta.x());
         // The event's own modifiers: the keys held when the wheel turned.
         if (wheel->modifiers() == m_modifiers && vertical) {
+            // The point under the mouse stays there, however little it moved.
+            m_targetViewportPos = wheel->position();
+            m_targetScenePos = m_view->mapToScene(wheel->position().toPoint());
             gentleZoom(std::pow(m_zoomFactorBase, delta.y()));
             return true;
         }

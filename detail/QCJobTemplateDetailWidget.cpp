@@ -36,9 +36,9 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     , m_ui(new Ui::QCJobTemplateDetailWidget)
 {
     m_ui->setupUi(this);
-    m_pane = new SchematicPane({m_ui->schematicGraphicsView, m_ui->schematicNameLabel, m_ui->cropSchematicButton,
-                                m_ui->clearSchematicButton, m_ui->fitToWindowButton, m_ui->resetZoomButton,
-                                m_ui->zoomInButton, m_ui->zoomOutButton},
+    m_pane = new SchematicPane({m_ui->schematicGraphicsView, m_ui->schematicNameLabel, m_ui->schematicZoomLabel,
+                                m_ui->cropSchematicButton, m_ui->clearSchematicButton, m_ui->fitToWindowButton,
+                                m_ui->resetZoomButton, m_ui->zoomInButton, m_ui->zoomOutButton},
                                this);
     m_model = std::move(model);
 
@@ -64,6 +64,9 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
             &QCJobTemplateDetailWidget::refreshCheckPointLayer);
     connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgCheckPointLayerPublished, this,
             &QCJobTemplateDetailWidget::finishCheckPointLayer);
+    connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgCheckPointSelected, m_pane, &SchematicPane::highlight);
+    connect(m_pane, &SchematicPane::sgMarkClicked, m_ui->checkZoneEditor, &CheckZoneEditor::selectCheckPoint);
+    connect(m_pane, &SchematicPane::sgAreaMoved, this, &QCJobTemplateDetailWidget::moveArea);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateRestored, this, &QCJobTemplateDetailWidget::showRestored);
@@ -92,10 +95,9 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     connect(m_lists, &TemplateLists::sgModified, this, &QCJobTemplateDetailWidget::emitModified);
     connect(m_lists, &TemplateLists::sgStatusMessage, this, &QCJobTemplateDetailWidget::sgStatusMessage);
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->cropSchematicButton, m_ui->resetZoomButton,
-                                                           m_ui->fitToWindowButton, m_ui->zoomInButton,
-                                                           m_ui->zoomOutButton, m_ui->readOnlyNotice})
-        widget->hide();
+    // Cropping to the window stays out of sight: it is not an edit of the stored picture.
+    m_ui->cropSchematicButton->hide();
+    m_ui->readOnlyNotice->hide();
     m_heading = new TemplateHeading(m_ui->checkZoneGroupBox);
     // Typing that resumes after the field was left is an edit of its own.
     m_ui->descriptionEdit->installEventFilter(this);
@@ -428,6 +430,21 @@ void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
         refreshCheckPointLayer();
         m_ui->checkZoneEditor->publishCheckPoints();
     }
+}
+
+// The thumbnail is cut again from the area's new place.
+void QCJobTemplateDetailWidget::moveArea(int cpIndex, QRect rect, bool byKeys)
+{
+    QPixmap area;
+    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount() || !m_pane->cutArea(&rect, &area))
+        return;
+    if (byKeys)
+        m_model->moveCheckPointArea(cpIndex, area, rect);
+    else
+        m_model->setCheckPointImage(cpIndex, area, rect);
+    m_ui->checkZoneEditor->setCurrentThumbnail(cpIndex, area);
+    m_pane->moveMark(cpIndex, rect);
+    emitModified();
 }
 
 void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect)

@@ -122,6 +122,8 @@ private:
     // checkpoint with an area, drawn by the check list editor's signals.
     void addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect);
     void refreshCheckPointLayer();
+    // The user moved a checkpoint's area on the picture.
+    void moveArea(int cpIndex, QRect rect, bool byKeys);
     // The check list editor drew every checkpoint of a redraw.
     void finishCheckPointLayer();
     // The editing controls that reloadFromModel() enables, unless read-only.

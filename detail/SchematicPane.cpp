@@ -8,6 +8,7 @@
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,9 +21,12 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vemi {
 
@@ -87,7 +91,115 @@ SchematicPane::SchematicPane(Widgets widgets, QWidget* dialogParent)
 {
     m_widgets.view->setScene(m_scene.get());
     m_zoom->setModifiers(Qt::ControlModifier);
+    // A notch of the wheel turns it by 120.
+    m_zoom->setZoomFactorBase(std::pow(ZoomStep, 1.0 / 120));
+    connect(m_zoom, &GraphicsZoomView::zoomed, this, &SchematicPane::zoomChanged);
+    m_widgets.view->viewport()->installEventFilter(this);
     m_widgets.view->setToolTip(tr("Select an image for Job Schematic."));
+    createZoomKeys();
+    connectMarkMoves();
+}
+
+void SchematicPane::connectMarkMoves()
+{
+    SchematicGraphicsView* view = m_widgets.view;
+    view->setMarkFinder([this](const QPointF& scenePos) { return m_overlay->checkPointAt(scenePos); });
+    connect(view, &SchematicGraphicsView::sgMarkPressed, this, &SchematicPane::sgMarkClicked);
+    connect(view, &SchematicGraphicsView::sgMarkDragged, this,
+            [this](int cpIndex, QPointF offset) { dragMark(cpIndex, offset, false); });
+    connect(view, &SchematicGraphicsView::sgMarkDropped, this,
+            [this](int cpIndex, QPointF offset) { dragMark(cpIndex, offset, true); });
+    connect(view, &SchematicGraphicsView::sgArrowKeyMove, this, [this](QPoint step) {
+        const QRect area = m_overlay->areaOf(m_highlighted);
+        if (!area.isEmpty())
+            emit sgAreaMoved(m_highlighted, area.translated(step), true);
+    });
+}
+
+// The mark follows the mouse; the template hears of the move when it is let
+// go. The stored area is where the mark was picked up from until then.
+void SchematicPane::dragMark(int cpIndex, QPointF offset, bool dropped)
+{
+    if (!m_dragFrom.isValid())
+        m_dragFrom = m_overlay->areaOf(cpIndex);
+    const QRect from = m_dragFrom;
+    if (dropped)
+        m_dragFrom = QRect();
+    if (m_readOnly || !m_pictureShown || from.isEmpty())
+        return;
+    const QRect moved = keptInside(from.translated(offset.toPoint()));
+    m_overlay->moveMark(cpIndex, moved);
+    if (dropped && moved != from)
+        emit sgAreaMoved(cpIndex, moved, false);
+}
+
+// rect moved to lie inside the picture, and cut to it where it is larger.
+QRect SchematicPane::keptInside(QRect rect) const
+{
+    const QRect picture = m_pictureItem->pixmap().rect();
+    rect.moveLeft(std::clamp(rect.left(), 0, std::max(0, picture.width() - rect.width())));
+    rect.moveTop(std::clamp(rect.top(), 0, std::max(0, picture.height() - rect.height())));
+    return rect & picture;
+}
+
+void SchematicPane::highlight(int cpIndex)
+{
+    m_highlighted = cpIndex;
+    m_overlay->setHighlighted(cpIndex);
+    const QRect area = m_overlay->areaOf(cpIndex);
+    m_widgets.view->setArrowKeysMoveArea(!area.isEmpty() && m_pictureShown && !m_readOnly);
+    if (!area.isEmpty())
+        m_widgets.view->ensureVisible(area, 30, 30);
+}
+
+bool SchematicPane::cutArea(QRect* rect, QPixmap* area) const
+{
+    if (!m_pictureShown || m_readOnly)
+        return false;
+    const QRect inside = keptInside(*rect);
+    if (inside.isEmpty())
+        return false;
+    *rect = inside;
+    *area = m_pictureItem->pixmap().copy(inside);
+    return true;
+}
+
+// The keys click the buttons, so that they do nothing while the buttons are disabled.
+void SchematicPane::createZoomKeys()
+{
+    const std::pair<QKeySequence, QAbstractButton*> keys[] = {
+        {QKeySequence::ZoomIn, m_widgets.zoomInButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), m_widgets.zoomInButton},
+        {QKeySequence::ZoomOut, m_widgets.zoomOutButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), m_widgets.fitButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_1), m_widgets.resetZoomButton},
+    };
+    for (const auto& [sequence, button] : keys) {
+        auto* shortcut = new QShortcut(sequence, m_dialogParent, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+}
+
+bool SchematicPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_fitPending)
+        fitNewPicture();
+    return QObject::eventFilter(watched, event);
+}
+
+void SchematicPane::fitNewPicture()
+{
+    m_fitting = true;
+    m_zoom->fitInView(m_scene->sceneRect(), true);
+    m_fitting = false;
+}
+
+void SchematicPane::zoomChanged()
+{
+    if (!m_fitting)
+        m_fitPending = false;
+    m_widgets.zoomLabel->setText(m_pictureShown ? QStringLiteral("%1 %").arg(qRound(m_zoom->zoom() * 100))
+                                                : QString());
 }
 
 SchematicPane::~SchematicPane()
@@ -132,6 +244,8 @@ void SchematicPane::showImage(QImage image)
         m_scene->setSceneRect(0, 0, image.width(), image.height());
         m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
         m_pictureShown = true;
+        m_fitPending = true;
+        fitNewPicture();
     }
     setControlsEnabled(true);
 }
@@ -265,7 +379,7 @@ void SchematicPane::cropToView()
 
 void SchematicPane::fitToWindow()
 {
-    m_widgets.view->fitInView(m_scene->itemsBoundingRect(), Qt::KeepAspectRatio);
+    m_zoom->fitInView(m_scene->itemsBoundingRect(), false);
 }
 
 void SchematicPane::resetZoom()
@@ -275,18 +389,17 @@ void SchematicPane::resetZoom()
 
 void SchematicPane::zoomIn()
 {
-    m_zoom->setTargetToViewBottomCentre();
-    m_zoom->gentleZoom(1.2);
+    m_zoom->setTargetToViewCentre();
+    m_zoom->gentleZoom(ZoomStep);
 }
 
+// The inverse of a step in: in and out again is where it was.
 void SchematicPane::zoomOut()
 {
-    m_zoom->setTargetToViewBottomCentre();
-    m_zoom->gentleZoom(0.8);
+    m_zoom->setTargetToViewCentre();
+    m_zoom->gentleZoom(1 / ZoomStep);
 }
 
-// The area is cut from the band's own rectangle, exactly what the user sees;
-// its position is stored in scene coordinates, its size in view pixels.
 bool SchematicPane::takeArea(QPixmap* area, QRect* rect)
 {
     SchematicGraphicsView* view = m_widgets.view;
@@ -295,37 +408,30 @@ bool SchematicPane::takeArea(QPixmap* area, QRect* rect)
     // picture the cut-out would be blank: there is no area to take.
     if (band.isEmpty() || !m_pictureShown || m_readOnly)
         return false;
+    QRect inPicture = pictureUnder(band);
+    if (inPicture.isEmpty() || !cutArea(&inPicture, area))
+        return false;
     view->setBandVisible(false);
-    *area = pictureInBand(band);
-    const QPointF origin = m_zoom->mapToScene(band.topLeft());
-    *rect = QRect(int(origin.x()), int(origin.y()), band.width(), band.height());
+    *rect = inPicture;
     return true;
+}
+
+// The picture pixels that band (in the view's own coordinates) shows, at
+// any zoom and scroll position; the picture lies at the scene's origin.
+QRect SchematicPane::pictureUnder(const QRect& band) const
+{
+    const SchematicGraphicsView* view = m_widgets.view;
+    const QRectF inViewport = QRectF(band).translated(-view->viewport()->pos());
+    const QRectF inScene = view->viewportTransform().inverted().mapRect(inViewport);
+    const QRect rounded(QPoint(qRound(inScene.left()), qRound(inScene.top())),
+                        QPoint(qRound(inScene.right()) - 1, qRound(inScene.bottom()) - 1));
+    return rounded & m_pictureItem->pixmap().rect();
 }
 
 void SchematicPane::bandTaken()
 {
     m_widgets.view->setBandVisible(true);
     m_widgets.view->resetBand();
-}
-
-// What the view shows of the picture inside band (in the view's pixels), as
-// a grab of the view without the overlay would give it, but painted from the
-// picture alone: hiding and showing the overlay would draw every checkpoint
-// of a long check list twice.
-QPixmap SchematicPane::pictureInBand(const QRect& band) const
-{
-    const SchematicGraphicsView* view = m_widgets.view;
-    const QWidget* viewport = view->viewport();
-    const QPoint corner = band.topLeft() - viewport->pos();
-    QPixmap area(band.size());
-    area.fill(viewport->palette().color(viewport->backgroundRole()));
-    QPainter painter(&area);
-    painter.setRenderHints(view->renderHints());
-    painter.setClipRect(QRect(viewport->pos() - band.topLeft(), viewport->size()));
-    painter.setTransform(m_pictureItem->sceneTransform() * view->viewportTransform()
-                         * QTransform::fromTranslate(-corner.x(), -corner.y()));
-    painter.drawPixmap(m_pictureItem->offset(), m_pictureItem->pixmap());
-    return area;
 }
 
 void SchematicPane::beginMarks()

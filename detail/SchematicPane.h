@@ -10,6 +10,7 @@
 #include <vector>
 
 class GraphicsZoomView;
+class QAbstractButton;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QImage;
@@ -37,15 +38,20 @@ public:
     {
         SchematicGraphicsView* view;
         QLabel* nameLabel;
+        QLabel* zoomLabel;
         QWidget* cropButton;
         QWidget* clearButton;
-        QWidget* fitButton;
-        QWidget* resetZoomButton;
-        QWidget* zoomInButton;
-        QWidget* zoomOutButton;
+        QAbstractButton* fitButton;
+        QAbstractButton* resetZoomButton;
+        QAbstractButton* zoomInButton;
+        QAbstractButton* zoomOutButton;
     };
 
-    // dialogParent: where the pane's messages and file dialog open.
+    // One step of the zoom buttons, the keys and a notch of the wheel.
+    static constexpr double ZoomStep = 1.2;
+
+    // dialogParent: where the pane's messages and file dialog open; the zoom
+    // keys work while the focus is inside it.
     SchematicPane(Widgets widgets, QWidget* dialogParent);
     ~SchematicPane() override;
 
@@ -68,14 +74,16 @@ public:
     bool choosePicture(QString* fileName, QString* path, std::vector<unsigned char>* bytes);
     // Puts what the view shows in place of the picture (the stored one stays).
     void cropToView();
+    // The whole picture in the view.
     void fitToWindow();
+    // One picture pixel on one screen pixel.
     void resetZoom();
     void zoomIn();
     void zoomOut();
 
-    // The part of the picture inside the band, and its place: position in
-    // scene coordinates, size in view pixels; the band hides until
-    // bandTaken(). False, taking nothing, without a band or a shown picture.
+    // The part of the picture that the band shows, and its place, both in
+    // picture pixels whatever the zoom; the band hides until bandTaken().
+    // False, taking nothing, without a band over a shown picture.
     bool takeArea(QPixmap* area, QRect* rect);
     // The band shows again, empty, for the next area.
     void bandTaken();
@@ -86,14 +94,37 @@ public:
     void finishMarks();
     // False when the mark cannot be moved alone (see CheckPointOverlay::moveMark).
     bool moveMark(int cpIndex, const QRect& rect);
+    // The chosen checkpoint's area is outlined, and the view scrolls to it;
+    // the arrow keys move it. -1 for none.
+    void highlight(int cpIndex);
+    // The part of the picture under rect, with rect first moved to lie inside
+    // the picture; false, changing nothing, without a picture or when read-only.
+    bool cutArea(QRect* rect, QPixmap* area) const;
+
+signals:
+    // The user pressed on the mark of checkpoint cpIndex.
+    void sgMarkClicked(int cpIndex);
+    // The user moved the area of checkpoint cpIndex to rect (picture
+    // pixels), with the mouse or, byKeys, with the arrow keys.
+    void sgAreaMoved(int cpIndex, QRect rect, bool byKeys);
+
+protected:
+    // A new picture larger than the view is fitted to it until the user zooms.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createZoomKeys();
+    void connectMarkMoves();
+    void dragMark(int cpIndex, QPointF offset, bool dropped);
+    QRect keptInside(QRect rect) const;
+    void fitNewPicture();
+    void zoomChanged();
+    QRect pictureUnder(const QRect& band) const;
     void showImage(QImage image);
     void setControlsEnabled(bool on);
     void showMessage(const QString& text);
     void showName(const QString& name);
     QString chooseFile();
-    QPixmap pictureInBand(const QRect& band) const;
 
     Widgets m_widgets;
     QWidget* m_dialogParent;
@@ -108,6 +139,12 @@ private:
     // point at a picture that is not there; they are left out.
     bool m_noticeShown = false;
     bool m_readOnly = false;
+    // The picture was shown and the user has not zoomed since: it follows
+    // the view's size.
+    bool m_fitPending = false;
+    bool m_fitting = false;
+    int m_highlighted = -1;
+    QRect m_dragFrom; // the dragged mark's area when it was picked up
     FileChooser m_chooseFiles;
 };
 

@@ -87,12 +87,12 @@ void QCJobTemplateModel::edit(const QString& text, TemplateState::Parts parts,
                               const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched,
                               const std::function<void()>& change)
 {
-    record(text, parts, touched, change, 0);
+    record(text, parts, touched, change, {});
 }
 
 void QCJobTemplateModel::record(const QString& text, TemplateState::Parts parts,
                                 const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched,
-                                const std::function<void()>& change, quint64 typingRun)
+                                const std::function<void()>& change, TemplateEditStep::Run run)
 {
     if (!m_template)
         return;
@@ -111,18 +111,18 @@ void QCJobTemplateModel::record(const QString& text, TemplateState::Parts parts,
         const Depth running(m_editDepth);
         change();
     }
-    if (!typingRun)
+    if (!run.number)
         endTyping();
     TemplateState after = TemplateState::capture(*m_template, parts, touched);
     const auto restored = [this](const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate,
                                  TemplateState::Parts changed) { onStepRestored(jobTemplate, changed); };
     m_history->stackOf(m_template)->push(
-        new TemplateEditStep(text, m_template, std::move(before), std::move(after), restored, typingRun));
+        new TemplateEditStep(text, m_template, std::move(before), std::move(after), restored, run));
 }
 
 void QCJobTemplateModel::endTyping()
 {
-    ++m_typingRun;
+    ++m_run;
 }
 
 void QCJobTemplateModel::onStepRestored(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate,
@@ -175,7 +175,8 @@ void QCJobTemplateModel::onTemplateSaveError(std::shared_ptr<vemi::ErrorInfo> er
 void QCJobTemplateModel::setDescription(const std::string& description)
 {
     record(tr("Edit Description"), TemplateState::Description, {},
-           [&] { m_template->header()->setDescription(description); }, m_typingRun);
+           [&] { m_template->header()->setDescription(description); },
+           {TemplateEditStep::Run::Typing, m_run});
 }
 
 std::vector<std::shared_ptr<vemi::TagDefinition>> QCJobTemplateModel::tagDefinitions() const
@@ -450,6 +451,20 @@ void QCJobTemplateModel::clearSchematicImage()
 
 bool QCJobTemplateModel::setCheckPointImage(int index, const QPixmap& area, const QRect& rect)
 {
+    return storeArea(tr("Take Area"), index, area, rect, {});
+}
+
+bool QCJobTemplateModel::moveCheckPointArea(int index, const QPixmap& area, const QRect& rect)
+{
+    if (index != m_keyMovedCheckPoint)
+        endTyping();
+    m_keyMovedCheckPoint = index;
+    return storeArea(tr("Move Area"), index, area, rect, {TemplateEditStep::Run::AreaKeys, m_run});
+}
+
+bool QCJobTemplateModel::storeArea(const QString& text, int index, const QPixmap& area, const QRect& rect,
+                                   TemplateEditStep::Run run)
+{
     const auto checkPoint = checkPointAt(index);
     QByteArray png;
     QBuffer buffer(&png);
@@ -457,7 +472,7 @@ bool QCJobTemplateModel::setCheckPointImage(int index, const QPixmap& area, cons
     // An empty area would replace the checkpoint's cut-out by nothing.
     if (!area.save(&buffer, "PNG", -1))
         return false;
-    edit(tr("Take Area"), {}, {checkPoint}, [&] {
+    record(text, {}, {checkPoint}, [&] {
         if (!checkPoint->schematicImage())
             checkPoint->setSchematicImage(std::make_shared<vemi::SchematicImage>());
         const auto image = checkPoint->schematicImage();
@@ -465,7 +480,7 @@ bool QCJobTemplateModel::setCheckPointImage(int index, const QPixmap& area, cons
         image->setImageData(toBytes(png));
         checkPoint->setPosition(std::make_shared<vemi::Position>(rect.x(), rect.y()));
         checkPoint->setSize(std::make_shared<vemi::Size>(rect.width(), rect.height()));
-    });
+    }, run);
     emit sgSetTemplateSavable();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TemplateEditStep.h"
 #include "model/TemplateState.h"
 
 #include <QObject>
@@ -119,6 +120,9 @@ public:
     // with rect as its position and size. Returns false, changing nothing,
     // for an empty area. Throws std::out_of_range for an index out of range.
     bool setCheckPointImage(int index, const QPixmap& area, const QRect& rect);
+    // The same, for an area moved with the keys: the moves of one area in a
+    // row are one step.
+    bool moveCheckPointArea(int index, const QPixmap& area, const QRect& rect);
 
     // Standards, tolerances and the measurement configuration; only
     // setMeasurementConfiguration emits (sgMeasurementConfigLoaded).
@@ -169,14 +173,17 @@ private:
 
     void record(const QString& text, TemplateState::Parts parts,
                 const std::vector<std::shared_ptr<vemi::CheckPoint>>& touched, const std::function<void()>& change,
-                quint64 typingRun);
+                TemplateEditStep::Run run);
+    bool storeArea(const QString& text, int index, const QPixmap& area, const QRect& rect,
+                   TemplateEditStep::Run run);
     void onStepRestored(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate, TemplateState::Parts parts);
 
     vemi::MarloModel& m_store;
     std::shared_ptr<vemi::QCJobTemplate> m_template;
     std::unique_ptr<TemplateHistory> m_history;
     int m_editDepth = 0;     // edits running; only the outermost is recorded
-    quint64 m_typingRun = 1; // typing steps of one run merge
+    quint64 m_run = 1; // typing steps, or key moves of one area, of one run merge
+    int m_keyMovedCheckPoint = -1; // the area the last key move moved
     // The template the model's own save sent, and its step then.
     std::weak_ptr<vemi::QCJobTemplate> m_storing;
     int m_storingStep = -1;

@@ -2,19 +2,14 @@
 
 #include "host/domain/QCJobTemplate.h"
 
-namespace {
-// Any fixed number: steps of typing merge only with each other.
-constexpr int kTypingId = 1;
-} // namespace
-
 TemplateEditStep::TemplateEditStep(const QString& text, const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate,
-                                   TemplateState before, TemplateState after, Restored restored, quint64 typingRun)
+                                   TemplateState before, TemplateState after, Restored restored, Run run)
     : QUndoCommand(text)
     , m_template(jobTemplate)
     , m_before(std::move(before))
     , m_after(std::move(after))
     , m_restored(std::move(restored))
-    , m_typingRun(typingRun)
+    , m_run(run)
 {
 }
 
@@ -45,13 +40,13 @@ void TemplateEditStep::put(const TemplateState& state)
 
 int TemplateEditStep::id() const
 {
-    return m_typingRun ? kTypingId : -1;
+    return m_run.number ? int(m_run.kind) : -1;
 }
 
 bool TemplateEditStep::mergeWith(const QUndoCommand* other)
 {
     const auto* next = dynamic_cast<const TemplateEditStep*>(other);
-    if (!next || next->m_typingRun != m_typingRun || next->m_template.lock() != m_template.lock())
+    if (!next || next->m_run.number != m_run.number || next->m_template.lock() != m_template.lock())
         return false;
     m_after = next->m_after;
     return true;
