@@ -17,7 +17,10 @@
 #include "model/QCJobTemplateModel.h"
 
 #include <QCursor>
+#include <QAbstractButton>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QShortcut>
@@ -48,13 +51,61 @@ CheckZoneEditor::CheckZoneEditor(QWidget* parent)
             m_rows->showVisibleRows(m_currentRow);
     });
     list->viewport()->installEventFilter(this);
-    // Del in the list does what the delete button does, when it may; a row's
-    // name field keeps Del for its text.
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (m_ui->deleteCheckZoneButton->isEnabled())
-            on_deleteCheckZoneButton_clicked();
-    });
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    connect(list, &QListWidget::currentItemChanged, this, &CheckZoneEditor::followCurrentRow);
+    createKeys();
+}
+
+// Del in the list does what the delete button does, and Ctrl+Up and Ctrl+Down
+// what the move buttons do, when they may; a row's name field keeps Del for its text.
+void CheckZoneEditor::createKeys()
+{
+    const std::pair<QKeySequence, QAbstractButton*> keys[] = {
+        {QKeySequence::Delete, m_ui->deleteCheckZoneButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_Up), m_ui->moveCheckZoneUpButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_Down), m_ui->moveCheckZoneDownButton},
+    };
+    for (const auto& [sequence, button] : keys) {
+        auto* shortcut = new QShortcut(sequence, m_ui->checkZoneListWidget, nullptr, nullptr,
+                                       Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+}
+
+void CheckZoneEditor::followCurrentRow(QListWidgetItem* row)
+{
+    if (!row || row == m_currentRow || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    m_currentRow = row;
+    m_selectedPart = 0;
+    showSelectedPart();
+    updateButtons(true);
+}
+
+bool CheckZoneEditor::dropRow(QDropEvent* event)
+{
+    QListWidget* list = m_ui->checkZoneListWidget;
+    if (event->source() != list)
+        return false;
+    const int from = list->currentRow();
+    // Dropped on the lower half of a row, the row goes after it.
+    const QListWidgetItem* over = list->itemAt(event->pos());
+    int slot = list->count();
+    if (over)
+        slot = list->row(over) + (event->pos().y() > list->visualItemRect(over).center().y() ? 1 : 0);
+    const int to = slot > from ? slot - 1 : slot;
+    // The list does not move the row itself: it is made again from the template.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (from < 0 || to == from || m_readOnly)
+        return true;
+    m_model->moveCheckListItem(from, to);
+    rebuild();
+    list->clearSelection();
+    list->setCurrentRow(to);
+    followCurrentRow(list->item(to));
+    emit sgSetTemplateSavable();
+    return true;
 }
 
 CheckZoneEditor::~CheckZoneEditor()
@@ -150,6 +201,8 @@ bool CheckZoneEditor::eventFilter(QObject* watched, QEvent* event)
     // A taller list shows more rows.
     if (watched == m_ui->checkZoneListWidget->viewport() && event->type() == QEvent::Resize)
         m_rows->showVisibleRows(m_currentRow);
+    if (watched == m_ui->checkZoneListWidget->viewport() && event->type() == QEvent::Drop && m_rows)
+        return dropRow(static_cast<QDropEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
 

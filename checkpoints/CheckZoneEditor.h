@@ -14,6 +14,7 @@ class CheckListRows;
 class CheckPointCouplet;
 class CheckZoneListItem;
 class QCJobTemplateModel;
+class QDropEvent;
 class QListWidgetItem;
 
 namespace Ui {
@@ -104,6 +105,11 @@ private:
     void publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId);
     QString nextCoupleLetter();
     void moveCurrentRow(int direction);
+    void createKeys();
+    // A row dragged within the list goes where it was dropped; true when the drop was taken.
+    bool dropRow(QDropEvent* event);
+    // The current row changed without the mouse: its first member is selected.
+    void followCurrentRow(QListWidgetItem* row);
     void renameCheckPoint(int cpIndex, const QString& name);
     // The checkpoint index the buttons act on; -1 when no member is selected.
     int selectedCheckPointIndex() const;

@@ -291,6 +291,19 @@ void QCJobTemplateModel::swapCheckListItems(int a, int b)
     });
 }
 
+void QCJobTemplateModel::moveCheckListItem(int from, int to)
+{
+    if (from == to || !isItemIndex(from) || !isItemIndex(to))
+        return;
+    edit(tr("Move Checkpoint"), TemplateState::CheckList, {}, [&] {
+        auto items = m_template->checkListItems();
+        const auto item = items[size_t(from)];
+        items.erase(items.begin() + from);
+        items.insert(items.begin() + to, item);
+        m_template->setCheckListItems(items);
+    });
+}
+
 int QCJobTemplateModel::coupleCheckPoints(int first, int second, const std::string& name)
 {
     if (first == second || !isCheckPointIndex(first) || !isCheckPointIndex(second))

@@ -90,6 +90,9 @@ public:
     void removeCheckListItem(int index);
     // Exchanges two items; emits nothing, the caller reports the move.
     void swapCheckListItems(int a, int b);
+    // Takes the item at from out and puts it back so that it stands at to;
+    // emits nothing.
+    void moveCheckListItem(int from, int to);
     // Replaces two checkpoints that are items of their own by a couple named
     // name, standing where the first one stood. Returns first, or -1 (and
     // changes nothing) when the two are not different single checkpoints.
