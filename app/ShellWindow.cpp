@@ -102,6 +102,7 @@ void ShellWindow::addClient(MarloModel& store, ClientInterface* client)
     widget->createContent();
     connect(widget, &AppWidget::sgStatusMessage, this,
             [this](const QString& message) { statusBar()->showMessage(message, kStatusMessageMs); });
+    connect(widget, &AppWidget::sgDocumentTitleChanged, this, &ShellWindow::showTitle);
     auto* topBar = new CorvoTopBar(m_topBars);
     widget->addMenus(topBar);
     auto* toolBar = new QToolBar(client->clientTitle(), this);
@@ -155,6 +156,18 @@ void ShellWindow::onCurrentTabChanged(int tab)
         toolBar(tab)->show();
         current->receivedFocus(true);
     }
+    showTitle();
+}
+
+// "Door Panel Trim * — QC Job Template Editor": what the current tab shows, and the tab.
+void ShellWindow::showTitle()
+{
+    const AppWidget* current = appWidget(m_currentTab);
+    if (!current)
+        return setWindowTitle(tr("QC Host"));
+    const QString tab = m_tabs->tabText(m_currentTab);
+    const QString document = current->documentTitle();
+    setWindowTitle(document.isEmpty() ? tab : tr("%1 — %2").arg(document, tab));
 }
 
 void ShellWindow::openFirstMenu()

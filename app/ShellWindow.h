@@ -46,6 +46,7 @@ protected:
 private:
     void addClient(MarloModel& store, ClientInterface* client);
     void onCurrentTabChanged(int tab);
+    void showTitle();
     // Opens the first menu of the current tab's top bar, as F10 does in a menu bar.
     void openFirstMenu();
     QWidget* menuRow();

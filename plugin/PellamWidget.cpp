@@ -63,6 +63,11 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     createRecovery();
     // A rename in the browser renames the open template too: its title follows.
     connect(treeModel, &QAbstractItemModel::dataChanged, m_detail, &QCJobTemplateDetailWidget::refreshTemplateName);
+    // The window's title names the template shown as the tree does: its mark follows edits and saves.
+    const auto retitle = [this] { emit sgDocumentTitleChanged(m_browser->selectedEntryText()); };
+    connect(treeModel, &QAbstractItemModel::dataChanged, this, retitle);
+    connect(treeModel, &QAbstractItemModel::modelReset, this, retitle);
+    connect(m_browser, &DirEntryBrowserWidget::sgSelectionChanged, this, retitle);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->addWidget(m_browser);
@@ -226,6 +231,7 @@ void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
     if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object)) {
         m_model->history().markSaved(jobTemplate);
         m_autosave->discard(jobTemplate);
+        emit sgStatusMessage(tr("Saved \"%1\"").arg(QString::fromStdString(jobTemplate->name())));
     }
 }
 

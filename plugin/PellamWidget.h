@@ -66,6 +66,8 @@ public:
 signals:
     // A note for the status bar: what an action did.
     void sgStatusMessage(const QString& message);
+    // The name of the template shown, marked when it has unsaved edits; empty for none.
+    void sgDocumentTitleChanged(const QString& title);
 
 protected slots:
     void onSelectionChanged(QVector<vemi::BaseObjectTreeModel::Node*> selectedNodes);

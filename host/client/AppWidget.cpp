@@ -7,6 +7,14 @@ AppWidget::AppWidget(QWidget* parent)
 {
 }
 
+void AppWidget::setDocumentTitle(const QString& title)
+{
+    if (title == m_documentTitle)
+        return;
+    m_documentTitle = title;
+    emit sgDocumentTitleChanged(title);
+}
+
 void AppWidget::createContent()
 {
 }

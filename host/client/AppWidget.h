@@ -35,6 +35,9 @@ public:
     virtual void applySettings(const std::set<std::shared_ptr<BaseSetting>>& settings);
     // Whether the tab may close now; asks the user about unsaved work.
     virtual bool mayClose();
+    // What the tab shows, for the window's title (e.g. a document's name,
+    // marked when it has unsaved edits); empty for nothing in particular.
+    QString documentTitle() const { return m_documentTitle; }
 
 public slots:
     virtual void refresh();
@@ -42,6 +45,13 @@ public slots:
 signals:
     // A short note for the host's status bar: what an action did.
     void sgStatusMessage(const QString& message);
+    void sgDocumentTitleChanged(const QString& title);
+
+protected:
+    void setDocumentTitle(const QString& title);
+
+private:
+    QString m_documentTitle;
 };
 
 } // namespace vemi

@@ -87,6 +87,10 @@ public:
     // Marks the entries of object modified, or no longer modified where stored.
     void markModified(const std::shared_ptr<NamedObject>& object, bool modified);
 
+    // What the tree shows of the one selected object entry: its name,
+    // marked when it has unsaved edits; empty for a folder, several or none.
+    QString selectedEntryText() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
