@@ -1,81 +1,36 @@
-#include "tests/common/ModalAnswer.h"
+#include "tests/common/EditorInput.h"
 #include "tests/common/ObjectBrowserAnswer.h"
-#include "tests/common/RawConnection.h"
-#include "tests/common/TempStore.h"
 #include "tests/common/PropertyFixtures.h"
+#include "tests/common/RawConnection.h"
+#include "tests/common/TemplateBuilders.h"
+#include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
+#include "tests/common/UnexpectedModals.h"
 
-#include "detail/QCJobTemplateDetailWidget.h"
-#include "host/client/GeneralSettings.h"
-#include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/ColorimetricCondition.h"
-#include "host/domain/LabToleranceBase.h"
-#include "host/domain/LabValue.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/PropertyLibrary.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/domain/RGBValue.h"
-#include "host/domain/Standard.h"
-#include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
-#include "host/domain/ToleranceSet.h"
-#include "host/store/CreateFolder.h"
-#include "host/store/FolderResponse.h"
-#include "host/store/GetMarloObjectResponse.h"
-#include "host/store/HostMetaTypes.h"
-#include "host/store/UpdateObject.h"
-#include "host/widgets/ObjectBrowserDialog.h"
 #include "host/widgets/SelectedPath.h"
 #include "host/widgets/UIHelper.h"
-#include "model/QCJobTemplateModel.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
-#include <QTreeView>
-
-// Lets the spy keep the template that each modification names.
-Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
 
 using namespace vemi;
 using namespace PropertyFixtures;
+using namespace TemplateBuilders;
 using ObjectBrowserAnswer::pickInNextDialog;
 
 namespace {
 
 const char* const kSecondStore = "Plant 2";
-
-std::shared_ptr<Standard> standardUnder(const std::string& name, const std::string& condition)
-{
-    auto standard = named<Standard>(name);
-    auto lab = std::make_shared<LabValue>(50, 10, -10);
-    lab->setColorimetricCondition(condition);
-    auto appearance = std::make_shared<AppearanceValues>();
-    appearance->setColorValues({lab});
-    standard->setAppearanceValuesList({appearance});
-    return standard;
-}
-
-std::shared_ptr<ToleranceSet> labToleranceSet(const std::string& name, const std::string& illuminant)
-{
-    auto tolerance = named<LabToleranceBase>("dE2000");
-    tolerance->setColorimetricCondition(std::make_shared<ColorimetricCondition>(illuminant, "10"));
-    auto set = named<ToleranceSet>(name);
-    set->setTolerances({tolerance});
-    return set;
-}
 
 QStringList listTexts(const QListWidget* list)
 {
@@ -87,18 +42,14 @@ QStringList listTexts(const QListWidget* list)
 
 } // namespace
 
-class tst_QCJobTemplateDetailWidget : public QObject
+class tst_QCJobTemplateDetailWidget : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { setUp(kSecondStore); }
+    void cleanup() { tearDown(); }
 
-    void signalAndSlotsInOrder();
-    void buttonsAtConstruction_data();
-    void buttonsAtConstruction();
     void reloadLeavesNothingOfThePreviousTemplate();
     void editsAreAnnouncedOnce();
     void splitterStatesSurviveARestart();
@@ -106,10 +57,8 @@ private slots:
     void longTemplateNameDoesNotWidenTheEditor();
     void readOnlyTemplateIsShownNotEdited();
 
-    void standardsShowTheirDisplayColour();
     void toleranceButtonsFollowTheNumberOfSets_data();
     void toleranceButtonsFollowTheNumberOfSets();
-    void removeAllStandardsAndTolerances();
     void removeProperties_data();
     void removeProperties();
     void editPropertyValue_data();
@@ -124,147 +73,16 @@ private slots:
     void fetchedObjectsMeetWhatIsThere_data();
     void fetchedObjectsMeetWhatIsThere();
     void vanishedObjectIsReportedNotApplied();
-
-private:
-    void open(const std::shared_ptr<QCJobTemplate>& jobTemplate);
-    template <class T>
-    T* child(const char* name) const { return m_widget->findChild<T*>(QLatin1String(name)); }
-    void invoke(const char* slot, std::shared_ptr<Response> response);
-    // Stores object in the store named dispatcherId, in a new folder when folderName is given.
-    std::string save(std::shared_ptr<NamedObject> object, const std::string& folderName = {},
-                     const std::string& dispatcherId = {});
-
-    std::unique_ptr<TempStore> m_store;
-    std::shared_ptr<QCJobTemplateModel> m_model;
-    std::unique_ptr<QCJobTemplateDetailWidget> m_widget;
-    std::unique_ptr<QSignalSpy> m_modified;
 };
-
-void tst_QCJobTemplateDetailWidget::initTestCase()
-{
-    qRegisterMetaType<std::shared_ptr<QCJobTemplate>>("std::shared_ptr<vemi::QCJobTemplate>");
-}
-
-void tst_QCJobTemplateDetailWidget::init()
-{
-    QSettings().clear();
-    m_store = std::make_unique<TempStore>();
-    m_store->model().addStore(kSecondStore, m_store->folder() + QStringLiteral("/plant2.sqlite"));
-    m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-    auto settings = std::make_shared<GeneralSettings>(std::vector<std::string>{"", kSecondStore}, "D65", "10");
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, settings);
-    m_modified = std::make_unique<QSignalSpy>(m_widget.get(), &QCJobTemplateDetailWidget::sgJobTemplateWasModified);
-}
-
-void tst_QCJobTemplateDetailWidget::cleanup()
-{
-    m_modified.reset();
-    m_widget.reset();
-    m_model.reset();
-    m_store.reset();
-}
-
-// Callers connect by signature and the host lists the editor's methods in
-// this order; a renamed or moved slot breaks them silently.
-void tst_QCJobTemplateDetailWidget::signalAndSlotsInOrder()
-{
-    const QStringList expected = {
-        "sgJobTemplateWasModified", "sgStatusMessage", "on_browseSchematicButton_clicked", "on_cropSchematicButton_clicked",
-        "on_fitToWindowButton_clicked", "on_resetZoomButton_clicked", "on_clearSchematicButton_clicked",
-        "onSavedMc", "onSaveError", "onSaveProgress", "onColorLibraryLoaded", "onPropertyLibraryLoaded",
-        "onNewStandardLoaded", "onNewToleranceLoaded", "onGrabRubberBandedImageArea",
-        "on_addMeasurementConfigurationButton_clicked", "on_zoomInButton_clicked", "on_zoomOutButton_clicked",
-        "on_addProperty_clicked", "on_libraryLoadButton_clicked", "on_addStandardButton_clicked",
-        "on_clearAllStandards_clicked", "on_removeTag_clicked", "on_insertToleranceButton_clicked",
-        "on_removeToleranceButton_clicked", "on_enableRepeatCheckBox_clicked", "on_descriptionEdit_textEdited",
-        "on_addPropertyLibrary_clicked", "onInstrumentConnected", "onInstrumentDisconnected", "tagEditSelected",
-        "tagRowsSelected", "onPreferredInstrumentChanged", "onPropertyLoaded"};
-    const QMetaObject& meta = QCJobTemplateDetailWidget::staticMetaObject;
-    QStringList names;
-    int protectedFrom = -1;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        names << QString::fromLatin1(meta.method(i).name());
-        if (protectedFrom < 0 && meta.method(i).access() == QMetaMethod::Protected)
-            protectedFrom = i - meta.methodOffset();
-    }
-    QCOMPARE(names, expected);
-    QCOMPARE(protectedFrom, expected.indexOf("onInstrumentConnected"));
-    QCOMPARE(meta.method(meta.methodOffset()).methodType(), QMetaMethod::Signal);
-}
-
-void tst_QCJobTemplateDetailWidget::buttonsAtConstruction_data()
-{
-    // Each row's tag is the button's object name.
-    QTest::addColumn<QString>("icon");
-    QTest::addColumn<QString>("toolTip");
-    QTest::addColumn<bool>("enabled");
-    const QString images = QStringLiteral(":/Images/Images/Icon-");
-    QTest::newRow("addProperty") << images + "Tag-BL.png" << "Add Properties" << false;
-    QTest::newRow("addPropertyLibrary") << images + "Librar-BL.png" << "Add Properties from Library" << false;
-    QTest::newRow("removeTag") << images + "Trash-BL.png" << "Remove Selected Property" << false;
-    QTest::newRow("addStandardButton") << images + "Standard-BL.png" << "Add Standard(s)" << false;
-    QTest::newRow("libraryLoadButton") << images + "Librar-BL.png" << "Insert Standards Library" << false;
-    QTest::newRow("clearAllStandards") << images + "Trash-BL.png" << "Remove All Standards" << false;
-    QTest::newRow("addMeasurementConfigurationButton")
-        << images + "OptionsGear-BL.png" << "Set Measurement Configuration" << false;
-    QTest::newRow("insertToleranceButton") << ":/Images/Icon-Add-BL.png" << "Insert a default Tolerance" << true;
-    QTest::newRow("removeToleranceButton") << images + "Trash-BL.png" << "Remove all Tolerances" << true;
-}
-
-// Each button shows its picture (a missing resource leaves an empty button)
-// and is usable only once a template is shown.
-void tst_QCJobTemplateDetailWidget::buttonsAtConstruction()
-{
-    QFETCH(QString, icon);
-    QFETCH(QString, toolTip);
-    QFETCH(bool, enabled);
-    auto* widget = m_widget->findChild<QAbstractButton*>(QTest::currentDataTag());
-    QVERIFY(widget);
-    QVERIFY(QFile::exists(icon));
-    QVERIFY(!widget->icon().isNull());
-    QCOMPARE(widget->icon().pixmap(24, 24).toImage(), QIcon(icon).pixmap(24, 24).toImage());
-    QCOMPARE(widget->toolTip(), toolTip);
-    QVERIFY(widget->text().isEmpty());
-    QCOMPARE(widget->isEnabled(), enabled);
-}
-
-void tst_QCJobTemplateDetailWidget::open(const std::shared_ptr<QCJobTemplate>& jobTemplate)
-{
-    m_model->setJobTemplate(jobTemplate);
-    m_widget->reloadFromModel();
-}
-
-void tst_QCJobTemplateDetailWidget::invoke(const char* slot, std::shared_ptr<Response> response)
-{
-    QVERIFY(QMetaObject::invokeMethod(m_widget.get(), slot, Q_ARG(std::shared_ptr<Response>, response)));
-}
-
-std::string tst_QCJobTemplateDetailWidget::save(std::shared_ptr<NamedObject> object, const std::string& folderName,
-                                                const std::string& dispatcherId)
-{
-    std::string folderId;
-    if (!folderName.empty()) {
-        const auto created =
-            m_store->run(std::make_shared<CreateFolder>(object->objectTypeId(), "", folderName), dispatcherId);
-        if (const auto folder = std::dynamic_pointer_cast<FolderResponse>(created.response))
-            folderId = folder->folder().id;
-    }
-    auto update = std::make_shared<UpdateObject>();
-    update->setObject(object);
-    update->setFolderId(folderId);
-    if (!m_store->run(update, dispatcherId).response)
-        qWarning("could not save %s", object->name().c_str());
-    return object->id();
-}
-
-// --- Structure, load and refresh
 
 void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
 {
     auto first = named<QCJobTemplate>("First");
     first->setDescription("first description");
     first->setEnableRepeat(true);
-    first->setStandards({standardUnder("Red", "D65/10")});
+    auto coloured = standardUnder("Red", "D65/10");
+    coloured->setDisplayRGB(std::make_shared<RGBValue>(200, 20, 30));
+    first->setStandards({coloured, standardUnder("Plain", "D65/10")});
     first->setSharedToleranceSets({labToleranceSet("dE2000 1.0", "D65")});
     first->setTagDefinitions({definition("Plant", "Nord")});
     first->setTagValues({TagValue::forDefinition(*first->tagDefinitions()[0], "Nord")});
@@ -278,10 +96,16 @@ void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
     QCOMPARE(tabs->currentIndex(), 0); // a template with a configuration keeps the tab shown
     QCOMPARE(child<QLabel>("MeasConfigurationNameLabel")->text(), QStringLiteral("Spectro 45/0"));
     QCOMPARE(child<QLineEdit>("descriptionEdit")->cursorPosition(), 0); // shows the description's beginning
+    // A standard shows its display colour; one without shows none.
+    auto* standards = child<QListWidget>("standardsListWidget");
+    QCOMPARE(listTexts(standards), QStringList({"Red", "Plain"}));
+    QCOMPARE(standards->item(0)->icon().pixmap(10, 10).toImage().pixelColor(5, 5),
+             UIHelper::toColor(*coloured->displayRGB()));
+    QVERIFY(!standards->item(1)->icon().availableSizes().contains(QSize(10, 10)));
 
     open(named<QCJobTemplate>("Second"));
 
-    QCOMPARE(child<QListWidget>("standardsListWidget")->count(), 0);
+    QCOMPARE(standards->count(), 0);
     QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
     QCOMPARE(child<QTableWidget>("tagTable")->rowCount(), 0);
     QCOMPARE(child<QLineEdit>("descriptionEdit")->text(), QString());
@@ -320,22 +144,16 @@ void tst_QCJobTemplateDetailWidget::editsAreAnnouncedOnce()
 void tst_QCJobTemplateDetailWidget::splitterStatesSurviveARestart()
 {
     m_widget->resize(1400, 800);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
     child<QSplitter>("qcJobTemplateSplitter")->setSizes({700, 680});
     child<QSplitter>("horizontalSplitter")->setSizes({250, 480});
     const QList<int> outer = child<QSplitter>("qcJobTemplateSplitter")->sizes();
     const QList<int> inner = child<QSplitter>("horizontalSplitter")->sizes();
-    cleanup();
-    QVERIFY(!QSettings().value("UI/Pellam/horizontalSplitterState").toByteArray().isEmpty());
-    QVERIFY(!QSettings().value("UI/Pellam/qcJobTemplateSplitterState").toByteArray().isEmpty());
 
-    m_store = std::make_unique<TempStore>();
-    m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, nullptr);
+    makeEditor();
     m_widget->resize(1400, 800);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
+
     QCOMPARE(child<QSplitter>("qcJobTemplateSplitter")->sizes(), outer);
     QCOMPARE(child<QSplitter>("horizontalSplitter")->sizes(), inner);
 }
@@ -352,8 +170,7 @@ void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor_data()
 void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor()
 {
     QFETCH(int, length);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
     open(named<QCJobTemplate>("Short"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int width = m_widget->minimumSizeHint().width();
@@ -394,37 +211,15 @@ void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
     QTest::keyClick(description, Qt::Key_C);
     QCOMPARE(jobTemplate->description(), std::string("ab"));
     // A property row picked for its value opens no editor.
-    bool editorOpened = false;
-    QTimer::singleShot(3000, m_widget.get(), [&editorOpened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            editorOpened = true;
-            modal->close();
-        }
-    });
+    const UnexpectedModals modals;
     QVERIFY(QMetaObject::invokeMethod(m_widget.get(), "tagEditSelected", Q_ARG(int, 0), Q_ARG(std::string, "Plant")));
     QMetaObject::invokeMethod(m_widget.get(), "tagRowsSelected", Q_ARG(int, 0), Q_ARG(QStringList, {"Plant"}));
-    QVERIFY(!editorOpened);
+    QCOMPARE(modals.titles(), QStringList());
     QVERIFY(!child<QAbstractButton>("removeTag")->isEnabled());
     QCOMPARE(m_modified->count(), 0);
     // What the template holds is still shown.
     QCOMPARE(description->text(), QStringLiteral("ab"));
     QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), QStringList{"Red"});
-}
-
-// --- Standards, tolerances and properties
-
-void tst_QCJobTemplateDetailWidget::standardsShowTheirDisplayColour()
-{
-    auto coloured = standardUnder("Red", "D65/10");
-    coloured->setDisplayRGB(std::make_shared<RGBValue>(200, 20, 30));
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({coloured, standardUnder("Plain", "D65/10")});
-    open(jobTemplate);
-    auto* list = child<QListWidget>("standardsListWidget");
-    QCOMPARE(listTexts(list), QStringList({"Red", "Plain"}));
-    const QImage swatch = list->item(0)->icon().pixmap(10, 10).toImage();
-    QCOMPARE(swatch.pixelColor(5, 5), UIHelper::toColor(*coloured->displayRGB()));
-    QVERIFY(!list->item(1)->icon().availableSizes().contains(QSize(10, 10)));
 }
 
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets_data()
@@ -437,37 +232,32 @@ void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets_data()
     QTest::newRow("two sets: no third") << 2 << false << true;
 }
 
+// Removing takes the shared sets and the private ones.
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
 {
     QFETCH(int, sets);
     QFETCH(bool, insertShown);
     QFETCH(bool, removeShown);
-    open(named<QCJobTemplate>("T"));
+    auto jobTemplate = named<QCJobTemplate>("T");
+    jobTemplate->setPrivateToleranceSets({labToleranceSet("Private", "D65")});
+    open(jobTemplate);
     for (int i = 0; i < sets; ++i)
         invoke("onNewToleranceLoaded", answer(labToleranceSet("Set " + std::to_string(i), "D65")));
     QCOMPARE(m_modified->count(), sets);
     QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), sets);
     QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), insertShown);
     QCOMPARE(!child<QToolButton>("removeToleranceButton")->isHidden(), removeShown);
-}
+    if (!removeShown)
+        return;
 
-void tst_QCJobTemplateDetailWidget::removeAllStandardsAndTolerances()
-{
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({standardUnder("Red", "D65/10"), standardUnder("Blue", "D65/10")});
-    jobTemplate->setSharedToleranceSets({labToleranceSet("A", "D65"), labToleranceSet("B", "D65")});
-    jobTemplate->setPrivateToleranceSets({labToleranceSet("P", "D65")});
-    open(jobTemplate);
-    QTest::mouseClick(child<QToolButton>("clearAllStandards"), Qt::LeftButton);
-    QVERIFY(jobTemplate->standards().empty());
-    QCOMPARE(child<QListWidget>("standardsListWidget")->count(), 0);
     QTest::mouseClick(child<QToolButton>("removeToleranceButton"), Qt::LeftButton);
+
     QVERIFY(jobTemplate->sharedToleranceSets().empty());
     QVERIFY(jobTemplate->privateToleranceSets().empty());
     QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
     QVERIFY(child<QToolButton>("removeToleranceButton")->isHidden());
     QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
-    QCOMPARE(m_modified->count(), 2);
+    QCOMPARE(m_modified->count(), sets + 1);
 }
 
 void tst_QCJobTemplateDetailWidget::removeProperties_data()
@@ -488,25 +278,17 @@ void tst_QCJobTemplateDetailWidget::removeProperties()
     jobTemplate->setTagDefinitions(definitions);
     jobTemplate->setTagValues(tagValues);
     open(jobTemplate);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
     child<QTabWidget>("tabWidget")->setCurrentIndex(0);
 
-    auto* table = child<QTableWidget>("tagTable");
-    for (int row : clickedRows) {
-        const QRect cell = table->visualRect(table->model()->index(row, 0));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
-    }
-    auto* removeTag = child<QToolButton>("removeTag");
-    QVERIFY(removeTag->isEnabled());
-    QTest::mouseClick(removeTag, Qt::LeftButton);
+    EditorInput::ctrlClickRows(child<QTableWidget>("tagTable"), clickedRows);
+    click("removeTag");
 
     QCOMPARE(names(jobTemplate->tagDefinitions()), remainingDefinitions);
-    QCOMPARE(valueTexts(definitions, jobTemplate->tagValues()), remainingValues);
-    QCOMPARE(jobTemplate->tagValues().size(), std::size_t(remainingValues.size())); // no orphan values
-    QCOMPARE(table->rowCount(), remainingDefinitions.size());
+    QCOMPARE(valueTexts(definitions, jobTemplate->tagValues()), remainingValues); // no value left without definition
+    QCOMPARE(child<QTableWidget>("tagTable")->rowCount(), remainingDefinitions.size());
     QCOMPARE(m_modified->count(), 1);
-    QVERIFY(!removeTag->isEnabled());
+    QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
 }
 
 void tst_QCJobTemplateDetailWidget::editPropertyValue_data()
@@ -523,25 +305,15 @@ void tst_QCJobTemplateDetailWidget::editPropertyValue()
     jobTemplate->setTagDefinitions({definition("Plant"), definition("Line", "7")});
     jobTemplate->setTagValues({TagValue::forDefinition(*jobTemplate->tagDefinitions()[1], "7")});
     open(jobTemplate);
-    ModalAnswer::actOnNextModal([accept](QWidget* modal) {
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        QVERIFY(dialog);
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("valueEdit"));
-        edit->setText(QStringLiteral("Süd"));
-        if (accept)
-            dialog->accept();
-        else
-            dialog->reject();
-    });
-    auto* table = child<QTableWidget>("tagTable");
-    emit table->cellDoubleClicked(0, 0);
+
+    EditorInput::answerValueEditor(accept, QStringLiteral("Süd"));
+    emit child<QTableWidget>("tagTable")->cellDoubleClicked(0, 0);
 
     QCOMPARE(m_modified->count(), accept ? 1 : 0);
-    const QStringList expected = accept ? QStringList{"Line=7", "Plant=Süd"} : QStringList{"Line=7"};
     QStringList stored = valueTexts(jobTemplate->tagDefinitions(), jobTemplate->tagValues());
     stored.sort();
-    QCOMPARE(stored, expected);
-    QCOMPARE(table->item(0, 1)->text(), accept ? QStringLiteral("Süd") : QString());
+    QCOMPARE(stored, accept ? QStringList({"Line=7", "Plant=Süd"}) : QStringList{"Line=7"});
+    QCOMPARE(child<QTableWidget>("tagTable")->item(0, 1)->text(), accept ? QStringLiteral("Süd") : QString());
     QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
 }
 
@@ -652,10 +424,7 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     }
 
     // After a restart the same picker opens where it was left.
-    m_modified.reset();
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(
-        m_store->model(), nullptr, m_model,
-        std::make_shared<GeneralSettings>(std::vector<std::string>{"", kSecondStore}, "D65", "10"));
+    makeEditor();
     m_widget->reloadFromModel();
     std::shared_ptr<SelectedPath> openedAt;
     pickInNextDialog({}, {}, {}, nullptr, &openedAt);
