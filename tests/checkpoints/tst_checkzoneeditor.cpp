@@ -70,7 +70,6 @@ private slots:
     void renameTakesEffectWhenEditingFinishes();
     void rebuildLeavesNothingOfThePreviousTemplate();
     void rowsGetTheirWidgetsAsTheyComeIntoView();
-    void deleteKeepsTheRowsInView();
     void deleteKey_data();
     void deleteKey();
     void readOnlyRowsAreSelectedButNotEdited();
@@ -433,26 +432,6 @@ void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
     QCOMPARE(last->item(1)->name(), QStringLiteral("P59"));
 }
 
-void tst_CheckZoneEditor::deleteKeepsTheRowsInView()
-{
-    open(numbered(40));
-    QScrollBar* scrollBar = list()->verticalScrollBar();
-    scrollBar->setValue(scrollBar->maximum() / 2);
-    const int scrolled = scrollBar->value();
-    const int topRow = list()->row(list()->itemAt(QPoint(0, 0)));
-    clickRow(topRow + 1);
-    QCOMPARE(scrollBar->value(), scrolled);
-
-    QTest::mouseClick(button("deleteCheckZoneButton"), Qt::LeftButton);
-
-    QCOMPARE(m_model->checkPointCount(), 39);
-    QCOMPARE(scrollBar->value(), scrolled);
-    QCOMPARE(list()->row(list()->itemAt(QPoint(0, 0))), topRow);
-    const auto* widget = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(topRow + 1)));
-    QVERIFY(widget);
-    QCOMPARE(widget->item(1)->name(), QString("P%1").arg(topRow + 2));
-}
-
 void tst_CheckZoneEditor::deleteKey_data()
 {
     QTest::addColumn<bool>("clicked");
@@ -535,22 +514,32 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
         answerCheckPointDialog(false);
     // A mark, since a row made anew may take the old one's address.
     list()->item(0)->setData(Qt::UserRole + 100, true);
+    const int scrolled = list()->verticalScrollBar()->value();
 
     QTest::mouseClick(button(qPrintable(buttonName)), Qt::LeftButton);
 
     QCOMPARE(list()->count(), expectedRows);
-    // The list keeps its rows rather than making all of them anew.
+    // The list keeps its rows rather than making all of them anew; a deletion
+    // leaves it where it was scrolled to.
     QVERIFY(list()->item(0)->data(Qt::UserRole + 100).toBool());
+    if (buttonName == QLatin1String("deleteCheckZoneButton"))
+        QCOMPARE(list()->verticalScrollBar()->value(), scrolled);
     QStringList outOfView;
     int inView = 0;
     const QRect viewport = list()->viewport()->rect();
     for (int r = 0; r < list()->count(); ++r) {
         const bool shown = list()->visualItemRect(list()->item(r)).intersects(viewport);
+        const auto* widget = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(r)));
         inView += shown;
-        if (list()->itemWidget(list()->item(r)) && !shown)
+        if (widget && !shown)
             outOfView << QString::number(r);
-        else if (shown)
-            QVERIFY2(list()->itemWidget(list()->item(r)), qPrintable(QStringLiteral("row %1 in view").arg(r)));
+        if (!shown)
+            continue;
+        // A row in view has its widget, and the widget shows the row's entry.
+        QVERIFY2(widget, qPrintable(QStringLiteral("row %1 in view").arg(r)));
+        const auto entry = m_template->checkListItems()[std::size_t(r)];
+        const auto coupled = std::dynamic_pointer_cast<CheckPointCouple>(entry);
+        QCOMPARE(widget->item(1)->name().toStdString(), coupled ? coupled->checkPoints().front()->name() : entry->name());
     }
     QVERIFY(inView >= 3);
     // One row beyond either end of the view may have its widget already.

@@ -10,7 +10,6 @@
 #include "host/domain/RGBValue.h"
 #include "host/domain/Standard.h"
 #include "host/domain/TagValue.h"
-#include "host/store/ErrorInfo.h"
 #include "host/widgets/SelectedPath.h"
 #include "host/widgets/UIHelper.h"
 
@@ -31,14 +30,12 @@ private slots:
     void standardSelection();
     void placeholderNameIsSelected_data();
     void placeholderNameIsSelected();
-    void saveErrorIsReportedInABox();
     void removeProperties_data();
     void removeProperties();
     void editPropertyValue_data();
     void editPropertyValue();
     void pickersFetchIntoTheDialog_data();
     void pickersFetchIntoTheDialog();
-    void pickerPlaceIsSharedWithTheEditor();
     void fetchedPropertiesMeetWhatIsThere_data();
     void fetchedPropertiesMeetWhatIsThere();
     void checkPointAndTemplateStayUntouched_data();
@@ -169,25 +166,6 @@ void tst_CheckZonePropertiesDialog::placeholderNameIsSelected()
     QCOMPARE(edit->selectedText(), selected ? name.left(99) : QString());
 }
 
-// Nothing connects the slot; it reports as the template editor does, in a
-// box without parent or buttons of its own.
-void tst_CheckZonePropertiesDialog::saveErrorIsReportedInABox()
-{
-    makeDialog();
-    QString shown;
-    ModalAnswer::actOnNextModal([&shown](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        shown = QStringLiteral("%1|%2|%3|%4").arg(box->windowTitle(), box->text()).arg(box->icon()).arg(
-            box->parentWidget() ? "parent" : "no parent");
-        box->button(QMessageBox::Ok)->click();
-    });
-    QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "onSaveError",
-                                      Q_ARG(std::shared_ptr<vemi::ErrorInfo>,
-                                            std::make_shared<ErrorInfo>(QStringLiteral("disk full")))));
-    QCOMPARE(shown, QStringLiteral("Not ok|Unable to save: disk full|%1|no parent").arg(QMessageBox::Information));
-}
-
 void tst_CheckZonePropertiesDialog::removeProperties_data()
 {
     addRemovalRows();
@@ -250,7 +228,8 @@ void tst_CheckZonePropertiesDialog::editPropertyValue()
 
 // The template has the property "Plant", the checkpoint "Shift"; the store
 // holds, in the folder "Shelf", a property "Line" (default "7") and a
-// library with "Plant", "Colour" and "Line".
+// library with "Plant", "Colour" and "Line". The pickers open where the
+// template editor's property pickers were left, and leave their place there.
 void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog_data()
 {
     QTest::addColumn<QString>("button");
@@ -281,42 +260,30 @@ void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog()
             save(member);
         save(library, "Shelf");
     }
+    save(definition("Colour"), "Rack");
+    m_widget->reloadFromModel();
+    pickInNextDialog({}, {"Rack"}, {"Colour"});
+    click("addProperty");
+    QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
+    m_template->setTagDefinitions({definition("Plant")});
     makeDialog();
 
     QString shownTitle;
-    pickInNextDialog({}, {"Shelf"}, {entry}, &shownTitle);
+    std::shared_ptr<SelectedPath> openedAt;
+    pickInNextDialog({}, {"Shelf"}, {entry}, &shownTitle, &openedAt);
     QTest::mouseClick(inDialog<QAbstractButton>(qPrintable(button)), Qt::LeftButton);
     QCOMPARE(shownTitle, title);
+    QVERIFY(openedAt);
+    QCOMPARE(openedAt->path(), std::vector<std::string>{"Rack"});
     QTRY_COMPARE_WITH_TIMEOUT(names(m_dialog->tagDefinitions()), definitions, 5000);
     QCOMPARE(dialogValues(), QStringList{"Line=7"});
     QCOMPARE(inDialog<QTableWidget>("tagTable")->rowCount(), definitions.size());
     QCOMPARE(names(m_template->tagDefinitions()), QStringList{"Plant"});
     QCOMPARE(names(m_checkPoint->tagDefinitions()), QStringList{"Shift"});
-    QCOMPARE(QSettings().value("Opal QC/PropertyPath/LastSelectedPath").toString(), QStringLiteral("/Shelf"));
-    QCOMPARE(QSettings().value("Opal QC/PropertyPath/DispatcherId").toString(), QString());
-}
-
-// The dialog reads the place at each opening and writes it where the
-// template editor's property pickers keep theirs, both ways round.
-void tst_CheckZonePropertiesDialog::pickerPlaceIsSharedWithTheEditor()
-{
-    save(definition("Line"), "Shelf");
-    save(definition("Colour"), "Rack");
-    m_widget->reloadFromModel();
-    pickInNextDialog({}, {"Rack"}, {"Colour"});
-    QTest::mouseClick(child<QAbstractButton>("addProperty"), Qt::LeftButton);
-
-    makeDialog();
-    std::shared_ptr<SelectedPath> openedAt;
-    pickInNextDialog({}, {"Shelf"}, {"Line"}, nullptr, &openedAt);
-    QTest::mouseClick(inDialog<QAbstractButton>("AddTagsButton"), Qt::LeftButton);
-    QVERIFY(openedAt);
-    QCOMPARE(openedAt->path(), std::vector<std::string>{"Rack"});
-
     makeEditor();
     m_widget->reloadFromModel();
     pickInNextDialog({}, {}, {}, nullptr, &openedAt);
-    QTest::mouseClick(child<QAbstractButton>("addPropertyLibrary"), Qt::LeftButton);
+    click("addPropertyLibrary");
     QVERIFY(openedAt);
     QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
 }

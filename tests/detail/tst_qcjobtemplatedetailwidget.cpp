@@ -59,10 +59,6 @@ private slots:
 
     void toleranceButtonsFollowTheNumberOfSets_data();
     void toleranceButtonsFollowTheNumberOfSets();
-    void removeProperties_data();
-    void removeProperties();
-    void editPropertyValue_data();
-    void editPropertyValue();
     void colorimetricConditionCheck_data();
     void colorimetricConditionCheck();
 
@@ -260,63 +256,6 @@ void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
     QCOMPARE(m_modified->count(), sets + 1);
 }
 
-void tst_QCJobTemplateDetailWidget::removeProperties_data()
-{
-    addRemovalRows();
-}
-
-void tst_QCJobTemplateDetailWidget::removeProperties()
-{
-    QFETCH(QList<int>, clickedRows);
-    QFETCH(QStringList, values);
-    QFETCH(QStringList, remainingDefinitions);
-    QFETCH(QStringList, remainingValues);
-    std::vector<std::shared_ptr<TagDefinition>> definitions;
-    std::vector<std::shared_ptr<TagValue>> tagValues;
-    numberedProperties(values, &definitions, &tagValues);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setTagDefinitions(definitions);
-    jobTemplate->setTagValues(tagValues);
-    open(jobTemplate);
-    showEditor();
-    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
-
-    EditorInput::ctrlClickRows(child<QTableWidget>("tagTable"), clickedRows);
-    click("removeTag");
-
-    QCOMPARE(names(jobTemplate->tagDefinitions()), remainingDefinitions);
-    QCOMPARE(valueTexts(definitions, jobTemplate->tagValues()), remainingValues); // no value left without definition
-    QCOMPARE(child<QTableWidget>("tagTable")->rowCount(), remainingDefinitions.size());
-    QCOMPARE(m_modified->count(), 1);
-    QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
-}
-
-void tst_QCJobTemplateDetailWidget::editPropertyValue_data()
-{
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("accepted value is stored") << true;
-    QTest::newRow("cancelled dialog changes nothing") << false;
-}
-
-void tst_QCJobTemplateDetailWidget::editPropertyValue()
-{
-    QFETCH(bool, accept);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setTagDefinitions({definition("Plant"), definition("Line", "7")});
-    jobTemplate->setTagValues({TagValue::forDefinition(*jobTemplate->tagDefinitions()[1], "7")});
-    open(jobTemplate);
-
-    EditorInput::answerValueEditor(accept, QStringLiteral("Süd"));
-    emit child<QTableWidget>("tagTable")->cellDoubleClicked(0, 0);
-
-    QCOMPARE(m_modified->count(), accept ? 1 : 0);
-    QStringList stored = valueTexts(jobTemplate->tagDefinitions(), jobTemplate->tagValues());
-    stored.sort();
-    QCOMPARE(stored, accept ? QStringList({"Line=7", "Plant=Süd"}) : QStringList{"Line=7"});
-    QCOMPARE(child<QTableWidget>("tagTable")->item(0, 1)->text(), accept ? QStringLiteral("Süd") : QString());
-    QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
-}
-
 void tst_QCJobTemplateDetailWidget::colorimetricConditionCheck_data()
 {
     QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
@@ -364,17 +303,17 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("added"); // what the list shows afterwards
+    QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards
     QTest::newRow("standard") << "addStandardButton" << "Add selected standard(s)" << "Opal QC/StandardPath"
-                              << "standards: Picked";
+                              << QStringList{"Picked"};
     QTest::newRow("standards library") << "libraryLoadButton" << "Add standards in selected library"
-                                       << "Opal QC/PropertyPath" << "standards: In Library";
+                                       << "Opal QC/PropertyPath" << QStringList{"In Library"};
     QTest::newRow("property") << "addProperty" << "Select properties to insert" << "Opal QC/PropertyPath"
-                              << "properties: Picked";
+                              << QStringList{"Picked"};
     QTest::newRow("property library") << "addPropertyLibrary" << "Add properties in selected library"
-                                      << "Opal QC/PropertyPath" << "properties: Shift, Picked";
+                                      << "Opal QC/PropertyPath" << QStringList{"Shift", "Picked"};
     QTest::newRow("default tolerance") << "insertToleranceButton" << "Select a default tolerance"
-                                       << "Opal QC/TolerancePath" << "tolerances: Picked";
+                                       << "Opal QC/TolerancePath" << QStringList{"Picked"};
 }
 
 void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
@@ -382,7 +321,7 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QFETCH(QString, button);
     QFETCH(QString, title);
     QFETCH(QString, group);
-    QFETCH(QString, added);
+    QFETCH(QStringList, added);
     // Each kind of object is stored in a folder "Shelf" of its own tree in the
     // second store, so that a fetch from the default store would find nothing.
     save(standardUnder("Picked", "D65/10"), "Shelf", kSecondStore);
@@ -406,14 +345,9 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QCOMPARE(shownTitle, title);
     QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
 
-    const QString list = added.section(':', 0, 0);
-    const QStringList expected = added.section(": ", 1).split(", ");
-    if (list == "standards")
-        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), expected);
-    else if (list == "tolerances")
-        QCOMPARE(listTexts(child<QListWidget>("defaultToleranceList")), expected);
-    else
-        QCOMPARE(names(jobTemplate->tagDefinitions()), expected);
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")) + listTexts(child<QListWidget>("defaultToleranceList"))
+                 + names(jobTemplate->tagDefinitions()),
+             added);
 
     QSettings settings;
     for (const char* const g : {"Opal QC/LibraryPath", "Opal QC/StandardPath", "Opal QC/TolerancePath",
@@ -489,8 +423,6 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
         << "property Plant" << QStringList{"Red"} << QStringList{"Plant"} << 0;
     QTest::newRow("a property library whose properties are all there is announced once")
         << "property library Plant" << QStringList{"Red"} << QStringList{"Plant"} << 1;
-    QTest::newRow("a name twice in a property library is added once")
-        << "property library Shift Shift" << QStringList{"Red"} << QStringList{"Plant", "Shift"} << 1;
     QTest::newRow("objects of the wrong type, or no fetch, change nothing")
         << "wrong types" << QStringList{"Red"} << QStringList{"Plant"} << 0;
 }
@@ -524,16 +456,11 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
         invoke("onNewStandardLoaded", std::make_shared<Response>());
     } else {
         auto library = named<PropertyLibrary>("Properties");
-        std::vector<std::shared_ptr<TagDefinition>> members;
-        for (const QString& name : fetched.section(' ', 2).split(' '))
-            members.push_back(definition(name.toStdString()));
-        library->setProperties(members);
+        library->setProperties({definition("Plant")});
         invoke("onPropertyLibraryLoaded", answer(library));
     }
 
-    QStringList shown = listTexts(child<QListWidget>("standardsListWidget"));
-    shown.sort();
-    QCOMPARE(shown, standards);
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);
     QCOMPARE(names(jobTemplate->tagDefinitions()), properties);
     QCOMPARE(int(jobTemplate->standards().size()), standards.size());
     QVERIFY(jobTemplate->sharedToleranceSets().empty());

@@ -260,6 +260,8 @@ void tst_TemplateHistory::undoAndRedoEachEdit()
     edit(kind);
     QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), 1, 2000);
     QCOMPARE(stack()->undoText(), stepName);
+    // An edit through the editor is announced; the configuration is set on the model here.
+    QVERIFY2(m_modified->count() > 0 || kind == QLatin1String("configuration"), "the edit was not announced");
     const QByteArray after = encoded();
     const QStringList shownAtOnce = shown();
     // Undo and redo show the template as opening it would; the edit itself
