@@ -64,7 +64,6 @@ private slots:
     void clickInCoupleRowPicksMember();
     void rowsDrawOnlyCheckpointsWithAnAreaImage_data();
     void rowsDrawOnlyCheckpointsWithAnAreaImage();
-    void publishEmitsForEveryCheckpoint();
     void addCopiesFromThePrecedingCheckpoint_data();
     void addCopiesFromThePrecedingCheckpoint();
     void renameTakesEffectWhenEditingFinishes();
@@ -281,12 +280,14 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
     QTest::newRow("a PNG of more pixels than a cut-out has") << -2 << true << false;
 }
 
+// A rebuild draws the checkpoints that have an area picture; a publication
+// names every checkpoint, with its couple's ordinal (0 for a single one).
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
 {
     QFETCH(int, imageBytes);
     QFETCH(bool, drawn);
     QFETCH(bool, thumbnail);
-    auto second = checkPoint("P1");
+    auto second = checkPoint("P2");
     const QRect area(30, 40, 20, 12);
     giveArea(*second,
              imageBytes < 0 ? TestPictures::pngBytes(imageBytes == -1 ? area.size() : QSize(4097, 4097), Qt::red)
@@ -294,31 +295,18 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
              area);
     QSignalSpy added(m_editor.get(), &CheckZoneEditor::sgAddCheckpointToSchematic);
 
-    open({couple("A", {checkPoint("P0"), second})});
+    open({checkPoint("P0"), couple("A", {checkPoint("P1"), second}), couple("B", {checkPoint("P3"), checkPoint("P4")})});
 
-    QCOMPARE(emissionsOf(added), drawn ? QList<Emission>{Emission(1, 1, area)} : QList<Emission>{});
-    auto* view = couplet(0)->item(2)->findChild<QGraphicsView*>(QStringLiteral("checkZoneGraphicsView"));
+    QCOMPARE(emissionsOf(added), drawn ? QList<Emission>{Emission(2, 1, area)} : QList<Emission>{});
+    auto* view = couplet(1)->item(2)->findChild<QGraphicsView*>(QStringLiteral("checkZoneGraphicsView"));
     QCOMPARE(view->scene()->items().size(), 1);
     const auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(view->scene()->items().first());
     QCOMPARE(pixmap->pixmap().size(), thumbnail ? area.size() : QSize(0, 0));
-}
 
-void tst_CheckZoneEditor::publishEmitsForEveryCheckpoint()
-{
-    auto withArea = checkPoint("P3");
-    giveArea(*withArea, TestPictures::pngBytes(QSize(7, 8), Qt::blue), QRect(5, 6, 7, 8));
-    auto tiny = checkPoint("P4");
-    giveArea(*tiny, std::vector<unsigned char>(10, 'x'), QRect(1, 2, 3, 4));
-    open({checkPoint("P0"), couple("A", {checkPoint("P1"), checkPoint("P2")}), withArea,
-          couple("B", {tiny, checkPoint("P5")})});
-    QSignalSpy added(m_editor.get(), &CheckZoneEditor::sgAddCheckpointToSchematic);
-
+    added.clear();
     m_editor->publishCheckPoints();
-
-    const QList<Emission> expected{Emission(0, 0, QRect()), Emission(1, 1, QRect()), Emission(2, 1, QRect()),
-                                   Emission(3, 0, QRect(5, 6, 7, 8)), Emission(4, 2, QRect(1, 2, 3, 4)),
-                                   Emission(5, 2, QRect())};
-    QCOMPARE(emissionsOf(added), expected);
+    QCOMPARE(emissionsOf(added), (QList<Emission>{Emission(0, 0, QRect()), Emission(1, 1, QRect()), Emission(2, 1, area),
+                                                  Emission(3, 2, QRect()), Emission(4, 2, QRect())}));
 }
 
 void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint_data()

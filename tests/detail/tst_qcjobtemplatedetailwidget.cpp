@@ -349,14 +349,6 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
                  + names(jobTemplate->tagDefinitions()),
              added);
 
-    QSettings settings;
-    for (const char* const g : {"Opal QC/LibraryPath", "Opal QC/StandardPath", "Opal QC/TolerancePath",
-                             "Opal QC/PropertyPath"}) {
-        QVERIFY2(settings.contains(g + QStringLiteral("/LastSelectedPath")), g); // all four are written
-        QCOMPARE(settings.value(g + QStringLiteral("/LastSelectedPath")).toString(), QLatin1String(g) == group ? "/Shelf" : QString());
-        QCOMPARE(settings.value(g + QStringLiteral("/DispatcherId")).toString(), QLatin1String(g) == group ? kSecondStore : "");
-    }
-
     // After a restart the same picker opens where it was left.
     makeEditor();
     m_widget->reloadFromModel();

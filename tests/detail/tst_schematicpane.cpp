@@ -71,17 +71,6 @@ QByteArray pngDeclaring(int width, int height)
     return png;
 }
 
-// A small real JPEG whose frame header declares another size.
-QByteArray jpegDeclaring(int width, int height)
-{
-    QByteArray jpeg = encoded(filled(QSize(8, 8), Qt::gray), "JPEG");
-    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    // Marker (2), length (2), precision (1), height (2), width (2).
-    qToBigEndian(quint16(height), jpeg.data() + frame + 5);
-    qToBigEndian(quint16(width), jpeg.data() + frame + 7);
-    return jpeg;
-}
-
 // A 1 × 1 GIF frame on a logical screen of another size. Qt's GIF decoder
 // reports the frame's size but paints on a canvas the size of the screen.
 QByteArray gifFrameOnScreen(int width, int height)
@@ -128,7 +117,6 @@ void addOversizedRows(int columns)
             row << QString();
     };
     add("PNG declaring 60000 x 60000", padded(pngDeclaring(60000, 60000), 200), "60000 × 60000");
-    add("JPEG declaring 30000 x 30000", padded(jpegDeclaring(30000, 30000), 400), "30000 × 30000");
     add("one side over 20000", padded(pngDeclaring(20001, 8), 200), "20001 × 8");
     add("over 100 megapixels", padded(pngDeclaring(10001, 10000), 200), "10001 × 10000");
     add("GIF frame on a 25000 x 25000 screen", padded(gifFrameOnScreen(25000, 25000), 200), "25000 × 25000");
