@@ -2,6 +2,7 @@
 
 #include "tests/common/TempStore.h"
 
+#include "detail/CheckPointMarks.h"
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "host/client/GeneralSettings.h"
 #include "host/domain/QCJobTemplate.h"
@@ -12,8 +13,18 @@
 #include "model/QCJobTemplateModel.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -86,6 +97,39 @@ protected:
         auto* found = child<QAbstractButton>(button);
         QVERIFY2(found && found->isEnabled(), button);
         found->click();
+    }
+
+    // What the editor shows of the template, as text: the fields, the lists,
+    // the number of check-list rows, the overlay's marks and the picture's size.
+    QStringList shown() const
+    {
+        QStringList text{child<QLineEdit>("descriptionEdit")->text(),
+                         child<QCheckBox>("enableRepeatCheckBox")->isChecked() ? "repeat" : "once",
+                         child<QLabel>("MeasConfigurationNameLabel")->text(),
+                         child<QLabel>("needMeasureConfigNotice")->isHidden() ? "" : "configuration wanted",
+                         child<QLabel>("schematicNameLabel")->text(),
+                         child<QGroupBox>("checkZoneGroupBox")->title(),
+                         QStringLiteral("tab %1").arg(child<QTabWidget>("tabWidget")->currentIndex())};
+        for (const char* list : {"standardsListWidget", "defaultToleranceList"}) {
+            auto* widget = child<QListWidget>(list);
+            for (int row = 0; row < widget->count(); ++row)
+                text << widget->item(row)->text();
+        }
+        auto* table = child<QTableWidget>("tagTable");
+        for (int row = 0; row < table->rowCount(); ++row)
+            text << table->item(row, 0)->text() + "=" + (table->item(row, 1) ? table->item(row, 1)->text() : QString());
+        text << QString::number(child<QListWidget>("checkZoneListWidget")->count()) + " rows";
+        for (QGraphicsItem* item : child<QGraphicsView>("schematicGraphicsView")->scene()->items()) {
+            if (const auto* marks = qgraphicsitem_cast<const vemi::CheckPointMarks*>(item)) {
+                for (size_t i = 0; i < marks->count(); ++i) {
+                    const QRect area = marks->at(i).area;
+                    text << QStringLiteral("mark %1 at %2,%3").arg(marks->at(i).cpIndex).arg(area.x()).arg(area.y());
+                }
+            } else if (const auto* picture = qgraphicsitem_cast<const QGraphicsPixmapItem*>(item)) {
+                text << QStringLiteral("picture %1x%2").arg(picture->pixmap().width()).arg(picture->pixmap().height());
+            }
+        }
+        return text;
     }
 
     // Hands the editor's answer slot a fetched object, as the store would.

@@ -99,20 +99,16 @@ void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
              UIHelper::toColor(*coloured->displayRGB()));
     QVERIFY(!standards->item(1)->icon().availableSizes().contains(QSize(10, 10)));
 
-    open(named<QCJobTemplate>("Second"));
+    const auto second = named<QCJobTemplate>("Second");
+    open(second);
 
-    QCOMPARE(standards->count(), 0);
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
-    QCOMPARE(child<QTableWidget>("tagTable")->rowCount(), 0);
-    QCOMPARE(child<QLineEdit>("descriptionEdit")->text(), QString());
-    QVERIFY(!child<QCheckBox>("enableRepeatCheckBox")->isChecked());
-    QCOMPARE(child<QLabel>("MeasConfigurationNameLabel")->text(), QString());
-    QVERIFY(!child<QLabel>("needMeasureConfigNotice")->isHidden());
-    QCOMPARE(tabs->currentIndex(), 2);
-    QCOMPARE(child<QGroupBox>("checkZoneGroupBox")->title(), QStringLiteral("Checkpoints for: Second"));
-    QVERIFY(child<QLineEdit>("descriptionEdit")->isEnabled());
-    QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
+    // As an editor that showed only the second template.
+    const QStringList reloaded = shown();
     QCOMPARE(m_modified->count(), 0);
+    makeEditor();
+    open(second);
+    QCOMPARE(reloaded, shown());
+    QVERIFY(reloaded.contains("configuration wanted"));
 }
 
 // The description announces its change before the model takes it, the

@@ -5,7 +5,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/TestPictures.h"
 
-#include "detail/CheckPointMarks.h"
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/ObjectCodec.h"
@@ -14,10 +13,7 @@
 #include "model/TemplateHistory.h"
 
 #include <QCheckBox>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QLabel>
 #include <QTabWidget>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -85,8 +81,6 @@ private:
         EditorInput::clickCheckListRow(child<QListWidget>("checkZoneListWidget"), row, 20, modifiers);
     }
     QByteArray encoded() const { return ObjectCodec::serialize(*m_template); }
-    // What the editor shows of the template, as text.
-    QStringList shown() const;
     QUndoStack* stack() const { return m_model->history().stackOf(m_template); }
     QUndoGroup* group() const { return m_model->history().group(); }
 
@@ -106,35 +100,6 @@ void tst_TemplateHistory::init()
     m_template = fullTemplate();
     open(m_template);
     m_model->notifyMeasurementConfigLoaded();
-}
-
-QStringList tst_TemplateHistory::shown() const
-{
-    QStringList text{child<QLineEdit>("descriptionEdit")->text(),
-                     child<QCheckBox>("enableRepeatCheckBox")->isChecked() ? "repeat" : "once",
-                     child<QLabel>("MeasConfigurationNameLabel")->text(),
-                     child<QLabel>("schematicNameLabel")->text()};
-    for (const char* list : {"standardsListWidget", "defaultToleranceList"}) {
-        auto* widget = child<QListWidget>(list);
-        for (int row = 0; row < widget->count(); ++row)
-            text << widget->item(row)->text();
-    }
-    auto* table = child<QTableWidget>("tagTable");
-    for (int row = 0; row < table->rowCount(); ++row)
-        text << table->item(row, 0)->text() + "=" + (table->item(row, 1) ? table->item(row, 1)->text() : QString());
-    text << QString::number(child<QListWidget>("checkZoneListWidget")->count()) + " rows";
-    // The overlay's marks, and the picture's size.
-    for (QGraphicsItem* item : child<QGraphicsView>("schematicGraphicsView")->scene()->items()) {
-        if (const auto* marks = qgraphicsitem_cast<const CheckPointMarks*>(item)) {
-            for (size_t i = 0; i < marks->count(); ++i) {
-                const QRect area = marks->at(i).area;
-                text << QStringLiteral("mark %1 at %2,%3").arg(marks->at(i).cpIndex).arg(area.x()).arg(area.y());
-            }
-        } else if (const auto* picture = qgraphicsitem_cast<const QGraphicsPixmapItem*>(item)) {
-            text << QStringLiteral("picture %1x%2").arg(picture->pixmap().width()).arg(picture->pixmap().height());
-        }
-    }
-    return text;
 }
 
 void tst_TemplateHistory::edit(const QString& kind)
