@@ -295,7 +295,8 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
              area);
     QSignalSpy added(m_editor.get(), &CheckZoneEditor::sgAddCheckpointToSchematic);
 
-    open({checkPoint("P0"), couple("A", {checkPoint("P1"), second}), couple("B", {checkPoint("P3"), checkPoint("P4")})});
+    open({checkPoint("P0"), couple("A", {checkPoint("P1"), second}),
+          couple("B", {checkPoint("P3"), checkPoint("P4")})});
 
     QCOMPARE(emissionsOf(added), drawn ? QList<Emission>{Emission(2, 1, area)} : QList<Emission>{});
     auto* view = couplet(1)->item(2)->findChild<QGraphicsView*>(QStringLiteral("checkZoneGraphicsView"));
@@ -305,8 +306,9 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
 
     added.clear();
     m_editor->publishCheckPoints();
-    QCOMPARE(emissionsOf(added), (QList<Emission>{Emission(0, 0, QRect()), Emission(1, 1, QRect()), Emission(2, 1, area),
-                                                  Emission(3, 2, QRect()), Emission(4, 2, QRect())}));
+    QCOMPARE(emissionsOf(added), (QList<Emission>{Emission(0, 0, QRect()), Emission(1, 1, QRect()),
+                                                  Emission(2, 1, area), Emission(3, 2, QRect()),
+                                                  Emission(4, 2, QRect())}));
 }
 
 void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint_data()
@@ -527,7 +529,8 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
         QVERIFY2(widget, qPrintable(QStringLiteral("row %1 in view").arg(r)));
         const auto entry = m_template->checkListItems()[std::size_t(r)];
         const auto coupled = std::dynamic_pointer_cast<CheckPointCouple>(entry);
-        QCOMPARE(widget->item(1)->name().toStdString(), coupled ? coupled->checkPoints().front()->name() : entry->name());
+        const std::string name = coupled ? coupled->checkPoints().front()->name() : entry->name();
+        QCOMPARE(widget->item(1)->name().toStdString(), name);
     }
     QVERIFY(inView >= 3);
     // One row beyond either end of the view may have its widget already.

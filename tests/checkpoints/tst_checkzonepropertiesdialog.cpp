@@ -32,8 +32,6 @@ private slots:
     void placeholderNameIsSelected();
     void removeProperties_data();
     void removeProperties();
-    void editPropertyValue_data();
-    void editPropertyValue();
     void pickersFetchIntoTheDialog_data();
     void pickersFetchIntoTheDialog();
     void fetchedPropertiesMeetWhatIsThere_data();
@@ -197,35 +195,6 @@ void tst_CheckZonePropertiesDialog::removeProperties()
     QCOMPARE(m_checkPoint->tagValues(), tagValues);
 }
 
-void tst_CheckZonePropertiesDialog::editPropertyValue_data()
-{
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("an accepted value is the dialog's result") << true;
-    QTest::newRow("a cancelled edit changes nothing") << false;
-}
-
-void tst_CheckZonePropertiesDialog::editPropertyValue()
-{
-    QFETCH(bool, accept);
-    m_checkPoint->setTagDefinitions({definition("Plant"), definition("Line", "7")});
-    const auto line = TagValue::forDefinition(*m_checkPoint->tagDefinitions()[1], "7");
-    m_checkPoint->setTagValues({line});
-    makeDialog();
-    auto* table = inDialog<QTableWidget>("tagTable");
-    table->selectRow(0);
-
-    EditorInput::answerValueEditor(accept, QStringLiteral("Süd"));
-    emit table->cellDoubleClicked(0, 0);
-
-    QStringList result = dialogValues();
-    result.sort();
-    QCOMPARE(result, accept ? QStringList({"Line=7", "Plant=Süd"}) : QStringList{"Line=7"});
-    QCOMPARE(table->item(0, 1)->text(), accept ? QStringLiteral("Süd") : QString());
-    QVERIFY(table->selectedItems().isEmpty());
-    QVERIFY(!inDialog<QAbstractButton>("removeTagButton")->isEnabled());
-    QCOMPARE(m_checkPoint->tagValues(), std::vector<std::shared_ptr<TagValue>>{line});
-}
-
 // The template has the property "Plant", the checkpoint "Shift"; the store
 // holds, in the folder "Shelf", a property "Line" (default "7") and a
 // library with "Plant", "Colour" and "Line". The pickers open where the
@@ -289,7 +258,7 @@ void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog()
 }
 
 // The template has "Plant", the checkpoint "Shift"; each row hands the
-// dialog's answer slots one fetched object.
+// dialog's answer slots one fetched object, or edits Shift's value.
 void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere_data()
 {
     QTest::addColumn<QString>("fetched");
@@ -303,6 +272,9 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere_data()
         << "library Line Line Plant" << QStringList{"Shift", "Line"} << QStringList{"Line=d"};
     QTest::newRow("objects of the wrong type, or no fetch, change nothing")
         << "wrong types" << QStringList{"Shift"} << QStringList{};
+    QTest::newRow("an edited value is the dialog's result")
+        << "edit" << QStringList{"Shift"} << QStringList{"Shift=Süd"};
+    QTest::newRow("a cancelled edit changes nothing") << "cancel" << QStringList{"Shift"} << QStringList{};
 }
 
 void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
@@ -323,6 +295,14 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
             members.push_back(definition(name.toStdString(), "d"));
         library->setProperties(members);
         invokeDialog("onPropertyLibraryLoaded", answer(library));
+    } else if (fetched == "edit" || fetched == "cancel") {
+        auto* table = inDialog<QTableWidget>("tagTable");
+        table->selectRow(0);
+        EditorInput::answerValueEditor(fetched == "edit", QStringLiteral("Süd"));
+        emit table->cellDoubleClicked(0, 0);
+        QCOMPARE(table->item(0, 1) ? table->item(0, 1)->text() : QString(), values.value(0).section('=', 1));
+        QVERIFY(table->selectedItems().isEmpty());
+        QVERIFY(!inDialog<QAbstractButton>("removeTagButton")->isEnabled());
     } else {
         invokeDialog("onPropertyLoaded", answer(named<Standard>("Line")));
         invokeDialog("onPropertyLibraryLoaded", answer(definition("Line")));
@@ -332,6 +312,7 @@ void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
     QCOMPARE(names(m_dialog->tagDefinitions()), definitions);
     QCOMPARE(dialogValues(), values);
     QCOMPARE(inDialog<QTableWidget>("tagTable")->rowCount(), definitions.size());
+    QVERIFY(m_checkPoint->tagValues().empty()); // only the dialog's copy changed
 }
 
 void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched_data()

@@ -63,7 +63,8 @@ protected:
         auto settings = std::make_shared<vemi::GeneralSettings>(m_storeIds, "D65", "10");
         m_widget = std::make_unique<vemi::QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, settings);
         m_widget->resize(1300, 800);
-        m_modified = std::make_unique<QSignalSpy>(m_widget.get(), &vemi::QCJobTemplateDetailWidget::sgJobTemplateWasModified);
+        m_modified =
+            std::make_unique<QSignalSpy>(m_widget.get(), &vemi::QCJobTemplateDetailWidget::sgJobTemplateWasModified);
     }
 
     void tearDown()

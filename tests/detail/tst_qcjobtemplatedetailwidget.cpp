@@ -173,8 +173,9 @@ void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor()
 
     QCOMPARE(m_widget->minimumSizeHint().width(), width);
     auto* heading = child<QGroupBox>("checkZoneGroupBox");
-    QVERIFY2(heading->fontMetrics().horizontalAdvance(heading->title()) < heading->width(), qPrintable(heading->title()));
-    QVERIFY2(heading->title().startsWith(QStringLiteral("Checkpoints for: Door Panel W")), qPrintable(heading->title()));
+    const QString title = heading->title();
+    QVERIFY2(heading->fontMetrics().horizontalAdvance(title) < heading->width(), qPrintable(title));
+    QVERIFY2(title.startsWith(QStringLiteral("Checkpoints for: Door Panel W")), qPrintable(title));
     QCOMPARE(heading->toolTip(), name);
 }
 
@@ -341,8 +342,8 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QCOMPARE(shownTitle, title);
     QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
 
-    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")) + listTexts(child<QListWidget>("defaultToleranceList"))
-                 + names(jobTemplate->tagDefinitions()),
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget"))
+                 + listTexts(child<QListWidget>("defaultToleranceList")) + names(jobTemplate->tagDefinitions()),
              added);
 
     // After a restart the same picker opens where it was left.

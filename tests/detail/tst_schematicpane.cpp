@@ -293,7 +293,8 @@ void tst_SchematicPane::chosenFileIsShownAndStored()
         dialogParent = parent;
         folders << startFolder;
         filters = nameFilters;
-        return folders.size() == 1 ? QStringList{path, m_store->folder() + QStringLiteral("/other.png")} : QStringList();
+        const QString other = m_store->folder() + QStringLiteral("/other.png");
+        return folders.size() == 1 ? QStringList{path, other} : QStringList();
     });
     const UnexpectedModals modals;
 
