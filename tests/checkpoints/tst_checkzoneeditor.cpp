@@ -425,19 +425,20 @@ void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
 void tst_CheckZoneEditor::deleteKey_data()
 {
     QTest::addColumn<bool>("clicked");
-    QTest::addColumn<bool>("inNameField");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("left");
-    QTest::newRow("Del in the list deletes the clicked row") << true << false << false << "P0, P2";
-    QTest::newRow("Del without a clicked row deletes nothing") << false << false << false << "P0, P1, P2";
-    QTest::newRow("Del in a name field is the field's own key") << true << true << false << "P0, P1, P2";
-    QTest::newRow("Del in a read-only list deletes nothing") << true << false << true << "P0, P1, P2";
+    QTest::newRow("Del in the list deletes the clicked row") << true << "list" << false << "P0, P2";
+    QTest::newRow("Del without a clicked row deletes nothing") << false << "list" << false << "P0, P1, P2";
+    QTest::newRow("Del in a name field is the field's own key") << true << "name" << false << "P0, P1, P2";
+    QTest::newRow("Del on a button beside the list deletes nothing") << true << "button" << false << "P0, P1, P2";
+    QTest::newRow("Del in a read-only list deletes nothing") << true << "list" << true << "P0, P1, P2";
 }
 
 void tst_CheckZoneEditor::deleteKey()
 {
     QFETCH(bool, clicked);
-    QFETCH(bool, inNameField);
+    QFETCH(QString, focus);
     QFETCH(bool, readOnly);
     QFETCH(QString, left);
     m_editor->setReadOnly(readOnly);
@@ -448,7 +449,9 @@ void tst_CheckZoneEditor::deleteKey()
     if (clicked)
         clickRow(1);
     QLineEdit* name = nameEdit(1);
-    QWidget* target = inNameField ? static_cast<QWidget*>(name) : list();
+    QWidget* target = list();
+    if (focus != "list")
+        target = focus == "name" ? static_cast<QWidget*>(name) : button("moveCheckZoneUpButton");
     target->setFocus();
     name->setCursorPosition(0);
     QTRY_COMPARE(QApplication::focusWidget(), target);
@@ -456,7 +459,7 @@ void tst_CheckZoneEditor::deleteKey()
     QTest::keyClick(target, Qt::Key_Delete);
 
     QCOMPARE(checkListText(*m_template), left);
-    if (inNameField)
+    if (focus == "name")
         QCOMPARE(name->text(), QStringLiteral("1"));
 }
 
