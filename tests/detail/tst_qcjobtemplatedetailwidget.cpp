@@ -59,8 +59,6 @@ private slots:
 
     void toleranceButtonsFollowTheNumberOfSets_data();
     void toleranceButtonsFollowTheNumberOfSets();
-    void colorimetricConditionCheck_data();
-    void colorimetricConditionCheck();
 
     void pickersFetchAndRememberTheirPlace_data();
     void pickersFetchAndRememberTheirPlace();
@@ -217,27 +215,55 @@ void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
 
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets_data()
 {
-    QTest::addColumn<int>("sets");
+    QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
+    QTest::addColumn<QStringList>("sets");               // added one by one: "lab" or "plain"
+    QTest::addColumn<QString>("message");                // empty: the sets are accepted
     QTest::addColumn<bool>("insertShown");
     QTest::addColumn<bool>("removeShown");
-    QTest::newRow("no set: insert only") << 0 << true << false;
-    QTest::newRow("one set: a second may be inserted") << 1 << true << true;
-    QTest::newRow("two sets: no third") << 2 << false << true;
+    const QStringList lab{"lab"};
+    QTest::newRow("no set: insert only") << QStringList{} << QStringList{} << QString() << true << false;
+    QTest::newRow("one set of the standards' condition: a second may be inserted")
+        << QStringList{"D65/10", "D65/10"} << lab << QString() << true << true;
+    QTest::newRow("two sets, without standards: no third") << QStringList{} << lab + lab << QString() << false << true;
+    QTest::newRow("a standard's condition differs by letter case: refused")
+        << QStringList{"D65/10", "d65/10", "A/2"} << lab
+        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10") << true
+        << false;
+    QTest::newRow("a set without a Lab tolerance is not compared")
+        << QStringList{"A/2"} << QStringList{"plain"} << QString() << true << true;
 }
 
 // Removing takes the shared sets and the private ones.
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
 {
-    QFETCH(int, sets);
+    QFETCH(QStringList, standardConditions);
+    QFETCH(QStringList, sets);
+    QFETCH(QString, message);
     QFETCH(bool, insertShown);
     QFETCH(bool, removeShown);
+    std::vector<std::shared_ptr<Standard>> standards;
+    for (int i = 0; i < standardConditions.size(); ++i)
+        standards.push_back(standardUnder("S" + std::to_string(i + 1), standardConditions[i].toStdString()));
     auto jobTemplate = named<QCJobTemplate>("T");
+    jobTemplate->setStandards(standards);
     jobTemplate->setPrivateToleranceSets({labToleranceSet("Private", "D65")});
     open(jobTemplate);
-    for (int i = 0; i < sets; ++i)
-        invoke("onNewToleranceLoaded", answer(labToleranceSet("Set " + std::to_string(i), "D65")));
-    QCOMPARE(m_modified->count(), sets);
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), sets);
+
+    QString shown;
+    if (!message.isEmpty())
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
+    for (const QString& kind : sets) {
+        auto set = kind == "lab" ? labToleranceSet("Set", "D65") : named<ToleranceSet>("Plain");
+        if (kind != "lab")
+            set->setTolerances({named<Tolerance>("dE")});
+        invoke("onNewToleranceLoaded", answer(set));
+    }
+
+    QCOMPARE(shown, message);
+    const int accepted = message.isEmpty() ? sets.size() : 0;
+    QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), accepted);
+    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), accepted);
+    QCOMPARE(m_modified->count(), accepted);
     QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), insertShown);
     QCOMPARE(!child<QToolButton>("removeToleranceButton")->isHidden(), removeShown);
     if (!removeShown)
@@ -250,47 +276,7 @@ void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
     QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
     QVERIFY(child<QToolButton>("removeToleranceButton")->isHidden());
     QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
-    QCOMPARE(m_modified->count(), sets + 1);
-}
-
-void tst_QCJobTemplateDetailWidget::colorimetricConditionCheck_data()
-{
-    QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
-    QTest::addColumn<bool>("labTolerance");
-    QTest::addColumn<QString>("message"); // empty: the set is accepted
-    QTest::newRow("same condition on every standard") << QStringList{"D65/10", "D65/10"} << true << QString();
-    QTest::newRow("second standard differs by letter case")
-        << QStringList{"D65/10", "d65/10", "A/2"} << true
-        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10");
-    QTest::newRow("template without standards") << QStringList{} << true << QString();
-    QTest::newRow("set without a Lab tolerance") << QStringList{"A/2"} << false << QString();
-}
-
-void tst_QCJobTemplateDetailWidget::colorimetricConditionCheck()
-{
-    QFETCH(QStringList, standardConditions);
-    QFETCH(bool, labTolerance);
-    QFETCH(QString, message);
-    std::vector<std::shared_ptr<Standard>> standards;
-    for (int i = 0; i < standardConditions.size(); ++i)
-        standards.push_back(standardUnder("S" + std::to_string(i + 1), standardConditions[i].toStdString()));
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards(standards);
-    open(jobTemplate);
-    auto set = labTolerance ? labToleranceSet("dE2000", "D65") : named<ToleranceSet>("Plain");
-    if (!labTolerance)
-        set->setTolerances({named<Tolerance>("dE")});
-
-    QString shown;
-    if (!message.isEmpty())
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
-    invoke("onNewToleranceLoaded", answer(set));
-
-    QCOMPARE(shown, message);
-    const bool accepted = message.isEmpty();
-    QCOMPARE(jobTemplate->sharedToleranceSets().size(), std::size_t(accepted ? 1 : 0));
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), accepted ? 1 : 0);
-    QCOMPARE(m_modified->count(), accepted ? 1 : 0);
+    QCOMPARE(m_modified->count(), accepted + 1);
 }
 
 // --- Pickers
