@@ -144,7 +144,6 @@ private slots:
     void overlayColoursAndNumber_data();
     void overlayColoursAndNumber();
     void overlayIsReplacedNotPiledUp();
-    void cropReplacesThePictureAndKeepsAreasDrawable();
     void areaIsCutFromTheBand_data();
     void areaIsCutFromTheBand();
     void noAreaIsTakenWithoutAShownPicture_data();
@@ -464,7 +463,7 @@ void tst_SchematicPane::overlayColoursAndNumber()
 }
 
 // Each publication of the check list first empties the overlay; showing
-// another picture empties it too.
+// another picture, or a cropped one, empties it too.
 void tst_SchematicPane::overlayIsReplacedNotPiledUp()
 {
     open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
@@ -496,17 +495,12 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
     QCOMPARE(shownPicture(), QSize(300, 200));
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
     QCOMPARE(markCount(), 1);
-}
 
-// Crop puts what the view shows in place of the picture; areas are drawn on it
-// as on any picture.
-void tst_SchematicPane::cropReplacesThePictureAndKeepsAreasDrawable()
-{
-    open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
-
+    // Crop puts what the view shows in place of the picture; areas are drawn
+    // on it, and taken from it, as on any picture.
     click("cropSchematicButton");
-
     QVERIFY(shownPicture().isValid() && shownPicture() != QSize(300, 200));
+    QVERIFY(!m_view->findChild<QRubberBand*>()->isHidden());
     QCOMPARE(m_modified->count(), 1);
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
     QCOMPARE(markCount(), 1);
