@@ -41,10 +41,7 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand_data()
     QTest::addColumn<QRect>("band");
 
     const int left = Qt::LeftButton;
-    QTest::newRow("down and right, longer than the band") << true << left << QPoint(10, 10) << Points{{200, 150}}
-        << QRect(QPoint(10, 10), QPoint(200, 150)) << QRect(10, 10, 55, 55);
-    QTest::newRow("up and left, longer than the band") << true << left << QPoint(200, 150) << Points{{10, 10}}
-        << QRect(QPoint(10, 10), QPoint(200, 150)) << QRect(10, 10, 55, 55);
+    // Longer drags, cut to the band's 55 × 55, are rows of the schematic pane's tests.
     QTest::newRow("up and right") << true << left << QPoint(20, 150) << Points{{60, 120}}
         << QRect(QPoint(20, 120), QPoint(60, 150)) << QRect(20, 120, 41, 31);
     QTest::newRow("down and left") << true << left << QPoint(150, 20) << Points{{100, 60}}

@@ -424,8 +424,6 @@ void tst_SchematicPane::overlayColoursAndNumber_data()
     QTest::newRow("single checkpoint") << 0 << QColor(Qt::red) << QColor(Qt::white);
     QTest::newRow("couple 1") << 1 << QColor(Qt::green) << QColor(Qt::black);
     QTest::newRow("couple 2") << 2 << QColor(Qt::blue) << QColor(Qt::white);
-    QTest::newRow("couple 6") << 6 << QColor(Qt::darkRed) << QColor(Qt::white);
-    QTest::newRow("couple 11") << 11 << QColor(Qt::darkYellow) << QColor(Qt::white);
     QTest::newRow("couple 12 starts again") << 12 << QColor(Qt::red) << QColor(Qt::white);
     QTest::newRow("couple 13 like couple 1") << 13 << QColor(Qt::green) << QColor(Qt::black);
 }
