@@ -1,4 +1,3 @@
-#include "tests/common/CheckListText.h"
 #include "tests/common/EditorInput.h"
 #include "tests/common/TemplateBuilders.h"
 #include "tests/common/TemplateEditorFixture.h"
