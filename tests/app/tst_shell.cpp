@@ -3,6 +3,7 @@
 #include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TreeNodes.h"
+#include "tests/common/WrittenFile.h"
 #include "app/PluginCatalog.h"
 #include "app/ShellOptions.h"
 #include "app/ShellWindow.h"
@@ -110,10 +111,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(QFile::copy(QStringLiteral(CLIENT_PLUGIN), folder.filePath(QStringLiteral("libpellam.so"))));
         QVERIFY(QFile::copy(QStringLiteral(FOREIGN_PLUGIN), folder.filePath(QStringLiteral("libforeign.so"))));
-        QFile fake(folder.filePath(QStringLiteral("libnotaplugin.so")));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("not a shared library");
-        fake.close();
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("libnotaplugin.so")), "not a shared library"));
 
         PluginCatalog catalog;
         catalog.load(folder.path());
@@ -170,14 +168,10 @@ private slots:
         const QString folder = home.filePath(QStringLiteral("stores"));
         const QString path = folder + QStringLiteral("/store.sqlite");
         const QString colours = home.filePath(QStringLiteral("colours.txt"));
-        QFile cgats(colours);
-        QVERIFY(cgats.open(QIODevice::WriteOnly));
-        cgats.write("CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
-                    "NUMBER_OF_SETS 1\nBEGIN_DATA\nRed 50 60 40\nEND_DATA\n");
-        cgats.close();
+        QVERIFY(writeFile(colours, "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\n"
+                                   "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\nRed 50 60 40\nEND_DATA\n"));
         const QStringList arguments{QStringLiteral("--store"), path, QStringLiteral("--import-standards"), colours};
         QVERIFY(QDir().mkpath(folder));
-        QFile file(path);
         if (trouble == QLatin1String("removed")) {
             std::unique_ptr<QProcess> first(runShell(arguments, home.path()));
             QVERIFY(first->waitForFinished(30000));
@@ -195,14 +189,15 @@ private slots:
             QVERIFY(store.damageMiddlePage());
             QVERIFY(QFile::copy(store.path(), path));
         } else {
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(trouble == QLatin1String("text") ? QByteArray("shopping list: milk, eggs\n").repeated(50)
-                                                         : QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\x07'));
-            file.close();
+            QVERIFY(writeFile(path, trouble == QLatin1String("text")
+                                        ? QByteArray("shopping list: milk, eggs\n").repeated(50)
+                                        : QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\x07')));
         }
-        const auto content = [&file] { return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(); };
+        const auto content = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
         const QByteArray before = content();
-        file.close();
 
         std::unique_ptr<QProcess> shell(runShell(arguments, home.path()));
         QVERIFY(shell->waitForFinished(30000));

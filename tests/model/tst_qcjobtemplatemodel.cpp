@@ -2,6 +2,7 @@
 #include "tests/common/CheckListText.h"
 #include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
 #include "host/domain/ColorStandardsLibrary.h"
@@ -192,9 +193,7 @@ private slots:
         area.fill(qRgb(180, 20, 60));
         QVERIFY(model.setCheckPointImage(2, QPixmap::fromImage(area), QRect(120, 85, 40, 30)));
         const QString schematicPath = store.folder() + "/part.rev.JPG";
-        QFile schematic(schematicPath);
-        QVERIFY(schematic.open(QIODevice::WriteOnly) && schematic.write(QByteArray(300, 'S')) == 300);
-        schematic.close();
+        QVERIFY(writeFile(schematicPath, QByteArray(300, 'S')));
         QVERIFY(model.loadSchematicImage("part.rev.JPG", schematicPath));
         QCOMPARE(checkListText(*jobTemplate), QStringLiteral("A[P2<CP1> P0<CP2>], P1, P3"));
         QVERIFY(areaText(*jobTemplate->checkPoints()[2]).contains("PNG at 120,85 40x30"));

@@ -2,6 +2,7 @@
 #include "tests/common/PipeWithDeadline.h"
 #include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
 #include "host/domain/Position.h"
@@ -23,13 +24,6 @@ QByteArray bytesOf(const SchematicImage& image)
 
 // Not an image on purpose: the model stores the file's bytes without decoding.
 const QByteArray sampleBytes = QByteArray("\xFF\xD8\xFF\xE0 stand-in schematic\r\n\0\x01\x02", 26).repeated(40);
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
 
 } // namespace
 
@@ -74,7 +68,7 @@ private slots:
         const QString previousFolder = QDir::currentPath();
         QDir::setCurrent(m_store->folder());
         QDir().mkpath(QFileInfo(relativePath).path());
-        writeFile(relativePath, sampleBytes);
+        QVERIFY(writeFile(relativePath, sampleBytes));
         QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
         QString error;
@@ -109,10 +103,10 @@ private slots:
         QFETCH(QString, cause);
         const QDir folder(m_store->folder());
         folder.mkdir("folder.png");
-        writeFile(folder.filePath("empty.png"), QByteArray());
-        writeFile(folder.filePath("large.png"), QByteArray(10'000'001, 'x'));
+        QVERIFY(writeFile(folder.filePath("empty.png"), QByteArray()));
+        QVERIFY(writeFile(folder.filePath("large.png"), QByteArray(10'000'001, 'x')));
         const QString goodPath = folder.filePath("good.jpg");
-        writeFile(goodPath, sampleBytes);
+        QVERIFY(writeFile(goodPath, sampleBytes));
         QVERIFY(m_model->loadSchematicImage("good.jpg", goodPath));
         // Should the model open the pipe, the watchdog ends the wait and the row fails.
         PipeWithDeadline pipe(folder.filePath("pipe.png"));

@@ -3,6 +3,7 @@
 #include "tests/common/TempStore.h"
 #include "tests/common/TestPostgresServer.h"
 #include "tests/common/TreeNodes.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/client/SettingsManager.h"
 #include "host/domain/DirEntry.h"
@@ -63,10 +64,9 @@ void writeCopy(const QString& storeId, std::shared_ptr<QCJobTemplate> jobTemplat
     fields.folderId = folderId;
     fields.storedRevision = jobTemplate->storedRevision();
     fields.taken = QDateTime::currentDateTimeUtc();
-    QFile file(RecoveryFolder().fileFor(storeId, edited->id()));
     QVERIFY(QDir().mkpath(RecoveryFolder().path()));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*edited)));
+    QVERIFY(writeFile(RecoveryFolder().fileFor(storeId, edited->id()),
+                      RecoveryCopy::encode(fields, ObjectCodec::snapshot(*edited))));
 }
 
 QStringList copiesLeft()
@@ -209,10 +209,7 @@ private slots:
         trunk->setName("Trunk");
         writeCopy(storeId, trunk, QStringLiteral("Trunk recovered"), bodyId);
         writeCopy(QStringLiteral("/elsewhere/store.sqlite"), trunk, QStringLiteral("Not ours"));
-        QFile damaged(RecoveryFolder().path() + QStringLiteral("/damaged.qcrecovery"));
-        QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write("not a recovery copy");
-        damaged.close();
+        QVERIFY(writeFile(RecoveryFolder().path() + QStringLiteral("/damaged.qcrecovery"), "not a recovery copy"));
 
         m_widget = createWidget();
         offerAnswering({Choice::Recover, Choice::Recover, Choice::Recover});

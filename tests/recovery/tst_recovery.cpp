@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
 #include "host/domain/CheckPointCouple.h"
@@ -109,13 +110,6 @@ QByteArray goodFileWith(const QString& field, const QCborValue& value)
     else
         map.insert(field, value);
     return framed(map.toCborValue().toCbor());
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 } // namespace
@@ -259,7 +253,7 @@ private slots:
     void fileWhereTheFolderShouldBeIsReported()
     {
         const QString folder = m_dir.filePath("blocked");
-        writeFile(folder, "not a folder");
+        QVERIFY(writeFile(folder, "not a folder"));
         RecoveryWriter writer{RecoveryFolder(folder)};
         QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
         const auto jobTemplate = sampleTemplate(1000);
@@ -280,8 +274,8 @@ private slots:
         const auto jobTemplate = sampleTemplate(1000);
         const QString good = folder.fileFor(kStore, jobTemplate->id());
         const QString bad = folder.fileFor(kStore, "damaged");
-        writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate)));
-        writeFile(bad, goodFile().chopped(10));
+        QVERIFY(writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate))));
+        QVERIFY(writeFile(bad, goodFile().chopped(10)));
 
         const auto entries = folder.list();
         QCOMPARE(entries.size(), size_t(2));
@@ -293,7 +287,7 @@ private slots:
         // A second bad file of the same name must not replace the one set aside first.
         QString error;
         QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
-        writeFile(bad, "junk");
+        QVERIFY(writeFile(bad, "junk"));
         QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
         QCOMPARE(QDir(folder.setAsidePath()).entryList(QDir::Files).size(), 2);
         QCOMPARE(folder.list().size(), size_t(1));
