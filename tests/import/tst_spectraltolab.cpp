@@ -61,12 +61,12 @@ std::array<double, 3> labBySum(const std::vector<double>& wavelengths, const std
 
 class tst_SpectralToLab : public QObject
 {
-    // The tristimulus values of each illuminant's perfect reflector, as ASTM E308
-    // and CIE 15 publish them. A wrong entry in a colour-matching function or an
-    // illuminant moves them, so this pins the tables.
     Q_OBJECT
 
 private slots:
+    // The tristimulus values of each illuminant's perfect reflector, as ASTM E308
+    // and CIE 15 publish them. A wrong entry in a colour-matching function or an
+    // illuminant moves them, so this pins the tables.
     void whitesMatchPublishedValues_data()
     {
         QTest::addColumn<QString>("illuminant");
@@ -102,37 +102,20 @@ private slots:
         QVERIFY2(std::abs(xyz[0] - X) < 0.05, qPrintable(QString::number(xyz[0], 'f', 3)));
         QVERIFY2(std::abs(xyz[1] - 100.0) < 1e-9, qPrintable(QString::number(xyz[1], 'f', 3)));
         QVERIFY2(std::abs(xyz[2] - Z) < 0.05, qPrintable(QString::number(xyz[2], 'f', 3)));
-    }
 
-    // A spectrum that reflects every wavelength alike is grey under any light:
-    // a = b = 0, and L follows from Y alone (the perfect reflector is L = 100).
-    void flatSpectraAreNeutral_data()
-    {
-        QTest::addColumn<QString>("condition");
-        QTest::addColumn<double>("reflectance");
-        QTest::addColumn<double>("L");
-        QTest::newRow("perfect reflector, D65/10") << "D65/10" << 1.0 << 100.0;
-        QTest::newRow("perfect reflector, F11/2") << "F11/2" << 1.0 << 100.0;
-        QTest::newRow("half grey, D50/2") << "D50/2" << 0.5 << 116.0 * std::cbrt(0.5) - 16.0;
-        QTest::newRow("dark grey, A/10") << "A/10" << 0.005 << 903.2962963 * 0.005;
-    }
-
-    void flatSpectraAreNeutral()
-    {
-        QFETCH(QString, condition);
-        QFETCH(double, reflectance);
-        QFETCH(double, L);
-        const QStringList parts = condition.split('/');
-        // A spectrum narrower than the tables: its ends are carried outwards.
-        std::vector<double> wavelengths = {400, 420, 460, 500, 550, 600, 650, 700};
-        const auto converter =
-            SpectralToLab::create(ColorimetricCondition(parts[0].toStdString(), parts[1].toStdString()), wavelengths);
-        QVERIFY(converter);
-        const std::vector<double> spectrum(wavelengths.size(), reflectance);
-        const auto lab = converter->lab(spectrum.data());
-        QVERIFY2(std::abs(lab[0] - L) < 1e-6, qPrintable(QString::number(lab[0], 'f', 6)));
-        QVERIFY2(std::abs(lab[1]) < 1e-6 && std::abs(lab[2]) < 1e-6,
-                 qPrintable(QStringLiteral("%1 %2").arg(lab[1]).arg(lab[2])));
+        // Flat spectra are grey: a = b = 0, and L follows from Y alone, also on the
+        // linear part of L near black and for a spectrum whose ends are carried outwards.
+        const std::vector<double> narrower = {400, 420, 460, 500, 550, 600, 650, 700};
+        const auto narrowConverter =
+            SpectralToLab::create(ColorimetricCondition(illuminant.toStdString(), observer.toStdString()), narrower);
+        QVERIFY(narrowConverter);
+        for (const double reflectance : {1.0, 0.5, 0.005}) {
+            const std::vector<double> flat(narrower.size(), reflectance);
+            const auto lab = narrowConverter->lab(flat.data());
+            const double L = reflectance > 0.008856 ? 116.0 * std::cbrt(reflectance) - 16.0 : 903.2962963 * reflectance;
+            QVERIFY2(std::abs(lab[0] - L) < 1e-6 && std::abs(lab[1]) < 1e-6 && std::abs(lab[2]) < 1e-6,
+                     qPrintable(QStringLiteral("%1: %2 %3 %4").arg(reflectance).arg(lab[0]).arg(lab[1]).arg(lab[2])));
+        }
     }
 
     void colouredSpectrumMatchesAStepByStepSum_data()

@@ -394,11 +394,12 @@ private:
     }
 
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
-    // The editor's group box whose title names the open template.
     Node* nodeNamed(const QString& name) const
     {
         return ::nodeNamed(*m_widget->findChild<DirEntryBrowserWidget*>()->treeModel(), name);
     }
+
+    // The editor's group box whose title names the open template.
     QGroupBox* editorHeading() const
     {
         return m_widget->findChild<QCJobTemplateDetailWidget*>()->findChild<QGroupBox*>(
