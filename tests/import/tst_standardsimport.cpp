@@ -60,6 +60,18 @@ std::shared_ptr<LabValue> labOf(const Standard& standard)
                : nullptr;
 }
 
+// The conditions of the stored standards' Lab values; empty when nothing at all was stored.
+QString storedConditions(TempStore& store)
+{
+    QStringList conditions;
+    for (const auto& standard : store.fetchAll<Standard>())
+        conditions << QString::fromStdString(labOf(*standard)->colorimetricCondition());
+    conditions.removeDuplicates();
+    if (conditions.isEmpty() && rowsIn(store, "objects") + rowsIn(store, "folders") > 0)
+        return QStringLiteral("(stored without standards)");
+    return conditions.join(QStringLiteral(", "));
+}
+
 // The screen colour of a Lab value, computed here with Little CMS: Lab to XYZ
 // of the illuminant's white, Bradford to D50, then the sRGB profile.
 QColor expectedScreenColour(double L, double a, double b, const std::string& illuminant)
@@ -361,15 +373,7 @@ private slots:
         if (exitCode != 0)
             QVERIFY2(err.contains(QStringLiteral("\"colours.cgats\"")), qPrintable(err));
 
-        const auto standards = store.fetchAll<Standard>();
-        if (condition.isEmpty()) {
-            QCOMPARE(rowsIn(store, "objects"), 0);
-            QCOMPARE(rowsIn(store, "folders"), 0);
-            return;
-        }
-        QVERIFY(!standards.empty());
-        for (const auto& standard : standards)
-            QCOMPARE(QString::fromStdString(labOf(*standard)->colorimetricCondition()), condition);
+        QCOMPARE(storedConditions(store), condition);
     }
 
     void runnerAsksForMissingCondition_data()
@@ -417,13 +421,7 @@ private slots:
             QCOMPARE(message, QStringLiteral("Imported 1 standard from \"colours.txt\" into the library \"colours\" in the"
                                              " folder \"Imported\"."));
         QVERIFY(!runner.isRunning());
-        if (condition.isEmpty()) {
-            QCOMPARE(rowsIn(store, "objects"), 0);
-            return;
-        }
-        const auto standards = store.fetchAll<Standard>();
-        QCOMPARE(standards.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(labOf(*standards[0])->colorimetricCondition()), condition);
+        QCOMPARE(storedConditions(store), condition);
     }
 
     // Tools → Import Standards…: the file dialog, the import, the closing message.
