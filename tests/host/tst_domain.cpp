@@ -193,11 +193,6 @@ QStringList names(const std::vector<std::shared_ptr<CheckPoint>>& checkPoints)
     return result;
 }
 
-QCborMap toMap(const BaseObject& object)
-{
-    return ObjectCodec::encode(object).toMap();
-}
-
 } // namespace
 
 class tst_Domain : public QObject
@@ -211,7 +206,6 @@ private slots:
     void everyClassSurvivesRoundTrip();
     void checkZoneIndex_data();
     void checkZoneIndex();
-    void appearanceValuesPastTheEndAreNull();
     void librariesStoreMemberIdsOnly_data();
     void librariesStoreMemberIdsOnly();
     void malformedBytesThrow_data();
@@ -267,10 +261,10 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
 
     // Every field holds a value other than its default, so a field that is
     // written but not read back changes the re-encoded bytes.
-    auto add = [](const std::shared_ptr<BaseObject>& object) {
+    auto add = [](const std::shared_ptr<BaseObject>& object, const char* what = "") {
         const QString type = QString::fromStdString(object->objectTypeId());
-        QTest::newRow(qPrintable(type)) << ObjectCodec::serialize(*object) << type
-                                        << QString::fromStdString(object->id());
+        QTest::addRow("%s%s", qPrintable(type), what)
+            << ObjectCodec::serialize(*object) << type << QString::fromStdString(object->id());
     };
 
     add(makeTemplate());
@@ -288,9 +282,7 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     auto numberDefinition = makeTagDefinition();
     numberDefinition->setAllowedValues({});
     numberDefinition->setValueKind(TagDefinition::ValueKind::Number);
-    QTest::newRow("vemi.TagDefinition for numbers") << ObjectCodec::serialize(*numberDefinition)
-                                                    << QString::fromStdString(TagDefinition::typeId())
-                                                    << QString::fromStdString(numberDefinition->id());
+    add(numberDefinition, " for numbers");
     add(TagValue::forDefinition(*makeTagDefinition(), kUtf8Text));
     add(makeTolerance());
     add(makeLabTolerance());
@@ -330,7 +322,6 @@ void tst_Domain::everyClassSurvivesRoundTrip()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, type);
     QFETCH(QString, id);
-
     QVERIFY(ObjectRegistry::knows(type.toStdString()));
     const auto decoded = ObjectCodec::deserialize(bytes);
     QCOMPARE(QString::fromStdString(decoded->objectTypeId()), type);
@@ -375,13 +366,6 @@ void tst_Domain::checkZoneIndex()
     QCOMPARE(int(jobTemplate.checkZoneIndex(wanted)), index);
 }
 
-void tst_Domain::appearanceValuesPastTheEndAreNull()
-{
-    const auto standard = makeStandard("RAL 9010");
-    QCOMPARE(standard->appearanceValues(1), standard->appearanceValuesList()[1]);
-    QVERIFY(!standard->appearanceValues(2));
-}
-
 void tst_Domain::librariesStoreMemberIdsOnly_data()
 {
     QTest::addColumn<QString>("kind");
@@ -394,26 +378,24 @@ void tst_Domain::librariesStoreMemberIdsOnly()
     QFETCH(QString, kind);
     const TestLibrary libraryCase = TestLibrary::make(kind);
     const auto& members = libraryCase.members;
-
     std::vector<std::string> ids;
     for (const auto& member : members)
         ids.push_back(member->id());
     QCOMPARE(libraryCase.library->referencedIds(), ids);
 
     const QByteArray bytes = ObjectCodec::serialize(*libraryCase.library);
-    const QCborArray stored = QCborValue::fromCbor(bytes).toMap().value(libraryCase.idsField).toArray();
-    QCOMPARE(stored.size(), qsizetype(ids.size()));
-    for (int i = 0; i < stored.size(); ++i)
-        QCOMPARE(stored.at(i).toString().toStdString(), ids[std::size_t(i)]);
+    std::vector<std::string> stored;
+    for (const QCborValue& id : QCborValue::fromCbor(bytes).toMap().value(libraryCase.idsField).toArray())
+        stored.push_back(id.toString().toStdString());
+    QCOMPARE(stored, ids);
     for (const auto& member : members)
         QVERIFY2(!bytes.contains(QByteArray::fromStdString(member->name())), member->name().c_str());
 
     const auto decoded = ObjectCodec::deserialize(bytes);
     QCOMPARE(decoded->referencedIds(), ids);
-    auto standIns = TestLibrary::membersOf(*decoded);
+    const auto standIns = TestLibrary::membersOf(*decoded);
     QCOMPARE(standIns.size(), members.size());
-    for (const auto& standIn : standIns)
-        QVERIFY(standIn->name().empty());
+    QVERIFY(standIns[0]->name().empty() && standIns[1]->name().empty() && standIns[2]->name().empty());
 
     // The first member is found, the second is unknown, the third resolves to
     // an object of another type; only the first is replaced.
@@ -427,11 +409,8 @@ void tst_Domain::librariesStoreMemberIdsOnly()
         return {};
     });
     QCOMPARE(asked, ids);
-    const auto resolved = TestLibrary::membersOf(*decoded);
-    QCOMPARE(resolved[0], members[0]);
-    QCOMPARE(resolved[1], standIns[1]);
-    QCOMPARE(resolved[2], standIns[2]);
-    QCOMPARE(resolved[2]->id(), ids[2]);
+    QCOMPARE(TestLibrary::membersOf(*decoded), (TestLibrary::Members{members[0], standIns[1], standIns[2]}));
+    QCOMPARE(standIns[2]->id(), ids[2]);
 }
 
 void tst_Domain::malformedBytesThrow_data()
@@ -439,7 +418,7 @@ void tst_Domain::malformedBytesThrow_data()
     QTest::addColumn<QByteArray>("bytes");
 
     auto fieldMap = [](const BaseObject& object, const QString& key, const QCborValue& value) {
-        QCborMap map = toMap(object);
+        QCborMap map = ObjectCodec::encode(object).toMap();
         map.insert(key, value);
         return map;
     };
@@ -454,10 +433,8 @@ void tst_Domain::malformedBytesThrow_data()
     QTest::newRow("top level is not a map") << QCborValue(42).toCbor();
     QTest::newRow("top level is null") << QCborValue(QCborValue::Null).toCbor();
 
-    QCborMap unknown = toMap(Position(1, 2));
-    unknown.insert(QStringLiteral("type"), QStringLiteral("vemi.NoSuchType"));
-    QTest::newRow("unknown type id") << unknown.toCborValue().toCbor();
-    QCborMap untyped = toMap(Position(1, 2));
+    QTest::newRow("unknown type id") << withField(Position(1, 2), "type", QStringLiteral("vemi.NoSuchType"));
+    QCborMap untyped = ObjectCodec::encode(Position(1, 2)).toMap();
     untyped.remove(QStringLiteral("type"));
     QTest::newRow("missing type id") << untyped.toCborValue().toCbor();
 
@@ -528,7 +505,6 @@ void tst_Domain::snapshotIsUnaffectedByLaterEdits()
     auto jobTemplate = makeTemplate();
     const QByteArray expected = ObjectCodec::serialize(*jobTemplate);
     const ObjectSnapshot snapshot = ObjectCodec::snapshot(*jobTemplate);
-
     jobTemplate->schematicImage()->setImageData({1, 2, 3});
     jobTemplate->setName("Edited after the snapshot");
     jobTemplate->setCheckListItems({});

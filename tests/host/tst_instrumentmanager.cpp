@@ -56,7 +56,6 @@ void tst_InstrumentManager::instrumentByLibraryName()
 {
     QFETCH(QString, libraryName);
     QFETCH(QString, model);
-
     const auto instrument = InstrumentManager::instance()->instrument(libraryName);
     QCOMPARE(bool(instrument), !model.isEmpty());
     if (instrument) {
@@ -97,7 +96,6 @@ void tst_InstrumentManager::valuesAndDefaults()
     QFETCH(QString, defaultValue);
     QFETCH(QString, value);
     QFETCH(QString, expected);
-
     const auto conditions = InstrumentManager::instance()->instrument("simcolor45")->measurementConditions();
     if (!value.isEmpty())
         conditions->setSettingValue("Illuminant", value);
@@ -129,12 +127,10 @@ void tst_InstrumentManager::signalsCarryTheInstrument()
     QVERIFY(manager->disconnectInstrument("simcolorsphere"));
     QVERIFY(!manager->disconnectInstrument("simcolorsphere"));
 
-    QCOMPARE(connected.count(), 1);
-    QCOMPARE(preferred.count(), 1);
-    QCOMPARE(disconnected.count(), 1);
-    QCOMPARE(connected.first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
-    QCOMPARE(preferred.first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
-    QCOMPARE(disconnected.first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
+    for (QSignalSpy* spy : {&connected, &preferred, &disconnected}) {
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
+    }
 }
 
 QC_TEST_GUILESS_MAIN(tst_InstrumentManager)
