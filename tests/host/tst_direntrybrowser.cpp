@@ -41,6 +41,7 @@ using PropertyFixtures::named;
 namespace {
 
 const std::string kTemplate = QCJobTemplate::typeId();
+const QString kLongName = QStringLiteral("Door Panel Left ").repeated(20) + QStringLiteral("End of a long name");
 
 // The client side of a browser of job templates.
 class TemplateCallbacks : public DirEntryBrowserInterface
@@ -141,9 +142,7 @@ struct Browser
     QMenu menu;
 };
 
-// Stores templates and folders, each given by its path from the top
-// ("Interior/Doors/Door Panel"; "Spare/" is an empty folder). Gives the
-// folders' ids by path ("Interior/Doors/").
+// Stores templates by path ("Interior/Door Panel"; "Spare/": a folder); gives folder ids by path ("Interior/").
 std::map<QString, std::string> fill(TempStore& store, const QStringList& paths)
 {
     std::map<QString, std::string> folders;
@@ -214,7 +213,6 @@ private slots:
     void readOnlyStoreDisablesEditing();
     void openPickerTellsPlacesApart_data();
     void openPickerTellsPlacesApart();
-    void pickerWithLongNameFitsTheScreen();
     void movePickerOffersOnlyPlacesToGo_data();
     void movePickerOffersOnlyPlacesToGo();
     void entryDeletedElsewhereIsSaidAndRemoved_data();
@@ -224,10 +222,7 @@ private slots:
     void namesSortAsPeopleRead();
 };
 
-// A new template takes the first free name of the selected folder (names in
-// other folders do not count); once saved, it is there once, also after
-// reloads and a restart, and the entry selected last is selected again, its
-// folder opened.
+// The new name is free in the selected folder only; the last selection comes back, its folder open.
 void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
 {
     TempStore store;
@@ -261,8 +256,7 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
     QVERIFY(restarted.tree()->isExpanded(restarted.model.indexFromNode(selected->parent())));
 }
 
-// An edit marks the template and enables Save; a save that fails says why and
-// keeps both.
+// An edit marks the template and enables Save; a failed save says why and keeps both.
 void tst_DirEntryBrowser::failedSaveKeepsObjectModified()
 {
     StoreOptions impatient;
@@ -286,8 +280,7 @@ void tst_DirEntryBrowser::failedSaveKeepsObjectModified()
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
 }
 
-// Selected together, the loaded objects are announced once; a damaged one is
-// said so and left out.
+// Selected together, the loaded objects are announced once; a damaged one is named and left out.
 void tst_DirEntryBrowser::selectionCarriesLoadedObjects()
 {
     TempStore store;
@@ -372,8 +365,7 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
     QCOMPARE(stored->header()->description() == "edited", modified && savedAfterwards);
 }
 
-// Several unsaved objects are counted and named; the menus made first must
-// not change the words.
+// Several unsaved objects are counted and named; menus made first do not change the words.
 void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects()
 {
     TempStore store;
@@ -391,9 +383,7 @@ void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects()
         QC_VERIFY_CONTAINS(question, "• " + name);
 }
 
-// A rename whose answer has not come yet reaches the save sent after it. An
-// edit that arrives while its object is being saved is not in the store: the
-// object must stay marked, or closing would lose the edit without asking.
+// An edit made while its object is being saved is not stored: the object stays marked, or closing loses it.
 void tst_DirEntryBrowser::renameAndEditDuringSaveAreKept()
 {
     TempStore store;
@@ -540,8 +530,6 @@ void tst_DirEntryBrowser::saveConflictOffersCopyOrReload_data()
     QTest::newRow("cancel: the edit stays open, unsaved") << -1 << "mine" << true << false;
 }
 
-// The template is saved elsewhere while it is open here with changes: the
-// save here is refused and the user chooses what becomes of the edit.
 void tst_DirEntryBrowser::saveConflictOffersCopyOrReload()
 {
     QFETCH(int, choice);
@@ -594,9 +582,6 @@ void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded_data()
     QTest::newRow("the server's notice: the edit stays open, saved as new") << false << false << true << 0;
 }
 
-// A template open here with changes is deleted by another shell: the user
-// is told, its edit stays open, and it is saved as a new template or
-// discarded as the user chooses; it never comes back unasked.
 void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded()
 {
     QFETCH(bool, inFolder);
@@ -718,8 +703,6 @@ void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted_data()
         << QStringList{"Dashboard", "Door Panel Trim", "Door Panel Trim (copy)"};
 }
 
-// Another shell saves a copy into a folder that this shell is about to
-// delete: the question counts it, or the delete takes nothing.
 void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
 {
     QFETCH(bool, whileAsking);
@@ -758,9 +741,7 @@ void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
     QCOMPARE(sorted(stored), left);
 }
 
-// A press on one entry, a move over others with the button held and a
-// release must leave one entry selected: a sweep made "Delete 8 items" out
-// of what the user meant as a click.
+// Press, move with the button held, release: one entry, not a range ("Delete 8 items" after a click).
 void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
 {
     TempStore store;
@@ -921,6 +902,8 @@ struct PickerSeen
     QStringList preselected;
     bool okEnabled = false;
     bool stayedOpen = false;
+    // The dialog and its buttons inside the screen; the chosen name whole in its tooltip, cut in the view.
+    bool fitsTheScreen = false;
 };
 
 // Answers the next modal dialog, which must be a TreePickerDialog: chooses the
@@ -941,6 +924,11 @@ void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClic
         const QModelIndex row = pickerRow(view->model(), path);
         view->scrollTo(row);
         view->setCurrentIndex(row);
+        auto* buttons = picker->findChild<QDialogButtonBox*>();
+        seen->fitsTheScreen = picker->screen()->availableGeometry().contains(picker->frameGeometry())
+            && picker->rect().contains(QRect(buttons->mapTo(picker, QPoint()), buttons->size()))
+            && row.data(Qt::ToolTipRole).toString() == path.last()
+            && view->visualRect(row).right() <= view->viewport()->width();
         seen->okEnabled = picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
         if (doubleClick) {
             // As a mouse sends it: a click, then the second press as a double-click.
@@ -967,6 +955,8 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart_data()
     QTest::newRow("the template whose name looks like that path, chosen with a double-click")
         << QStringList{"Door A/B 3/4"} << true << QString();
     QTest::newRow("a folder is no choice: Enter leaves the picker open") << QStringList{"Door A"} << false << "-";
+    QTest::newRow("a name wider than the screen is cut, the dialog kept inside the screen")
+        << QStringList{"Interior", kLongName} << false << "Interior";
 }
 
 void tst_DirEntryBrowser::openPickerTellsPlacesApart()
@@ -977,15 +967,18 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart()
     TempStore store;
     store.saveIn(named<QCJobTemplate>("B 3/4"), store.createFolder(kTemplate, "Door A"));
     store.saveIn(named<QCJobTemplate>("Door A/B 3/4"), "");
+    fill(store, {"Interior/" + kLongName});
     Browser browser(store);
-    QTRY_VERIFY(browser.find("B 3/4"));
+    QTRY_VERIFY(browser.find("B 3/4") && browser.find(kLongName));
+    QVERIFY(browser.tree()->fontMetrics().horizontalAdvance(kLongName) > QGuiApplication::primaryScreen()->size().width());
 
     PickerSeen seen;
     answerNextPicker(&seen, path, doubleClick);
     browser.widget.actionOpen()->trigger();
 
     QVERIFY(seen.appeared);
-    QCOMPARE(seen.rows, QStringLiteral("Door A[B 3/4], Door A/B 3/4"));
+    QCOMPARE(seen.rows, "Door A[B 3/4], Interior[" + kLongName + "], Door A/B 3/4");
+    QVERIFY(seen.fitsTheScreen);
     const bool choosable = openedIn != QLatin1String("-");
     QCOMPARE(seen.okEnabled, choosable);
     QCOMPARE(seen.stayedOpen, !choosable);
@@ -995,50 +988,6 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart()
     Node* opened = browser.model.nodeFromIndex(browser.tree()->currentIndex());
     QCOMPARE(opened->parent()->displayName(), openedIn);
     QTRY_VERIFY(opened->object());
-}
-
-// A name far wider than the screen must neither widen the dialog past the
-// screen nor push its buttons out of reach.
-void tst_DirEntryBrowser::pickerWithLongNameFitsTheScreen()
-{
-    const QString longName = QStringLiteral("Door Panel Left ").repeated(20) + QStringLiteral("End of a long name");
-    TempStore store;
-    fill(store, {"Interior/" + longName});
-    Browser browser(store);
-    QTRY_VERIFY(browser.find(longName));
-
-    QRect frame;
-    QRect available;
-    bool buttonsInside = false;
-    QString tooltip;
-    bool nameElided = false;
-    ModalAnswer::actOnNextModal([&](QWidget* modal) {
-        auto* picker = qobject_cast<TreePickerDialog*>(modal);
-        if (!picker) {
-            modal->close();
-            return;
-        }
-        frame = picker->frameGeometry();
-        available = picker->screen()->availableGeometry();
-        auto* buttons = picker->findChild<QDialogButtonBox*>();
-        buttonsInside = picker->rect().contains(QRect(buttons->mapTo(picker, QPoint()), buttons->size()));
-        QTreeView* view = picker->view();
-        const QModelIndex row = pickerRow(view->model(), {"Interior", longName});
-        view->scrollTo(row);
-        tooltip = row.data(Qt::ToolTipRole).toString();
-        const QRect cell = view->visualRect(row);
-        nameElided = cell.right() <= view->viewport()->width()
-            && view->fontMetrics().horizontalAdvance(longName) > cell.width();
-        picker->reject();
-    });
-    browser.widget.actionOpen()->trigger();
-
-    QVERIFY(!frame.isEmpty());
-    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("dialog %1 px wide at %2, screen %3 px")
-                                                       .arg(frame.width()).arg(frame.x()).arg(available.width())));
-    QVERIFY(buttonsInside);
-    QCOMPARE(tooltip, longName);
-    QVERIFY(nameElided);
 }
 
 void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo_data()

@@ -77,10 +77,8 @@ QPushButton* okButton(QDialog& dialog)
 
 } // namespace
 
-// Two real store files in one model. The default store ("Local") holds the
-// standard "Local Beige" and the folder "Charts" with "Local Chart Red"; the
-// second store holds a folder "Charts" too (same name, other content) with
-// "Remote Red", "Remote Blue" and the subfolder "Deep/er", and a folder "Old".
+// Two store files in one model: "Local" holds Local Beige and Charts/Local Chart Red; the second,
+// Charts/{Remote Red, Remote Blue, Deep/er/Remote Deep} and Old/Remote Old.
 class tst_ObjectBrowserDialog : public QObject
 {
     Q_OBJECT

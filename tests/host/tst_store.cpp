@@ -220,10 +220,7 @@ void tst_Store::templateSurvivesRestartByteForByte()
     QCOMPARE(ObjectCodec::serialize(*fetched), before);
 }
 
-// A probe, then twenty saves of one template, each dispatched under another
-// name, and one more change after the last: the worker runs them in order,
-// each answer comes on the caller's thread, and each save stores the object
-// as it was when dispatched.
+// Each save stores the object as it was when dispatched, and answers come in order on the caller's thread.
 void tst_Store::commandsRunInOrderOffTheCallersThread()
 {
     TempStore store;
@@ -262,9 +259,7 @@ void tst_Store::commandsRunInOrderOffTheCallersThread()
     QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("v20"));
 }
 
-// The requester drops its handle at once: the wrapper lives until it has
-// answered, and dies on its own thread, as a QObject must. The race is
-// narrow, hence many rounds.
+// A dropped wrapper lives until it has answered and dies on its own thread; a narrow race, hence many rounds.
 void tst_Store::droppedWrapperAnswersAndDiesAtHome()
 {
     TempStore store;
@@ -389,8 +384,7 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         QVERIFY(store.save(jobTemplate));
 }
 
-// All objects of a type come sorted by name, the ids given in their order; a
-// damaged one is left out and named.
+// All objects of a type come sorted by name, or in the order of the ids given.
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
     TempStore store;
@@ -511,8 +505,7 @@ void tst_Store::contentOfAnotherTypeIsDamaged()
     QVERIFY(deep && deep->standards().empty());
 }
 
-// SQLite makes -wal and -shm files beside a WAL store even to read it; a
-// read-only open must do without them where the folder cannot be written.
+// SQLite makes -wal and -shm files even to read a WAL store; here it may not.
 void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
 {
     SQLITE_FILES_ONLY();
@@ -547,8 +540,7 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
-// Another program holds the store open with a change in its -wal file; a
-// read-only open that skipped the -wal file would still see the object.
+// Another program's change is still in the -wal file only.
 void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
 {
     SQLITE_FILES_ONLY();
@@ -575,8 +567,7 @@ void tst_Store::writeToAStoreRemovedWhileOpenIsRefused_data()
     QTest::newRow("the file replaced by a copy") << "copy" << "replaced";
 }
 
-// SQLite goes on writing to the file it opened after the file was removed:
-// each save "succeeded" into a file nobody would find again.
+// SQLite went on writing to the removed file: each save "succeeded" into a file nobody would find.
 void tst_Store::writeToAStoreRemovedWhileOpenIsRefused()
 {
     SQLITE_FILES_ONLY();
@@ -607,8 +598,7 @@ void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten_data()
     QTest::newRow("opened read-only") << true;
 }
 
-// A page in the middle of the file is garbage: before, the store opened as if
-// whole and took writes, and the damage showed later, object by object.
+// A page in the middle is garbage: the store used to take writes, the damage showing later.
 void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten()
 {
     SQLITE_FILES_ONLY();
@@ -734,9 +724,7 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused_data()
         << "deleted" << QStringList{"\"Door Panel\" (id %1) was deleted elsewhere since it was opened"};
 }
 
-// Two editors read the same template; the first changes it, the second's
-// save is refused and writes nothing. Read again (or, once deleted, saved
-// as a new object) the second's edit is stored.
+// The second of two editors is refused and writes nothing; read again, or saved as new, its edit is stored.
 void tst_Store::saveOfAnOutdatedCopyIsRefused()
 {
     QFETCH(QString, elsewhere);
@@ -788,8 +776,7 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused()
     QCOMPARE(read()->description(), std::string("changed by the second"));
 }
 
-// A folder is deleted with what the user was shown in it; when another
-// program filed more there meanwhile, nothing is deleted.
+// When another program filed more in the folder meanwhile, nothing is deleted.
 void tst_Store::folderDeleteTakesOnlyWhatWasShown()
 {
     TempStore store;
@@ -814,7 +801,6 @@ void tst_Store::folderDeleteTakesOnlyWhatWasShown()
     QVERIFY(store.tree(kTemplate)->entries().empty());
 }
 
-// Two other programs read the template, then save it at the same moment.
 void tst_Store::twoProgramsSavingOneTemplateOneWins()
 {
     TempStore store;
@@ -952,9 +938,7 @@ void tst_Store::passwordsInAddressesAreNeverShown()
     QVERIFY2(error.contains(QLatin1String("***")) && !error.contains(QLatin1String("secret")), qPrintable(error));
 }
 
-// The server stops while a save of a large template is under way: either the
-// save was acknowledged and is there once the server is back, or it failed,
-// saying why, and saving again then succeeds.
+// The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
 void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
 {
     SERVERS_ONLY();
@@ -999,10 +983,7 @@ void tst_Store::writesOfOthersAreAnnounced_data()
     QTest::newRow("after the server restarted") << "restarted";
 }
 
-// Each write of another program is announced, on a server and in a file
-// alike; the store's own are not. An idle store whose server connection
-// ends connects anew by itself, says so (it may have missed announcements),
-// listens again, and its next command does not fail.
+// Only other programs' writes are announced; a lost server connection is renewed, announced, and listened on.
 void tst_Store::writesOfOthersAreAnnounced()
 {
     QFETCH(QString, interruption);
