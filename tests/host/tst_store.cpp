@@ -169,10 +169,6 @@ private slots:
     void contentOfAnotherTypeIsDamaged();
     void readOnlyOpenInFolderNobodyMayWrite();
     void readOnlyOpenSeesChangesNotYetMerged();
-    void writeToAStoreRemovedWhileOpenIsRefused_data();
-    void writeToAStoreRemovedWhileOpenIsRefused();
-    void damagedFileOpensReadOnlyAndIsNotWritten_data();
-    void damagedFileOpensReadOnlyAndIsNotWritten();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void folderTreeOperations();
@@ -348,34 +344,71 @@ void tst_Store::refusesDatabasesThatAreNotStores(const QString& setup, const QSt
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing_data()
 {
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("store opened read-only") << true << "read-only";
-    QTest::newRow("store locked by another program") << false << "locked";
+    QTest::newRow("store opened read-only") << "read-only" << "read-only";
+    QTest::newRow("store locked by another program") << "locked" << "locked";
+    // SQLite went on writing to the removed file: each save "succeeded" into a file nobody would find.
+    QTest::newRow("its folder removed") << "folder removed" << "removed or moved";
+    QTest::newRow("the file moved away") << "file moved" << "removed or moved";
+    QTest::newRow("the file replaced by a copy") << "file replaced" << "replaced";
+    // A page in the middle is garbage: the store used to take writes, the damage showing later.
+    QTest::newRow("a damaged file opened for writing") << "damaged" << "damaged";
+    QTest::newRow("a damaged file opened read-only") << "damaged, read-only" << "damaged";
 }
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing()
 {
-    QFETCH(bool, readOnly);
+    QFETCH(QString, setup);
     QFETCH(QString, reason);
+    const bool fileGone = setup == QLatin1String("folder removed") || setup.startsWith(QLatin1String("file"));
+    const bool damaged = setup.startsWith(QLatin1String("damaged"));
+    if (onServer() && (fileGone || damaged))
+        QSKIP("about SQLite files only");
     StoreOptions impatient;
     impatient.busyTimeoutMs = 100;
     TempStore store(impatient);
-    auto jobTemplate = makeTemplate("Kept");
+    auto jobTemplate = makeTemplate("Kept", damaged ? 20000 : 0);
     QVERIFY(store.save(jobTemplate));
     std::optional<RawConnection> other;
-    if (readOnly) {
+    if (setup == QLatin1String("read-only")) {
         store.reopenReadOnly();
-    } else {
-        // Another program holds the store's write lock.
+    } else if (setup == QLatin1String("locked")) {
         other.emplace(store.path());
         QVERIFY(other->exec(QString::fromLatin1(onServer() ? "BEGIN" : "BEGIN EXCLUSIVE")));
         QVERIFY(!onServer()
                 || other->exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(StoreDatabase::kApplicationId)));
+    } else if (damaged) {
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(store.save(makeTemplate("Door Panel " + std::to_string(i), 20000)));
+        store.close();
+        QVERIFY(store.damageMiddlePage());
+        store.reopen(StoreOptions{setup.endsWith(QLatin1String("read-only"))});
+        const QString why = store.model().readOnlyReason();
+        // The message names what the check found, in brackets.
+        QVERIFY2(why.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)"))),
+                 qPrintable(why));
+        QC_VERIFY_CONTAINS(why, store.path());
+        QVERIFY(!store.model().isWritable());
+    } else {
+        const QString moved = store.path() + QStringLiteral(".moved");
+        if (setup == QLatin1String("folder removed"))
+            QVERIFY(QDir(store.folder()).removeRecursively());
+        else
+            QVERIFY(QFile::rename(store.path(), moved));
+        if (setup == QLatin1String("file replaced"))
+            QVERIFY(QFile::copy(moved, store.path()));
     }
+    const QByteArray before = contentOf(store.path());
     jobTemplate->setName("Changed");
 
     QC_VERIFY_CONTAINS(TempStore::errorOf(update(store, jobTemplate)), reason, store.path());
+    if (fileGone || damaged) {
+        store.close();
+        QCOMPARE(contentOf(store.path()), before);
+        QCOMPARE(QFileInfo::exists(store.folder()), setup != QLatin1String("folder removed"));
+        return;
+    }
     if (other)
         QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
     QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("Kept"));
@@ -556,70 +589,6 @@ void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
     const auto response = getAll(store, kTemplate);
     QVERIFY(response);
     QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
-}
-
-void tst_Store::writeToAStoreRemovedWhileOpenIsRefused_data()
-{
-    QTest::addColumn<QString>("removal");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("its folder removed") << "folder" << "removed or moved";
-    QTest::newRow("the file moved away") << "file" << "removed or moved";
-    QTest::newRow("the file replaced by a copy") << "copy" << "replaced";
-}
-
-// SQLite went on writing to the removed file: each save "succeeded" into a file nobody would find.
-void tst_Store::writeToAStoreRemovedWhileOpenIsRefused()
-{
-    SQLITE_FILES_ONLY();
-    QFETCH(QString, removal);
-    QFETCH(QString, cause);
-    TempStore store;
-    auto jobTemplate = makeTemplate("Door Panel");
-    QVERIFY(store.save(jobTemplate));
-    const QString moved = store.path() + QStringLiteral(".moved");
-    if (removal == QLatin1String("folder"))
-        QVERIFY(QDir(store.folder()).removeRecursively());
-    else
-        QVERIFY(QFile::rename(store.path(), moved));
-    if (removal == QLatin1String("copy"))
-        QVERIFY(QFile::copy(moved, store.path()));
-    const QByteArray before = contentOf(store.path());
-
-    jobTemplate->setName("Door Panel, changed");
-    QC_VERIFY_CONTAINS(TempStore::errorOf(update(store, jobTemplate)), cause, store.path());
-    QCOMPARE(QFileInfo::exists(store.folder()), removal != QLatin1String("folder"));
-    QCOMPARE(contentOf(store.path()), before);
-}
-
-void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten_data()
-{
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("opened for writing") << false;
-    QTest::newRow("opened read-only") << true;
-}
-
-// A page in the middle is garbage: the store used to take writes, the damage showing later.
-void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten()
-{
-    SQLITE_FILES_ONLY();
-    QFETCH(bool, readOnly);
-    TempStore store;
-    for (int i = 0; i < 8; ++i)
-        QVERIFY(store.save(makeTemplate("Door Panel " + std::to_string(i), 20000)));
-    store.close();
-    QVERIFY(store.damageMiddlePage());
-    const QByteArray before = contentOf(store.path());
-
-    store.reopen(StoreOptions{readOnly});
-    const QString reason = store.model().readOnlyReason();
-    // The message names what the check found, in brackets.
-    QVERIFY2(reason.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)"))),
-             qPrintable(reason));
-    QC_VERIFY_CONTAINS(reason, store.path());
-    QVERIFY(!store.model().isWritable());
-    QC_VERIFY_CONTAINS(TempStore::errorOf(update(store, makeTemplate("Bonnet"))), "damaged", store.path());
-    store.close();
-    QCOMPARE(contentOf(store.path()), before);
 }
 
 void tst_Store::explainsSqliteFailures_data()
