@@ -199,10 +199,8 @@ private slots:
     void folderCommandsAskThenAct();
     void changesOfAnotherProgramAreShown_data();
     void changesOfAnotherProgramAreShown();
-    void saveConflictOffersCopyOrReload_data();
-    void saveConflictOffersCopyOrReload();
-    void editDeletedElsewhereIsSavedAsNewOrDiscarded_data();
-    void editDeletedElsewhereIsSavedAsNewOrDiscarded();
+    void editChangedElsewhereIsKeptAsTheUserChooses_data();
+    void editChangedElsewhereIsKeptAsTheUserChooses();
     void deleteQuestionSaysWhatGoes_data();
     void deleteQuestionSaysWhatGoes();
     void folderDeleteTakesOnlyWhatTheQuestionCounted_data();
@@ -518,79 +516,49 @@ void tst_DirEntryBrowser::changesOfAnotherProgramAreShown()
     QCOMPARE(handedOn.last().first().value<QVector<Node*>>(), QVector<Node*>{node});
 }
 
-void tst_DirEntryBrowser::saveConflictOffersCopyOrReload_data()
+void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
 {
-    QTest::addColumn<int>("choice");     // -1: cancel
-    QTest::addColumn<QString>("edited"); // the description of the open object afterwards
-    QTest::addColumn<bool>("modified");
-    QTest::addColumn<bool>("copied");
-    QTest::newRow("save as copy: the edit is a new entry, the original shows the stored version")
-        << 0 << "theirs" << false << true;
-    QTest::newRow("reload: the stored version replaces the edit") << 1 << "theirs" << false << false;
-    QTest::newRow("cancel: the edit stays open, unsaved") << -1 << "mine" << true << false;
-}
-
-void tst_DirEntryBrowser::saveConflictOffersCopyOrReload()
-{
-    QFETCH(int, choice);
-    QFETCH(QString, edited);
-    QFETCH(bool, modified);
-    QFETCH(bool, copied);
-    TempStore store;
-    fill(store, {"Door Panel"});
-    Browser browser(store);
-    ScriptedAsker asker;
-    asker.scriptChoice(choice < 0 ? std::nullopt : std::optional<int>(choice));
-    browser.askThrough(asker);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    const auto id = browser.find("Door Panel")->object()->id();
-    browser.find("Door Panel")->object()->setDescription("mine");
-    browser.modify("Door Panel");
-    const auto elsewhere = store.fetch(kTemplate, id);
-    elsewhere->header()->setDescription("theirs");
-    QVERIFY(store.save(elsewhere));
-
-    browser.widget.actionSave()->trigger();
-    QTRY_COMPARE(asker.asked().size(), 1);
-    QC_VERIFY_CONTAINS(asker.asked().first(),
-                       QStringLiteral("\"Door Panel\" at the top level (id %1) was changed elsewhere since it was opened")
-                           .arg(QString::fromStdString(id)));
-    Node* original = browser.find("Door Panel");
-    QTRY_VERIFY(original->object() && original->object()->description() == edited.toStdString());
-    QCOMPARE(original->isModified(), modified);
-    QTRY_COMPARE(browser.find("Door Panel (copy)") != nullptr, copied);
-    if (copied) {
-        auto* copy = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel (copy)"));
-        QTRY_VERIFY(copy->isSaved() && !copy->isModified());
-        QCOMPARE(store.fetch(kTemplate, copy->object()->id())->header()->description(), std::string("mine"));
-    }
-    QCOMPARE(store.fetch(kTemplate, id)->header()->description(), std::string("theirs"));
-}
-
-void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded_data()
-{
-    QTest::addColumn<bool>("inFolder");
-    QTest::addColumn<bool>("bySave"); // noticed by the refused save, or by the tree reading itself
+    QTest::addColumn<QString>("elsewhere"); // what another shell did: "saved", "deleted", "folder deleted"
+    QTest::addColumn<bool>("bySave");       // noticed by the refused save, or by the tree reading itself
     QTest::addColumn<bool>("server");
-    QTest::addColumn<int>("choice"); // 0: save as new, 1: discard, -1: cancel
-    QTest::newRow("save refused, saved as new") << false << true << false << 0;
-    QTest::newRow("folder deleted with it: saved as new at the top level") << true << true << false << 0;
-    QTest::newRow("save refused, discarded") << false << true << false << 1;
-    QTest::newRow("save refused, cancelled: the edit stays, unsaved") << false << true << false << -1;
-    QTest::newRow("the file's tree notices by itself, saved as new") << true << false << false << 0;
-    QTest::newRow("the file's tree notices by itself, discarded") << false << false << false << 1;
-    QTest::newRow("the server's notice: the edit stays open, saved as new") << false << false << true << 0;
+    QTest::addColumn<int>("choice");     // -1: cancel
+    QTest::addColumn<QString>("shown");  // the open template's description afterwards; empty: closed
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("stored"); // the stored template's description; empty: not stored
+    QTest::newRow("saved elsewhere, save as copy: the edit is a new entry, the original shows the stored version")
+        << "saved" << true << false << 0 << "theirs" << false << "theirs";
+    QTest::newRow("saved elsewhere, reload: the stored version replaces the edit")
+        << "saved" << true << false << 1 << "theirs" << false << "theirs";
+    QTest::newRow("saved elsewhere, cancel: the edit stays open, unsaved")
+        << "saved" << true << false << -1 << "mine" << true << "theirs";
+    QTest::newRow("deleted, save refused, saved as new") << "deleted" << true << false << 0 << "mine" << false << "mine";
+    QTest::newRow("folder deleted with it: saved as new at the top level")
+        << "folder deleted" << true << false << 0 << "mine" << false << "mine";
+    QTest::newRow("deleted, save refused, discarded") << "deleted" << true << false << 1 << "" << false << "";
+    QTest::newRow("deleted, save refused, cancelled: the edit stays, unsaved")
+        << "deleted" << true << false << -1 << "mine" << true << "";
+    QTest::newRow("the file's tree notices by itself, saved as new")
+        << "folder deleted" << false << false << 0 << "mine" << false << "mine";
+    QTest::newRow("the file's tree notices by itself, discarded") << "deleted" << false << false << 1 << "" << false << "";
+    QTest::newRow("the server's notice: the edit stays open, saved as new")
+        << "deleted" << false << true << 0 << "mine" << false << "mine";
 }
 
-void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded()
+// A template open here with changes is saved or deleted by another shell: the
+// user is asked while the edit stays open, and nothing is stored unasked.
+void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
 {
-    QFETCH(bool, inFolder);
+    QFETCH(QString, elsewhere);
     QFETCH(bool, bySave);
     QFETCH(bool, server);
     QFETCH(int, choice);
+    QFETCH(QString, shown);
+    QFETCH(bool, modified);
+    QFETCH(QString, stored);
     SKIP_WITHOUT_SERVER(server);
     TempStore store;
-    const std::string folder = fill(store, {inFolder ? "Interior/Door Panel" : "Door Panel"})["Interior/"];
+    const bool withFolder = elsewhere == QLatin1String("folder deleted");
+    const std::string folder = fill(store, {withFolder ? "Interior/Door Panel" : "Door Panel"})["Interior/"];
     Browser browser(store);
     ScriptedAsker asker;
     asker.scriptChoice(choice < 0 ? std::nullopt : std::optional<int>(choice));
@@ -598,18 +566,23 @@ void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded()
     QVERIFY(browser.openLoaded("Door Panel"));
     auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
     const auto object = node->object();
+    const QString id = QString::fromStdString(object->id());
     object->setDescription("mine");
     browser.modify("Door Panel");
-    using Ids = std::vector<std::string>;
     // Through the browser's own connection nothing is announced: only the save can tell.
     MarloModel otherShell(store.path());
     QCOMPARE(otherShell.open(), QString());
-    QVERIFY(!CommandSender::sendAndWait(bySave ? store.model() : otherShell, std::string(),
-                                        std::make_shared<DeleteDirItems>(inFolder ? Ids{folder} : Ids{},
-                                                                         inFolder ? Ids{} : Ids{node->dirEntry()->id()}),
-                                        20000)
-                 .error);
-    // The edit stays open while the user is asked.
+    MarloModel& other = bySave ? store.model() : otherShell;
+    if (elsewhere == QLatin1String("saved")) {
+        const auto theirs = store.fetch(kTemplate, object->id());
+        theirs->header()->setDescription("theirs");
+        QVERIFY(!TempStore::saveThrough(other, theirs).error);
+    } else {
+        using Ids = std::vector<std::string>;
+        const auto deletion = std::make_shared<DeleteDirItems>(withFolder ? Ids{folder} : Ids{},
+                                                               withFolder ? Ids{} : Ids{node->dirEntry()->id()});
+        QVERIFY(!CommandSender::sendAndWait(other, std::string(), deletion, 20000).error);
+    }
     bool openWhileAsked = false;
     asker.whileAsking([&] { openWhileAsked = browser.selectedNames() == QStringList{"Door Panel"}; });
     const quint64 serial = node->serial();
@@ -618,25 +591,36 @@ void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded()
         browser.widget.actionSave()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(asker.asked().size(), 1, 10000);
     QVERIFY(openWhileAsked);
-    QC_VERIFY_CONTAINS(asker.asked().first(), "\"Door Panel\"", "was deleted elsewhere");
-    QVERIFY2(asker.asked().first().endsWith(
-                 "[Save as &New Job Template|&Discard, default Save as &New Job Template]"),
-             qPrintable(asker.asked().first()));
-    if (choice == 1) {
+    const QString question = asker.asked().first();
+    if (elsewhere == QLatin1String("saved")) {
+        QC_VERIFY_CONTAINS(question, "\"Door Panel\" at the top level (id " + id + ") was changed elsewhere since it was opened");
+    } else {
+        QC_VERIFY_CONTAINS(question, "\"Door Panel\"", "was deleted elsewhere");
+        QVERIFY2(question.endsWith("[Save as &New Job Template|&Discard, default Save as &New Job Template]"),
+                 qPrintable(question));
+    }
+    if (shown.isEmpty()) {
         QTRY_VERIFY(!browser.model.findBySerial(serial));
         QVERIFY(browser.selectedNames().isEmpty());
-    } else if (choice < 0) {
-        QTest::qWait(100);
-        QVERIFY(node->object() == object && node->isModified());
+    } else {
+        if (modified)
+            QTest::qWait(100);
+        auto* open = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
+        QTRY_VERIFY(open->object() && open->object()->description() == shown.toStdString());
+        QTRY_COMPARE(open->isModified(), modified);
+        QVERIFY(modified || open->isSaved());
+        QCOMPARE(open->parent(), browser.model.root());
+        QVERIFY(elsewhere == QLatin1String("saved") || open->object() == object);
     }
-    if (choice != 0) {
-        QVERIFY(!store.fetch(kTemplate, object->id()));
-        return;
+    const auto storedNow = store.fetch(kTemplate, object->id());
+    QCOMPARE(storedNow ? QString::fromStdString(storedNow->header()->description()) : QString(), stored);
+    const bool copied = elsewhere == QLatin1String("saved") && choice == 0;
+    QTRY_COMPARE(browser.find("Door Panel (copy)") != nullptr, copied);
+    if (copied) {
+        auto* copy = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel (copy)"));
+        QTRY_VERIFY(copy->isSaved() && !copy->isModified());
+        QCOMPARE(store.fetch(kTemplate, copy->object()->id())->header()->description(), std::string("mine"));
     }
-    QTRY_VERIFY(node->isSaved() && !node->isModified());
-    QCOMPARE(node->object(), object);
-    QCOMPARE(node->parent(), browser.model.root());
-    QCOMPARE(store.fetch(kTemplate, object->id())->header()->description(), std::string("mine"));
     QCOMPARE(asker.asked().size(), 1);
 }
 
