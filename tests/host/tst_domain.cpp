@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/TestLibrary.h"
 #include "host/domain/AppearanceValues.h"
 #include "host/domain/CheckPoint.h"
@@ -34,6 +35,7 @@
 #include <set>
 
 using namespace vemi;
+using PropertyFixtures::named;
 
 namespace QTest {
 template <>
@@ -55,8 +57,7 @@ std::shared_ptr<ColorimetricCondition> makeCondition()
 
 std::shared_ptr<SchematicImage> makeImage(const std::string& name)
 {
-    auto image = std::make_shared<SchematicImage>();
-    image->setName(name);
+    auto image = named<SchematicImage>(name);
     image->setOriginalFilename("/home/qc/" + name + ".png");
     image->setFormat("png");
     image->setImageData(kImageBytes);
@@ -65,8 +66,7 @@ std::shared_ptr<SchematicImage> makeImage(const std::string& name)
 
 std::shared_ptr<TagDefinition> makeTagDefinition()
 {
-    auto definition = std::make_shared<TagDefinition>();
-    definition->setName(kUtf8Text);
+    auto definition = named<TagDefinition>(kUtf8Text);
     definition->setDescription("Teilegröße");
     definition->setDefaultValue("groß");
     definition->setAllowedValues({"klein", "groß", "✓"});
@@ -96,8 +96,7 @@ std::shared_ptr<AppearanceValues> makeAppearance()
 
 std::shared_ptr<Standard> makeStandard(const std::string& name)
 {
-    auto standard = std::make_shared<Standard>();
-    standard->setName(name);
+    auto standard = named<Standard>(name);
     standard->setDisplayRGB(std::make_shared<RGBValue>(255, 128, 0));
     standard->setAppearanceValuesList({makeAppearance(), makeAppearance()});
     addTags(*standard);
@@ -106,8 +105,7 @@ std::shared_ptr<Standard> makeStandard(const std::string& name)
 
 std::shared_ptr<Tolerance> makeTolerance()
 {
-    auto tolerance = std::make_shared<Tolerance>();
-    tolerance->setName("dE76 loose");
+    auto tolerance = named<Tolerance>("dE76 loose");
     tolerance->setMethod("dE76");
     tolerance->setLimit(2.5);
     return tolerance;
@@ -115,8 +113,7 @@ std::shared_ptr<Tolerance> makeTolerance()
 
 std::shared_ptr<LabToleranceBase> makeLabTolerance()
 {
-    auto tolerance = std::make_shared<LabToleranceBase>();
-    tolerance->setName("dE2000 tight");
+    auto tolerance = named<LabToleranceBase>("dE2000 tight");
     tolerance->setLimit(0.75);
     tolerance->setColorimetricCondition(makeCondition());
     return tolerance;
@@ -124,16 +121,14 @@ std::shared_ptr<LabToleranceBase> makeLabTolerance()
 
 std::shared_ptr<ToleranceSet> makeToleranceSet(const std::string& name)
 {
-    auto set = std::make_shared<ToleranceSet>();
-    set->setName(name);
+    auto set = named<ToleranceSet>(name);
     set->setTolerances({makeLabTolerance(), makeTolerance()});
     return set;
 }
 
 std::shared_ptr<MeasurementConfiguration> makeConfiguration()
 {
-    auto configuration = std::make_shared<MeasurementConfiguration>();
-    configuration->setName("M1 D50");
+    auto configuration = named<MeasurementConfiguration>("M1 D50");
     configuration->setInstrumentModel("Spectro 45/0");
     configuration->setProperties({std::make_shared<Property>("aperture", "8 mm"),
                                   std::make_shared<Property>("Messbedingung", kUtf8Text)});
@@ -142,8 +137,7 @@ std::shared_ptr<MeasurementConfiguration> makeConfiguration()
 
 std::shared_ptr<CheckPoint> makeCheckPoint(const std::string& name, const std::string& matchPoint = {})
 {
-    auto checkPoint = std::make_shared<CheckPoint>();
-    checkPoint->setName(name);
+    auto checkPoint = named<CheckPoint>(name);
     checkPoint->setPosition(std::make_shared<Position>(12, -3));
     checkPoint->setSize(std::make_shared<Size>(55, 40));
     checkPoint->setSchematicImage(makeImage(name));
@@ -155,16 +149,14 @@ std::shared_ptr<CheckPoint> makeCheckPoint(const std::string& name, const std::s
 std::shared_ptr<CheckPointCouple> makeCouple(const std::string& name, const std::shared_ptr<CheckPoint>& first,
                                              const std::shared_ptr<CheckPoint>& second)
 {
-    auto couple = std::make_shared<CheckPointCouple>();
-    couple->setName(name);
+    auto couple = named<CheckPointCouple>(name);
     couple->setCheckPoints({first, second});
     return couple;
 }
 
 std::shared_ptr<QCJobTemplate> makeTemplate()
 {
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName("Door panel " + kUtf8Text);
+    auto jobTemplate = named<QCJobTemplate>("Door panel " + kUtf8Text);
     jobTemplate->setDescription("Front left door, outside");
     addTags(*jobTemplate);
 
@@ -290,14 +282,12 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     add(std::make_shared<Property>("illumination", "M2"));
     add(makeConfiguration());
 
-    auto library = std::make_shared<ColorStandardsLibrary>();
-    library->setName("RAL classic");
+    auto library = named<ColorStandardsLibrary>("RAL classic");
     library->setStandards({makeStandard("RAL 1000"), makeStandard("RAL 1001")});
     addTags(*library);
     add(library);
 
-    auto properties = std::make_shared<PropertyLibrary>();
-    properties->setName("Parts");
+    auto properties = named<PropertyLibrary>("Parts");
     properties->setProperties({makeTagDefinition()});
     add(properties);
 
