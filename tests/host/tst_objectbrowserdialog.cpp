@@ -40,17 +40,15 @@ QTreeView* tree(QDialog& dialog)
 
 QModelIndex indexOf(QTreeView* view, const QStringList& names)
 {
-    const QAbstractItemModel* model = view->model();
     QModelIndex found;
     for (const QString& name : names) {
-        const QModelIndex parent = found;
-        found = {};
-        for (int row = 0; model && row < model->rowCount(parent) && !found.isValid(); ++row) {
-            if (model->index(row, 0, parent).data().toString() == name)
-                found = model->index(row, 0, parent);
-        }
-        if (!found.isValid())
+        if (!view->model())
             return {};
+        const QModelIndexList matches =
+            view->model()->match(view->model()->index(0, 0, found), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        if (matches.isEmpty())
+            return {};
+        found = matches.first();
     }
     return found;
 }
