@@ -33,7 +33,6 @@ class tst_InstrumentManager : public QObject
 private slots:
     void instrumentByLibraryName_data();
     void instrumentByLibraryName();
-    void conditionsAreFreshAtEachCall();
     void valuesAndDefaults_data();
     void valuesAndDefaults();
     void signalsCarryTheInstrument();
@@ -69,17 +68,6 @@ void tst_InstrumentManager::instrumentByLibraryName()
     }
 }
 
-void tst_InstrumentManager::conditionsAreFreshAtEachCall()
-{
-    const auto instrument = InstrumentManager::instance()->instrument("simcolorsphere");
-    const auto first = instrument->measurementConditions();
-    first->setSettingValue("Illuminant", "A");
-
-    const auto second = instrument->measurementConditions();
-    QVERIFY(second != first);
-    QCOMPARE(second->settingValue("Illuminant"), QStringLiteral("D65"));
-}
-
 void tst_InstrumentManager::valuesAndDefaults_data()
 {
     QTest::addColumn<QString>("defaultValue"); // empty: no new default
@@ -107,6 +95,10 @@ void tst_InstrumentManager::valuesAndDefaults()
     conditions->setSettingValue("Gloss Angle", "60");
     QVERIFY(conditions->settingValue("Gloss Angle").isEmpty());
     QVERIFY(!settingNames(*conditions).contains("Gloss Angle"));
+    // Each call gives fresh conditions: none of the above is in them.
+    const auto fresh = InstrumentManager::instance()->instrument("simcolor45")->measurementConditions();
+    QVERIFY(fresh != conditions);
+    QCOMPARE(fresh->settingValue("Illuminant"), QStringLiteral("D65"));
 }
 
 void tst_InstrumentManager::signalsCarryTheInstrument()
