@@ -593,7 +593,8 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QVERIFY(openWhileAsked);
     const QString question = asker.asked().first();
     if (elsewhere == QLatin1String("saved")) {
-        QC_VERIFY_CONTAINS(question, "\"Door Panel\" at the top level (id " + id + ") was changed elsewhere since it was opened");
+        QC_VERIFY_CONTAINS(question,
+                           "\"Door Panel\" at the top level (id " + id + ") was changed elsewhere since it was opened");
     } else {
         QC_VERIFY_CONTAINS(question, "\"Door Panel\"", "was deleted elsewhere");
         QVERIFY2(question.endsWith("[Save as &New Job Template|&Discard, default Save as &New Job Template]"),
@@ -954,7 +955,8 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart()
     fill(store, {"Interior/" + kLongName});
     Browser browser(store);
     QTRY_VERIFY(browser.find("B 3/4") && browser.find(kLongName));
-    QVERIFY(browser.tree()->fontMetrics().horizontalAdvance(kLongName) > QGuiApplication::primaryScreen()->size().width());
+    const int screenWidth = QGuiApplication::primaryScreen()->size().width();
+    QVERIFY(browser.tree()->fontMetrics().horizontalAdvance(kLongName) > screenWidth);
 
     PickerSeen seen;
     answerNextPicker(&seen, path, doubleClick);

@@ -33,8 +33,10 @@ void tst_NameOrder::sortsAsPeopleRead_data()
                                           << QStringList{"Door 2 rev 10", "Door 10 rev 1", "Door 2 rev 9"}
                                           << QStringList{"Door 2 rev 9", "Door 2 rev 10", "Door 10 rev 1"};
     // Names equal but for case keep one order, whichever comes first.
-    QTest::newRow("equal but for case, capital given first") << QLocale::c() << QStringList{"Bumper", "bumper"} << QStringList{"Bumper", "bumper"};
-    QTest::newRow("equal but for case, small given first") << QLocale::c() << QStringList{"bumper", "Bumper"} << QStringList{"Bumper", "bumper"};
+    QTest::newRow("equal but for case, capital given first")
+        << QLocale::c() << QStringList{"Bumper", "bumper"} << QStringList{"Bumper", "bumper"};
+    QTest::newRow("equal but for case, small given first")
+        << QLocale::c() << QStringList{"bumper", "Bumper"} << QStringList{"Bumper", "bumper"};
 }
 
 void tst_NameOrder::sortsAsPeopleRead()

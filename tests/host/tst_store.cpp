@@ -719,7 +719,9 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused()
     } else {
         QVERIFY(deleteItems(store, {}, {entryId}));
     }
-    const auto storedNow = [&] { return getOne(store, kTemplate, id).response ? ObjectCodec::serialize(*read()) : QByteArray(); };
+    const auto storedNow = [&] {
+        return getOne(store, kTemplate, id).response ? ObjectCodec::serialize(*read()) : QByteArray();
+    };
     const QByteArray before = storedNow();
 
     second->setDescription("changed by the second");
@@ -802,8 +804,9 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     }
     QCOMPARE(outcomes.count(QStringLiteral("saved")), 1);
     const int winner = outcomes.indexOf(QStringLiteral("saved"));
-    QVERIFY2(outcomes[1 - winner].startsWith(QStringLiteral("refused: Cannot save \"Saved by ")), qPrintable(outcomes[1 - winner]));
-    QC_VERIFY_CONTAINS(outcomes[1 - winner], "was changed elsewhere since it was opened");
+    const QString refusal = outcomes[1 - winner];
+    QVERIFY2(refusal.startsWith(QStringLiteral("refused: Cannot save \"Saved by ")), qPrintable(refusal));
+    QC_VERIFY_CONTAINS(refusal, "was changed elsewhere since it was opened");
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 

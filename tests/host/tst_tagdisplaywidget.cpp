@@ -51,7 +51,8 @@ void tst_TagDisplayWidget::init()
 {
     m_widget = std::make_unique<TagDisplayWidget>();
     m_widget->resize(400, 300);
-    m_definitions = {definition("Supplier"), definition("Batch", "B-1"), definition("Material"), definition("Größe", "M")};
+    m_definitions = {definition("Supplier"), definition("Batch", "B-1"), definition("Material"),
+                     definition("Größe", "M")};
     m_widget->setTags({}, m_definitions);
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
