@@ -2,6 +2,8 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/TreeNodes.h"
+#include "tests/common/WrittenFile.h"
 #include "app/PluginCatalog.h"
 #include "app/ShellOptions.h"
 #include "app/ShellWindow.h"
@@ -54,15 +56,7 @@ struct RunningShell
             && QTest::qWaitFor([this] { return QApplication::focusWidget() == browser()->treeView(); }, 5000);
     }
     DirEntryBrowserWidget* browser() const { return window->appWidget(0)->findChild<DirEntryBrowserWidget*>(); }
-    Node* find(const QString& name) const
-    {
-        DirEntryTreeModel* model = browser()->treeModel();
-        for (Node* node : model->descendants(model->root())) {
-            if (node->displayName() == name)
-                return node;
-        }
-        return nullptr;
-    }
+    Node* find(const QString& name) const { return nodeNamed(*browser()->treeModel(), name); }
     void select(const QString& name) const
     {
         browser()->treeView()->selectionModel()->setCurrentIndex(browser()->treeModel()->indexFromNode(find(name)),
@@ -112,401 +106,316 @@ class tst_Shell : public QObject
     Q_OBJECT
 
 private slots:
-    void catalogTakesOnlyClientPlugins();
-    void windowShowsTheEditorTabWithItsBars();
-    void badStoreFileStopsTheShell_data();
-    void badStoreFileStopsTheShell();
-    void storeTroubleStopsTheCommandLineImport_data();
-    void storeTroubleStopsTheCommandLineImport();
-    void shellStartsWithTheEditorTab();
-    void otherStoresLiveBesideTheDefault_data();
-    void otherStoresLiveBesideTheDefault();
-    void keysReachTheBrowserAfterStartAndNew();
-    void browserKeysActOnlyInTheBrowser_data();
-    void browserKeysActOnlyInTheBrowser();
-    void longTemplateNameKeepsTheWindow();
-    void deleteThenEnterKeepsTheFolder();
-    void menuOpensFromTheKeyboard_data();
-    void menuOpensFromTheKeyboard();
-    void unsavedQuestionAnswersToAccessKeys();
+    void catalogTakesOnlyClientPlugins()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QStringLiteral(CLIENT_PLUGIN), folder.filePath(QStringLiteral("libpellam.so"))));
+        QVERIFY(QFile::copy(QStringLiteral(FOREIGN_PLUGIN), folder.filePath(QStringLiteral("libforeign.so"))));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("libnotaplugin.so")), "not a shared library"));
+
+        PluginCatalog catalog;
+        catalog.load(folder.path());
+        QCOMPARE(catalog.clients().size(), size_t(1));
+        QCOMPARE(catalog.clients().front().client->clientTitle(), QStringLiteral("QC Job Template Editor"));
+        QCOMPARE(catalog.messages().size(), 2);
+        QVERIFY(catalog.messages().filter(QStringLiteral("libforeign.so")).first().contains(QStringLiteral("org.example.SomethingElse")));
+        QVERIFY(!catalog.messages().filter(QStringLiteral("libnotaplugin.so")).isEmpty());
+    }
+
+    // The tab with its tool bar and menu; F10 and Alt+F open the File menu.
+    void windowShowsTheEditorTabWithItsBars()
+    {
+        TempStore store;
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        ShellWindow& window = *shell.window;
+        QCOMPARE(window.tabs()->count(), 1);
+        QCOMPARE(window.tabs()->tabText(0), QStringLiteral("QC Job Template Editor"));
+        QVERIFY(!window.tabs()->tabIcon(0).isNull());
+        QVERIFY(shell.browser()->isVisible());
+        QVERIFY(window.toolBar(0)->isVisible());
+        QCOMPARE(window.toolBar(0)->actions().size(), 3);
+        QCOMPARE(window.toolBar(0)->actions().first(), shell.browser()->actionNew());
+        QCOMPARE(window.topBar(0)->actions().first()->menu()->title(), QStringLiteral("&File"));
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT + Qt::Key_F)}) {
+            RunningShell::press(Qt::Key(keys[0] & ~Qt::KeyboardModifierMask),
+                                Qt::KeyboardModifiers(keys[0] & Qt::KeyboardModifierMask));
+            QTRY_VERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()), qPrintable(keys.toString()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QCOMPARE(menu->title(), QStringLiteral("&File"));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+    }
+
+    void troubledStoreStopsTheShell_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a text file") << "text" << "not a store";
+        QTest::newRow("an image") << "image" << "not a store";
+        QTest::newRow("a store removed since the last start") << "removed" << "missing";
+        QTest::newRow("a store with a damaged page") << "damaged" << "damaged";
+    }
+
+    // Before, a store removed with its folder was made anew, empty (and the
+    // window filled it with samples), and a damaged store took the import.
+    void troubledStoreStopsTheShell()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("stores"));
+        const QString path = folder + QStringLiteral("/store.sqlite");
+        const QString colours = home.filePath(QStringLiteral("colours.txt"));
+        QVERIFY(writeFile(colours, "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\n"
+                                   "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\nRed 50 60 40\nEND_DATA\n"));
+        const QStringList arguments{QStringLiteral("--store"), path, QStringLiteral("--import-standards"), colours};
+        QVERIFY(QDir().mkpath(folder));
+        if (trouble == QLatin1String("removed")) {
+            std::unique_ptr<QProcess> first(runShell(arguments, home.path()));
+            QVERIFY(first->waitForFinished(30000));
+            QCOMPARE(first->exitCode(), 0);
+            QVERIFY(QDir(folder).removeRecursively());
+        } else if (trouble == QLatin1String("damaged")) {
+            TempStore store;
+            for (int i = 0; i < 8; ++i) {
+                auto jobTemplate = std::make_shared<QCJobTemplate>();
+                jobTemplate->setName("Door Panel " + std::to_string(i));
+                jobTemplate->setDescription(std::string(20000, char('a' + i)));
+                QVERIFY(store.save(jobTemplate));
+            }
+            store.close();
+            QVERIFY(store.damageMiddlePage());
+            QVERIFY(QFile::copy(store.path(), path));
+        } else {
+            QVERIFY(writeFile(path, trouble == QLatin1String("text")
+                                        ? QByteArray("shopping list: milk, eggs\n").repeated(50)
+                                        : QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\x07')));
+        }
+        const auto content = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = content();
+
+        std::unique_ptr<QProcess> shell(runShell(arguments, home.path()));
+        QVERIFY(shell->waitForFinished(30000));
+        QCOMPARE(shell->exitCode(), 2);
+        const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
+        QVERIFY2(errors.contains(path) && errors.contains(expected), qPrintable(errors));
+        QCOMPARE(QFileInfo::exists(folder), trouble != QLatin1String("removed"));
+        QCOMPARE(content(), before);
+    }
+
+    void shellStartsWithTheEditorTab()
+    {
+        QTemporaryDir home;
+        const QString shot = home.filePath(QStringLiteral("shell.png"));
+        std::unique_ptr<QProcess> shell(runShell({QStringLiteral("--store"), home.filePath(QStringLiteral("store.sqlite")),
+                                                  QStringLiteral("--screenshot"), shot},
+                                                 home.path()));
+        QVERIFY(shell->waitForFinished(60000));
+        QCOMPARE(shell->exitCode(), 0);
+        const QImage picture(shot);
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= 800);
+    }
+
+    void otherStoresLiveBesideTheDefault_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a plain name") << "Plant 2" << "/data/Plant 2.sqlite";
+        QTest::newRow("a server address names its database")
+            << "postgresql://qc@db.plant2:5432/templates" << "postgresql://qc@db.plant2:5432/templates";
+        QTest::newRow("a server address that holds a password is refused")
+            << "postgresql://qc@db.plant2:5432/templates?password=secret" << "";
+        QTest::newRow("the default store is not added twice") << "Local" << "";
+        QTest::newRow("a path that climbs out is refused") << "../secrets" << "";
+        QTest::newRow("an absolute path is refused") << "/etc/passwd" << "";
+    }
+
+    void otherStoresLiveBesideTheDefault()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, file);
+        ShellOptions options;
+        options.storePath = QStringLiteral("/data/store.sqlite");
+        QStringList refused;
+        const auto files = options.otherStoreFiles({id.toStdString()}, &refused);
+        const auto found = files.find(id.toStdString());
+        QCOMPARE(found == files.end() ? QString() : found->second, file);
+        QCOMPARE(refused.contains(id), file.isEmpty() && id != QLatin1String("Local"));
+    }
+
+    // Before, the tree had no focus after start or New: F2 went nowhere and the
+    // name typed for the rename was lost.
+    void keysReachTheBrowserAfterStartAndNew()
+    {
+        TempStore store;
+        storeTemplate(store, "Dashboard");
+        storeTemplate(store, "Door Panel");
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
+
+        // The focused tree shows "Dashboard" as current, unselected: Down selects the next.
+        RunningShell::press(Qt::Key_Down);
+        typeInNextNameDialog(QStringLiteral("Door Trim"));
+        RunningShell::press(Qt::Key_F2);
+        QTRY_VERIFY(shell.find(QStringLiteral("Door Trim")));
+        // The focus comes back to the tree when the window is active again (a
+        // window manager does this when the dialog closes; offscreen does not).
+        shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
+
+        // New from elsewhere in the window still hands the focus to the tree.
+        shell.window->tabs()->tabBar()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.window->tabs()->tabBar()));
+        RunningShell::press(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
+        // The new entry becomes current once the store has answered; F2 acts on the current entry.
+        QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith(QStringLiteral("Job Template")));
+        typeInNextNameDialog(QStringLiteral("Bumper Left"));
+        RunningShell::press(Qt::Key_F2);
+        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
+        QVERIFY(!shell.find(QStringLiteral("Job Template")));
+    }
+
+    void browserKeysActOnlyInTheBrowser_data()
+    {
+        QTest::addColumn<QString>("focus"); // object name of the widget with the focus
+        QTest::addColumn<bool>("browserActs");
+        QTest::newRow("in the tree F2 renames and Del deletes") << "tree" << true;
+        QTest::newRow("in the description field they are the field's") << "descriptionEdit" << false;
+        QTest::newRow("in the standards list they do not reach the browser") << "standardsListWidget" << false;
+        QTest::newRow("in the check list they do not reach the browser") << "checkZoneListWidget" << false;
+    }
+
+    // Regression: F2 and Del acted on the browser's selection from anywhere in
+    // the tab, so Del in a list of the editor offered to delete the whole template.
+    void browserKeysActOnlyInTheBrowser()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, browserActs);
+        TempStore store;
+        storeTemplate(store, "Door Panel");
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
+        shell.select(QStringLiteral("Door Panel"));
+        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel"))->object());
+        ScriptedAsker asker;
+        shell.browser()->folderCommands()->setAsker(&asker);
+        QWidget* tab = shell.window->appWidget(0);
+        tab->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1); // the standards
+        QWidget* target = focus == "tree" ? shell.browser()->treeView() : tab->findChild<QWidget*>(focus);
+        QTRY_VERIFY(target && target->isVisible());
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+
+        // The delete question comes once the tree is read again from the store.
+        RunningShell::press(Qt::Key_Delete);
+        if (browserActs)
+            QTRY_COMPARE(asker.asked().size(), 1);
+        else
+            QTest::qWait(300);
+        RunningShell::press(Qt::Key_F2);
+
+        QCOMPARE(asker.asked().size(), browserActs ? 2 : 0);
+        if (browserActs) {
+            QVERIFY2(asker.asked().first().contains(QStringLiteral("Door Panel")), qPrintable(asker.asked().first()));
+            QCOMPARE(asker.asked().last(), QStringLiteral("Rename: New name: [Door Panel]"));
+        }
+    }
+
+    // The worst of it: Del and Enter on a folder deleted it with everything in it,
+    // unsaved work included. Now Enter answers No, and the question says what would go.
+    void deleteThenEnterKeepsTheFolder()
+    {
+        TempStore store;
+        const std::string bumpers = storeFolder(store, "Bumpers");
+        for (const char* name : {"Bumper Left", "Bumper Right", "Bumper Rear"})
+            storeTemplate(store, name, bumpers);
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
+        shell.select(QStringLiteral("Bumper Left"));
+        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left"))->object());
+        shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Bumper Left"))->object());
+        shell.select(QStringLiteral("Bumpers"));
+        shell.browser()->treeView()->setFocus();
+
+        QString question;
+        bool noIsDefault = false;
+        ModalAnswer::actOnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            question = box->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        RunningShell::press(Qt::Key_Delete);
+
+        QTRY_VERIFY(noIsDefault);
+        QVERIFY2(question.contains(QStringLiteral("\"Bumpers\" with everything in it: 3 Job Templates?")),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("lost in:\n  • Bumper Left")), qPrintable(question));
+        QTest::qWait(200);
+        for (const char* name : {"Bumpers", "Bumper Left", "Bumper Right", "Bumper Rear"})
+            QVERIFY2(shell.find(QString::fromUtf8(name)), name);
+    }
+
+    void unsavedQuestionAnswersToAccessKeys()
+    {
+        TempStore store;
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        RunningShell::press(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
+
+        QStringList buttons;
+        bool closedByKey = false;
+        ModalAnswer::actOnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            for (QMessageBox::StandardButton button : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+                buttons << (box->button(button) ? box->button(button)->text() : QString());
+            // Access keys reach only the active window; a window manager activates
+            // a new dialog, offscreen does not. The button clicks after a moment.
+            box->activateWindow();
+            if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000))
+                QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+            closedByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
+            if (!closedByKey)
+                box->button(QMessageBox::Discard)->click();
+        });
+        QVERIFY(shell.window->close());
+        QCOMPARE(buttons, (QStringList{"&Save", "&Discard", "&Cancel"}));
+        QVERIFY(closedByKey);
+        QVERIFY(!shell.window->isVisible());
+    }
 
 private:
-    static QProcess* runShell(const QStringList& arguments, const QString& home);
+    static QProcess* runShell(const QStringList& arguments, const QString& home)
+    {
+        auto* process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(QCHOST), arguments);
+        return process;
+    }
 };
-
-void tst_Shell::catalogTakesOnlyClientPlugins()
-{
-    QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(CLIENT_PLUGIN), folder.filePath(QStringLiteral("libpellam.so"))));
-    QVERIFY(QFile::copy(QStringLiteral(FOREIGN_PLUGIN), folder.filePath(QStringLiteral("libforeign.so"))));
-    QFile fake(folder.filePath(QStringLiteral("libnotaplugin.so")));
-    QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write("not a shared library");
-    fake.close();
-
-    PluginCatalog catalog;
-    catalog.load(folder.path());
-    QCOMPARE(catalog.clients().size(), size_t(1));
-    QCOMPARE(catalog.clients().front().client->clientTitle(), QStringLiteral("QC Job Template Editor"));
-    QCOMPARE(catalog.messages().size(), 2);
-    QVERIFY(catalog.messages().filter(QStringLiteral("libforeign.so")).first().contains(QStringLiteral("org.example.SomethingElse")));
-    QVERIFY(!catalog.messages().filter(QStringLiteral("libnotaplugin.so")).isEmpty());
-}
-
-void tst_Shell::windowShowsTheEditorTabWithItsBars()
-{
-    TempStore store;
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-    ShellWindow& window = *shell.window;
-    QCOMPARE(window.tabs()->count(), 1);
-    QCOMPARE(window.tabs()->tabText(0), QStringLiteral("QC Job Template Editor"));
-    QVERIFY(!window.tabs()->tabIcon(0).isNull());
-    QVERIFY(shell.browser()->isVisible());
-    QVERIFY(window.toolBar(0)->isVisible());
-    QCOMPARE(window.toolBar(0)->actions().size(), 3);
-    QCOMPARE(window.toolBar(0)->actions().first(), shell.browser()->actionNew());
-    QCOMPARE(window.topBar(0)->actions().first()->menu()->title(), QStringLiteral("&File"));
-}
-
-QProcess* tst_Shell::runShell(const QStringList& arguments, const QString& home)
-{
-    auto* process = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(QCHOST), arguments);
-    return process;
-}
-
-void tst_Shell::badStoreFileStopsTheShell_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("a text file") << QByteArray("shopping list: milk, eggs\n").repeated(50);
-    QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\x07');
-}
-
-void tst_Shell::badStoreFileStopsTheShell()
-{
-    QFETCH(QByteArray, content);
-    QTemporaryDir home;
-    const QString path = home.filePath(QStringLiteral("not-a-store.sqlite"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-
-    std::unique_ptr<QProcess> shell(runShell({QStringLiteral("--store"), path}, home.path()));
-    QVERIFY(shell->waitForFinished(30000));
-    QCOMPARE(shell->exitStatus(), QProcess::NormalExit);
-    QVERIFY(shell->exitCode() != 0);
-    const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
-    QVERIFY2(errors.contains(path), qPrintable(errors));
-    QVERIFY2(errors.contains(QStringLiteral("not a store")), qPrintable(errors));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), content);
-}
-
-void tst_Shell::storeTroubleStopsTheCommandLineImport_data()
-{
-    QTest::addColumn<QString>("trouble");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("a store removed since the last start") << "removed" << "missing";
-    QTest::newRow("a store with a damaged page") << "damaged" << "damaged";
-}
-
-// Before, a store removed with its folder was made anew, empty (and the
-// window filled it with samples), and a damaged store took the import.
-void tst_Shell::storeTroubleStopsTheCommandLineImport()
-{
-    QFETCH(QString, trouble);
-    QFETCH(QString, expected);
-    QTemporaryDir home;
-    const QString folder = home.filePath(QStringLiteral("stores"));
-    const QString path = folder + QStringLiteral("/store.sqlite");
-    const QString colours = home.filePath(QStringLiteral("colours.txt"));
-    QFile cgats(colours);
-    QVERIFY(cgats.open(QIODevice::WriteOnly));
-    cgats.write("CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
-                "NUMBER_OF_SETS 1\nBEGIN_DATA\nRed 50 60 40\nEND_DATA\n");
-    cgats.close();
-    const QStringList arguments{QStringLiteral("--store"), path, QStringLiteral("--import-standards"), colours};
-    QVERIFY(QDir().mkpath(folder));
-    if (trouble == QLatin1String("removed")) {
-        std::unique_ptr<QProcess> first(runShell(arguments, home.path()));
-        QVERIFY(first->waitForFinished(30000));
-        QCOMPARE(first->exitCode(), 0);
-        QVERIFY(QDir(folder).removeRecursively());
-    } else {
-        TempStore store;
-        for (int i = 0; i < 8; ++i) {
-            auto jobTemplate = std::make_shared<QCJobTemplate>();
-            jobTemplate->setName("Door Panel " + std::to_string(i));
-            jobTemplate->setDescription(std::string(20000, char('a' + i)));
-            QVERIFY(store.save(jobTemplate));
-        }
-        store.close();
-        QVERIFY(store.damageMiddlePage());
-        QVERIFY(QFile::copy(store.path(), path));
-    }
-    const auto content = [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = content();
-
-    std::unique_ptr<QProcess> shell(runShell(arguments, home.path()));
-    QVERIFY(shell->waitForFinished(30000));
-    QCOMPARE(shell->exitCode(), 2);
-    const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
-    QVERIFY2(errors.contains(path) && errors.contains(expected), qPrintable(errors));
-    QCOMPARE(QFileInfo::exists(folder), trouble != QLatin1String("removed"));
-    QCOMPARE(content(), before);
-}
-
-void tst_Shell::shellStartsWithTheEditorTab()
-{
-    QTemporaryDir home;
-    const QString shot = home.filePath(QStringLiteral("shell.png"));
-    std::unique_ptr<QProcess> shell(runShell({QStringLiteral("--store"), home.filePath(QStringLiteral("store.sqlite")),
-                                              QStringLiteral("--screenshot"), shot},
-                                             home.path()));
-    QVERIFY(shell->waitForFinished(60000));
-    QCOMPARE(shell->exitCode(), 0);
-    const QImage picture(shot);
-    QVERIFY(!picture.isNull());
-    QVERIFY(picture.width() >= 800);
-}
-
-void tst_Shell::otherStoresLiveBesideTheDefault_data()
-{
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("a plain name") << "Plant 2" << "/data/Plant 2.sqlite";
-    QTest::newRow("a server address names its database")
-        << "postgresql://qc@db.plant2:5432/templates" << "postgresql://qc@db.plant2:5432/templates";
-    QTest::newRow("a server address that holds a password is refused")
-        << "postgresql://qc@db.plant2:5432/templates?password=secret" << "";
-    QTest::newRow("the default store is not added twice") << "Local" << "";
-    QTest::newRow("a path that climbs out is refused") << "../secrets" << "";
-    QTest::newRow("an absolute path is refused") << "/etc/passwd" << "";
-}
-
-void tst_Shell::otherStoresLiveBesideTheDefault()
-{
-    QFETCH(QString, id);
-    QFETCH(QString, file);
-    ShellOptions options;
-    options.storePath = QStringLiteral("/data/store.sqlite");
-    QStringList refused;
-    const auto files = options.otherStoreFiles({id.toStdString()}, &refused);
-    const auto found = files.find(id.toStdString());
-    QCOMPARE(found == files.end() ? QString() : found->second, file);
-    QCOMPARE(refused.contains(id), file.isEmpty() && id != QLatin1String("Local"));
-}
-
-// Before, the tree had no focus after start or New: F2 went nowhere and the
-// name typed for the rename was lost.
-void tst_Shell::keysReachTheBrowserAfterStartAndNew()
-{
-    TempStore store;
-    storeTemplate(store, "Dashboard");
-    storeTemplate(store, "Door Panel");
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-    QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
-
-    // The focused tree shows "Dashboard" as current, unselected: Down selects the next.
-    RunningShell::press(Qt::Key_Down);
-    typeInNextNameDialog(QStringLiteral("Door Trim"));
-    RunningShell::press(Qt::Key_F2);
-    QTRY_VERIFY(shell.find(QStringLiteral("Door Trim")));
-    // The focus comes back to the tree when the window is active again (a
-    // window manager does this when the dialog closes; offscreen does not).
-    shell.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
-
-    // New from elsewhere in the window still hands the focus to the tree.
-    shell.window->tabs()->tabBar()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.window->tabs()->tabBar()));
-    RunningShell::press(Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
-    // The new entry becomes current once the store has answered; F2 acts on the current entry.
-    QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith(QStringLiteral("Job Template")));
-    typeInNextNameDialog(QStringLiteral("Bumper Left"));
-    RunningShell::press(Qt::Key_F2);
-    QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
-    QVERIFY(!shell.find(QStringLiteral("Job Template")));
-}
-
-void tst_Shell::browserKeysActOnlyInTheBrowser_data()
-{
-    QTest::addColumn<QString>("focus"); // object name of the widget with the focus
-    QTest::addColumn<bool>("browserActs");
-    QTest::newRow("in the tree F2 renames and Del deletes") << "tree" << true;
-    QTest::newRow("in the description field they are the field's") << "descriptionEdit" << false;
-    QTest::newRow("in the standards list they do not reach the browser") << "standardsListWidget" << false;
-    QTest::newRow("in the check list they do not reach the browser") << "checkZoneListWidget" << false;
-}
-
-// Regression: F2 and Del acted on the browser's selection from anywhere in
-// the tab, so Del in a list of the editor offered to delete the whole template.
-void tst_Shell::browserKeysActOnlyInTheBrowser()
-{
-    QFETCH(QString, focus);
-    QFETCH(bool, browserActs);
-    TempStore store;
-    storeTemplate(store, "Door Panel");
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-    QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
-    shell.select(QStringLiteral("Door Panel"));
-    QTRY_VERIFY(shell.find(QStringLiteral("Door Panel"))->object());
-    ScriptedAsker asker;
-    shell.browser()->folderCommands()->setAsker(&asker);
-    QWidget* tab = shell.window->appWidget(0);
-    tab->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1); // the standards
-    QWidget* target = focus == "tree" ? shell.browser()->treeView() : tab->findChild<QWidget*>(focus);
-    QTRY_VERIFY(target && target->isVisible());
-    target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
-
-    // The delete question comes once the tree is read again from the store.
-    RunningShell::press(Qt::Key_Delete);
-    if (browserActs)
-        QTRY_COMPARE(asker.asked().size(), 1);
-    else
-        QTest::qWait(300);
-    RunningShell::press(Qt::Key_F2);
-
-    QCOMPARE(asker.asked().size(), browserActs ? 2 : 0);
-    if (browserActs) {
-        QVERIFY2(asker.asked().first().contains(QStringLiteral("Door Panel")), qPrintable(asker.asked().first()));
-        QCOMPARE(asker.asked().last(), QStringLiteral("Rename: New name: [Door Panel]"));
-    }
-}
-
-// Regression: the editor's heading widened the window past the screen, or
-// pushed the picture pane with its buttons out of the window.
-void tst_Shell::longTemplateNameKeepsTheWindow()
-{
-    TempStore store;
-    // Offscreen, a shorter name leaves the window as it is even unfixed; the
-    // heading of 119 characters is pinned in the detail editor's test.
-    const QString name = QStringLiteral("Left Inner Trim Gloss Check ").repeated(358).left(10000);
-    storeTemplate(store, name.toStdString());
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-    QTRY_VERIFY(shell.find(name));
-    const int width = shell.window->width();
-
-    shell.select(name);
-    auto* clear = shell.window->findChild<QWidget*>(QStringLiteral("clearSchematicButton"));
-    QTRY_VERIFY(clear->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-
-    QCOMPARE(shell.window->width(), width);
-    QVERIFY(clear->mapTo(shell.window.get(), QPoint(clear->width(), 0)).x() <= width);
-}
-
-// The worst of it: Del and Enter on a folder deleted it with everything in it,
-// unsaved work included. Now Enter answers No, and the question says what would go.
-void tst_Shell::deleteThenEnterKeepsTheFolder()
-{
-    TempStore store;
-    const std::string bumpers = storeFolder(store, "Bumpers");
-    for (const char* name : {"Bumper Left", "Bumper Right", "Bumper Rear"})
-        storeTemplate(store, name, bumpers);
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-    QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
-    shell.select(QStringLiteral("Bumper Left"));
-    QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left"))->object());
-    shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Bumper Left"))->object());
-    shell.select(QStringLiteral("Bumpers"));
-    shell.browser()->treeView()->setFocus();
-
-    QString question;
-    bool noIsDefault = false;
-    ModalAnswer::actOnNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        question = box->text();
-        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    RunningShell::press(Qt::Key_Delete);
-
-    QTRY_VERIFY(noIsDefault);
-    QVERIFY2(question.contains(QStringLiteral("\"Bumpers\" with everything in it: 3 Job Templates?")),
-             qPrintable(question));
-    QVERIFY2(question.contains(QStringLiteral("lost in:\n  • Bumper Left")), qPrintable(question));
-    QTest::qWait(200);
-    for (const char* name : {"Bumpers", "Bumper Left", "Bumper Right", "Bumper Rear"})
-        QVERIFY2(shell.find(QString::fromUtf8(name)), name);
-}
-
-void tst_Shell::menuOpensFromTheKeyboard_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier);
-    QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier);
-}
-
-void tst_Shell::menuOpensFromTheKeyboard()
-{
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    TempStore store;
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-
-    RunningShell::press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QCOMPARE(menu->title(), QStringLiteral("&File"));
-    QTest::keyClick(menu, Qt::Key_Escape);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-}
-
-void tst_Shell::unsavedQuestionAnswersToAccessKeys()
-{
-    TempStore store;
-    RunningShell shell(store);
-    QVERIFY(shell.ready());
-    RunningShell::press(Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
-
-    QStringList buttons;
-    bool closedByKey = false;
-    ModalAnswer::actOnNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            modal->close();
-            return;
-        }
-        for (QMessageBox::StandardButton button : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
-            buttons << (box->button(button) ? box->button(button)->text() : QString());
-        // Access keys reach only the active window; a window manager activates
-        // a new dialog, offscreen does not. The button clicks after a moment.
-        box->activateWindow();
-        if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000))
-            QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
-        closedByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
-        if (!closedByKey)
-            box->button(QMessageBox::Discard)->click();
-    });
-    QVERIFY(shell.window->close());
-    QCOMPARE(buttons, (QStringList{"&Save", "&Discard", "&Cancel"}));
-    QVERIFY(closedByKey);
-    QVERIFY(!shell.window->isVisible());
-}
 
 QC_TEST_MAIN(tst_Shell)
 #include "tst_shell.moc"

@@ -3,14 +3,18 @@
 #include "tests/common/TestPostgresServer.h"
 
 #include "host/domain/BaseObject.h"
+#include "host/domain/DirEntry.h"
+#include "host/store/CreateFolder.h"
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
+#include "host/store/FolderResponse.h"
 #include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObject.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
 #include "host/store/UpdateObject.h"
+#include "host/store/UpdateObjectResponse.h"
 
 #include <QFile>
 
@@ -82,13 +86,42 @@ TempStore::Answer TempStore::run(std::shared_ptr<vemi::Command> command, const s
     return vemi::CommandSender::sendAndWait(*m_model, dispatcherId, std::move(command), 20000);
 }
 
-std::shared_ptr<vemi::Response> TempStore::save(std::shared_ptr<vemi::BaseObject> object, const std::string* folderId)
+TempStore::Answer TempStore::saveThrough(vemi::MarloModel& model, std::shared_ptr<vemi::BaseObject> object,
+                                         const std::string* folderId, const std::string& dispatcherId)
 {
     auto update = std::make_shared<vemi::UpdateObject>();
     update->setObject(std::move(object));
     if (folderId)
         update->setFolderId(*folderId);
-    const Answer answer = run(update);
+    return vemi::CommandSender::sendAndWait(model, dispatcherId, update, 20000);
+}
+
+QString TempStore::errorOf(const Answer& answer)
+{
+    return answer.error ? answer.error->message() : QStringLiteral("(no error)");
+}
+
+std::string TempStore::createFolder(const std::string& type, const std::string& name, const std::string& parentId,
+                                    const std::string& dispatcherId)
+{
+    const auto answer = run(std::make_shared<vemi::CreateFolder>(type, parentId, name), dispatcherId);
+    const auto folder = std::dynamic_pointer_cast<vemi::FolderResponse>(answer.response);
+    return folder ? folder->folder().id : std::string();
+}
+
+std::string TempStore::saveIn(std::shared_ptr<vemi::BaseObject> object, const std::string& folderId,
+                              const std::string& dispatcherId)
+{
+    const Answer answer = saveThrough(*m_model, std::move(object), &folderId, dispatcherId);
+    if (answer.error)
+        std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
+    const auto saved = std::dynamic_pointer_cast<vemi::UpdateObjectResponse>(answer.response);
+    return saved && saved->entry() ? saved->entry()->id() : std::string();
+}
+
+std::shared_ptr<vemi::Response> TempStore::save(std::shared_ptr<vemi::BaseObject> object, const std::string* folderId)
+{
+    const Answer answer = saveThrough(*m_model, std::move(object), folderId);
     if (answer.error)
         std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
     return answer.response;

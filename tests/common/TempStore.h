@@ -51,6 +51,17 @@ public:
     // Both return null (and print the error) when the store refuses.
     std::shared_ptr<vemi::Response> save(std::shared_ptr<vemi::BaseObject> object, const std::string* folderId = nullptr);
     std::shared_ptr<vemi::BaseObject> fetch(const std::string& type, const std::string& id, int depth = 1);
+    // A folder of type's tree in the store dispatcherId: its id, or "" when the store refuses.
+    std::string createFolder(const std::string& type, const std::string& name, const std::string& parentId = {},
+                             const std::string& dispatcherId = {});
+    // Saves object filed in folderId ("" the top level): its entry's id, or "" when the store refuses.
+    std::string saveIn(std::shared_ptr<vemi::BaseObject> object, const std::string& folderId,
+                       const std::string& dispatcherId = {});
+    // Saves object through model, another connection to a store, as another program would.
+    static Answer saveThrough(vemi::MarloModel& model, std::shared_ptr<vemi::BaseObject> object,
+                              const std::string* folderId = nullptr, const std::string& dispatcherId = {});
+    // The answer's error message, or "(no error)".
+    static QString errorOf(const Answer& answer);
     // The folders and entries of the type's tree; null when the store refuses.
     std::shared_ptr<vemi::DirectoryTreeResponse> tree(const std::string& type);
     // Every stored object of the type; empty when the store refuses.

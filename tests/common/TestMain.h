@@ -29,6 +29,14 @@ inline void forgetEarlierRecoveryCopies()
         .removeRecursively();
 }
 
+// Fails the test unless text contains each of the parts; the failure shows the text.
+#define QC_VERIFY_CONTAINS(text, ...)                                                              \
+    do {                                                                                           \
+        const QString qcText = (text);                                                             \
+        for (const QString& qcPart : QStringList{__VA_ARGS__})                                     \
+            QVERIFY2(qcText.contains(qcPart), qPrintable(qcPart + QStringLiteral(" not in: ") + qcText)); \
+    } while (false)
+
 #define QC_TEST_MAIN(TestObject)                                                                   \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \

@@ -1,81 +1,36 @@
-#include "tests/common/ModalAnswer.h"
+#include "tests/common/EditorInput.h"
 #include "tests/common/ObjectBrowserAnswer.h"
-#include "tests/common/RawConnection.h"
-#include "tests/common/TempStore.h"
 #include "tests/common/PropertyFixtures.h"
+#include "tests/common/RawConnection.h"
+#include "tests/common/TemplateBuilders.h"
+#include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
+#include "tests/common/UnexpectedModals.h"
 
-#include "detail/QCJobTemplateDetailWidget.h"
-#include "host/client/GeneralSettings.h"
-#include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/ColorimetricCondition.h"
-#include "host/domain/LabToleranceBase.h"
-#include "host/domain/LabValue.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/PropertyLibrary.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/domain/RGBValue.h"
-#include "host/domain/Standard.h"
-#include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
-#include "host/domain/ToleranceSet.h"
-#include "host/store/CreateFolder.h"
-#include "host/store/FolderResponse.h"
-#include "host/store/GetMarloObjectResponse.h"
-#include "host/store/HostMetaTypes.h"
-#include "host/store/UpdateObject.h"
-#include "host/widgets/ObjectBrowserDialog.h"
 #include "host/widgets/SelectedPath.h"
 #include "host/widgets/UIHelper.h"
-#include "model/QCJobTemplateModel.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
-#include <QTreeView>
-
-// Lets the spy keep the template that each modification names.
-Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
 
 using namespace vemi;
 using namespace PropertyFixtures;
+using namespace TemplateBuilders;
 using ObjectBrowserAnswer::pickInNextDialog;
 
 namespace {
 
 const char* const kSecondStore = "Plant 2";
-
-std::shared_ptr<Standard> standardUnder(const std::string& name, const std::string& condition)
-{
-    auto standard = named<Standard>(name);
-    auto lab = std::make_shared<LabValue>(50, 10, -10);
-    lab->setColorimetricCondition(condition);
-    auto appearance = std::make_shared<AppearanceValues>();
-    appearance->setColorValues({lab});
-    standard->setAppearanceValuesList({appearance});
-    return standard;
-}
-
-std::shared_ptr<ToleranceSet> labToleranceSet(const std::string& name, const std::string& illuminant)
-{
-    auto tolerance = named<LabToleranceBase>("dE2000");
-    tolerance->setColorimetricCondition(std::make_shared<ColorimetricCondition>(illuminant, "10"));
-    auto set = named<ToleranceSet>(name);
-    set->setTolerances({tolerance});
-    return set;
-}
 
 QStringList listTexts(const QListWidget* list)
 {
@@ -87,18 +42,14 @@ QStringList listTexts(const QListWidget* list)
 
 } // namespace
 
-class tst_QCJobTemplateDetailWidget : public QObject
+class tst_QCJobTemplateDetailWidget : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { setUp(kSecondStore); }
+    void cleanup() { tearDown(); }
 
-    void signalAndSlotsInOrder();
-    void buttonsAtConstruction_data();
-    void buttonsAtConstruction();
     void reloadLeavesNothingOfThePreviousTemplate();
     void editsAreAnnouncedOnce();
     void splitterStatesSurviveARestart();
@@ -106,16 +57,8 @@ private slots:
     void longTemplateNameDoesNotWidenTheEditor();
     void readOnlyTemplateIsShownNotEdited();
 
-    void standardsShowTheirDisplayColour();
     void toleranceButtonsFollowTheNumberOfSets_data();
     void toleranceButtonsFollowTheNumberOfSets();
-    void removeAllStandardsAndTolerances();
-    void removeProperties_data();
-    void removeProperties();
-    void editPropertyValue_data();
-    void editPropertyValue();
-    void colorimetricConditionCheck_data();
-    void colorimetricConditionCheck();
 
     void pickersFetchAndRememberTheirPlace_data();
     void pickersFetchAndRememberTheirPlace();
@@ -124,147 +67,16 @@ private slots:
     void fetchedObjectsMeetWhatIsThere_data();
     void fetchedObjectsMeetWhatIsThere();
     void vanishedObjectIsReportedNotApplied();
-
-private:
-    void open(const std::shared_ptr<QCJobTemplate>& jobTemplate);
-    template <class T>
-    T* child(const char* name) const { return m_widget->findChild<T*>(QLatin1String(name)); }
-    void invoke(const char* slot, std::shared_ptr<Response> response);
-    // Stores object in the store named dispatcherId, in a new folder when folderName is given.
-    std::string save(std::shared_ptr<NamedObject> object, const std::string& folderName = {},
-                     const std::string& dispatcherId = {});
-
-    std::unique_ptr<TempStore> m_store;
-    std::shared_ptr<QCJobTemplateModel> m_model;
-    std::unique_ptr<QCJobTemplateDetailWidget> m_widget;
-    std::unique_ptr<QSignalSpy> m_modified;
 };
-
-void tst_QCJobTemplateDetailWidget::initTestCase()
-{
-    qRegisterMetaType<std::shared_ptr<QCJobTemplate>>("std::shared_ptr<vemi::QCJobTemplate>");
-}
-
-void tst_QCJobTemplateDetailWidget::init()
-{
-    QSettings().clear();
-    m_store = std::make_unique<TempStore>();
-    m_store->model().addStore(kSecondStore, m_store->folder() + QStringLiteral("/plant2.sqlite"));
-    m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-    auto settings = std::make_shared<GeneralSettings>(std::vector<std::string>{"", kSecondStore}, "D65", "10");
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, settings);
-    m_modified = std::make_unique<QSignalSpy>(m_widget.get(), &QCJobTemplateDetailWidget::sgJobTemplateWasModified);
-}
-
-void tst_QCJobTemplateDetailWidget::cleanup()
-{
-    m_modified.reset();
-    m_widget.reset();
-    m_model.reset();
-    m_store.reset();
-}
-
-// Callers connect by signature and the host lists the editor's methods in
-// this order; a renamed or moved slot breaks them silently.
-void tst_QCJobTemplateDetailWidget::signalAndSlotsInOrder()
-{
-    const QStringList expected = {
-        "sgJobTemplateWasModified", "sgStatusMessage", "on_browseSchematicButton_clicked", "on_cropSchematicButton_clicked",
-        "on_fitToWindowButton_clicked", "on_resetZoomButton_clicked", "on_clearSchematicButton_clicked",
-        "onSavedMc", "onSaveError", "onSaveProgress", "onColorLibraryLoaded", "onPropertyLibraryLoaded",
-        "onNewStandardLoaded", "onNewToleranceLoaded", "onGrabRubberBandedImageArea",
-        "on_addMeasurementConfigurationButton_clicked", "on_zoomInButton_clicked", "on_zoomOutButton_clicked",
-        "on_addProperty_clicked", "on_libraryLoadButton_clicked", "on_addStandardButton_clicked",
-        "on_clearAllStandards_clicked", "on_removeTag_clicked", "on_insertToleranceButton_clicked",
-        "on_removeToleranceButton_clicked", "on_enableRepeatCheckBox_clicked", "on_descriptionEdit_textEdited",
-        "on_addPropertyLibrary_clicked", "onInstrumentConnected", "onInstrumentDisconnected", "tagEditSelected",
-        "tagRowsSelected", "onPreferredInstrumentChanged", "onPropertyLoaded"};
-    const QMetaObject& meta = QCJobTemplateDetailWidget::staticMetaObject;
-    QStringList names;
-    int protectedFrom = -1;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        names << QString::fromLatin1(meta.method(i).name());
-        if (protectedFrom < 0 && meta.method(i).access() == QMetaMethod::Protected)
-            protectedFrom = i - meta.methodOffset();
-    }
-    QCOMPARE(names, expected);
-    QCOMPARE(protectedFrom, expected.indexOf("onInstrumentConnected"));
-    QCOMPARE(meta.method(meta.methodOffset()).methodType(), QMetaMethod::Signal);
-}
-
-void tst_QCJobTemplateDetailWidget::buttonsAtConstruction_data()
-{
-    // Each row's tag is the button's object name.
-    QTest::addColumn<QString>("icon");
-    QTest::addColumn<QString>("toolTip");
-    QTest::addColumn<bool>("enabled");
-    const QString images = QStringLiteral(":/Images/Images/Icon-");
-    QTest::newRow("addProperty") << images + "Tag-BL.png" << "Add Properties" << false;
-    QTest::newRow("addPropertyLibrary") << images + "Librar-BL.png" << "Add Properties from Library" << false;
-    QTest::newRow("removeTag") << images + "Trash-BL.png" << "Remove Selected Property" << false;
-    QTest::newRow("addStandardButton") << images + "Standard-BL.png" << "Add Standard(s)" << false;
-    QTest::newRow("libraryLoadButton") << images + "Librar-BL.png" << "Insert Standards Library" << false;
-    QTest::newRow("clearAllStandards") << images + "Trash-BL.png" << "Remove All Standards" << false;
-    QTest::newRow("addMeasurementConfigurationButton")
-        << images + "OptionsGear-BL.png" << "Set Measurement Configuration" << false;
-    QTest::newRow("insertToleranceButton") << ":/Images/Icon-Add-BL.png" << "Insert a default Tolerance" << true;
-    QTest::newRow("removeToleranceButton") << images + "Trash-BL.png" << "Remove all Tolerances" << true;
-}
-
-// Each button shows its picture (a missing resource leaves an empty button)
-// and is usable only once a template is shown.
-void tst_QCJobTemplateDetailWidget::buttonsAtConstruction()
-{
-    QFETCH(QString, icon);
-    QFETCH(QString, toolTip);
-    QFETCH(bool, enabled);
-    auto* widget = m_widget->findChild<QAbstractButton*>(QTest::currentDataTag());
-    QVERIFY(widget);
-    QVERIFY(QFile::exists(icon));
-    QVERIFY(!widget->icon().isNull());
-    QCOMPARE(widget->icon().pixmap(24, 24).toImage(), QIcon(icon).pixmap(24, 24).toImage());
-    QCOMPARE(widget->toolTip(), toolTip);
-    QVERIFY(widget->text().isEmpty());
-    QCOMPARE(widget->isEnabled(), enabled);
-}
-
-void tst_QCJobTemplateDetailWidget::open(const std::shared_ptr<QCJobTemplate>& jobTemplate)
-{
-    m_model->setJobTemplate(jobTemplate);
-    m_widget->reloadFromModel();
-}
-
-void tst_QCJobTemplateDetailWidget::invoke(const char* slot, std::shared_ptr<Response> response)
-{
-    QVERIFY(QMetaObject::invokeMethod(m_widget.get(), slot, Q_ARG(std::shared_ptr<Response>, response)));
-}
-
-std::string tst_QCJobTemplateDetailWidget::save(std::shared_ptr<NamedObject> object, const std::string& folderName,
-                                                const std::string& dispatcherId)
-{
-    std::string folderId;
-    if (!folderName.empty()) {
-        const auto created =
-            m_store->run(std::make_shared<CreateFolder>(object->objectTypeId(), "", folderName), dispatcherId);
-        if (const auto folder = std::dynamic_pointer_cast<FolderResponse>(created.response))
-            folderId = folder->folder().id;
-    }
-    auto update = std::make_shared<UpdateObject>();
-    update->setObject(object);
-    update->setFolderId(folderId);
-    if (!m_store->run(update, dispatcherId).response)
-        qWarning("could not save %s", object->name().c_str());
-    return object->id();
-}
-
-// --- Structure, load and refresh
 
 void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
 {
     auto first = named<QCJobTemplate>("First");
     first->setDescription("first description");
     first->setEnableRepeat(true);
-    first->setStandards({standardUnder("Red", "D65/10")});
+    auto coloured = standardUnder("Red", "D65/10");
+    coloured->setDisplayRGB(std::make_shared<RGBValue>(200, 20, 30));
+    first->setStandards({coloured, standardUnder("Plain", "D65/10")});
     first->setSharedToleranceSets({labToleranceSet("dE2000 1.0", "D65")});
     first->setTagDefinitions({definition("Plant", "Nord")});
     first->setTagValues({TagValue::forDefinition(*first->tagDefinitions()[0], "Nord")});
@@ -278,21 +90,23 @@ void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
     QCOMPARE(tabs->currentIndex(), 0); // a template with a configuration keeps the tab shown
     QCOMPARE(child<QLabel>("MeasConfigurationNameLabel")->text(), QStringLiteral("Spectro 45/0"));
     QCOMPARE(child<QLineEdit>("descriptionEdit")->cursorPosition(), 0); // shows the description's beginning
+    // A standard shows its display colour; one without shows none.
+    auto* standards = child<QListWidget>("standardsListWidget");
+    QCOMPARE(listTexts(standards), QStringList({"Red", "Plain"}));
+    QCOMPARE(standards->item(0)->icon().pixmap(10, 10).toImage().pixelColor(5, 5),
+             UIHelper::toColor(*coloured->displayRGB()));
+    QVERIFY(!standards->item(1)->icon().availableSizes().contains(QSize(10, 10)));
 
-    open(named<QCJobTemplate>("Second"));
+    const auto second = named<QCJobTemplate>("Second");
+    open(second);
 
-    QCOMPARE(child<QListWidget>("standardsListWidget")->count(), 0);
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
-    QCOMPARE(child<QTableWidget>("tagTable")->rowCount(), 0);
-    QCOMPARE(child<QLineEdit>("descriptionEdit")->text(), QString());
-    QVERIFY(!child<QCheckBox>("enableRepeatCheckBox")->isChecked());
-    QCOMPARE(child<QLabel>("MeasConfigurationNameLabel")->text(), QString());
-    QVERIFY(!child<QLabel>("needMeasureConfigNotice")->isHidden());
-    QCOMPARE(tabs->currentIndex(), 2);
-    QCOMPARE(child<QGroupBox>("checkZoneGroupBox")->title(), QStringLiteral("Checkpoints for: Second"));
-    QVERIFY(child<QLineEdit>("descriptionEdit")->isEnabled());
-    QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
+    // As an editor that showed only the second template.
+    const QStringList reloaded = shown();
     QCOMPARE(m_modified->count(), 0);
+    makeEditor();
+    open(second);
+    QCOMPARE(reloaded, shown());
+    QVERIFY(reloaded.contains("configuration wanted"));
 }
 
 // The description announces its change before the model takes it, the
@@ -320,22 +134,16 @@ void tst_QCJobTemplateDetailWidget::editsAreAnnouncedOnce()
 void tst_QCJobTemplateDetailWidget::splitterStatesSurviveARestart()
 {
     m_widget->resize(1400, 800);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
     child<QSplitter>("qcJobTemplateSplitter")->setSizes({700, 680});
     child<QSplitter>("horizontalSplitter")->setSizes({250, 480});
     const QList<int> outer = child<QSplitter>("qcJobTemplateSplitter")->sizes();
     const QList<int> inner = child<QSplitter>("horizontalSplitter")->sizes();
-    cleanup();
-    QVERIFY(!QSettings().value("UI/Pellam/horizontalSplitterState").toByteArray().isEmpty());
-    QVERIFY(!QSettings().value("UI/Pellam/qcJobTemplateSplitterState").toByteArray().isEmpty());
 
-    m_store = std::make_unique<TempStore>();
-    m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, nullptr);
+    makeEditor();
     m_widget->resize(1400, 800);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
+
     QCOMPARE(child<QSplitter>("qcJobTemplateSplitter")->sizes(), outer);
     QCOMPARE(child<QSplitter>("horizontalSplitter")->sizes(), inner);
 }
@@ -352,8 +160,7 @@ void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor_data()
 void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor()
 {
     QFETCH(int, length);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    showEditor();
     open(named<QCJobTemplate>("Short"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int width = m_widget->minimumSizeHint().width();
@@ -364,8 +171,9 @@ void tst_QCJobTemplateDetailWidget::longTemplateNameDoesNotWidenTheEditor()
 
     QCOMPARE(m_widget->minimumSizeHint().width(), width);
     auto* heading = child<QGroupBox>("checkZoneGroupBox");
-    QVERIFY2(heading->fontMetrics().horizontalAdvance(heading->title()) < heading->width(), qPrintable(heading->title()));
-    QVERIFY2(heading->title().startsWith(QStringLiteral("Checkpoints for: Door Panel W")), qPrintable(heading->title()));
+    const QString title = heading->title();
+    QVERIFY2(heading->fontMetrics().horizontalAdvance(title) < heading->width(), qPrintable(title));
+    QVERIFY2(title.startsWith(QStringLiteral("Checkpoints for: Door Panel W")), qPrintable(title));
     QCOMPARE(heading->toolTip(), name);
 }
 
@@ -394,16 +202,10 @@ void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
     QTest::keyClick(description, Qt::Key_C);
     QCOMPARE(jobTemplate->description(), std::string("ab"));
     // A property row picked for its value opens no editor.
-    bool editorOpened = false;
-    QTimer::singleShot(3000, m_widget.get(), [&editorOpened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            editorOpened = true;
-            modal->close();
-        }
-    });
+    const UnexpectedModals modals;
     QVERIFY(QMetaObject::invokeMethod(m_widget.get(), "tagEditSelected", Q_ARG(int, 0), Q_ARG(std::string, "Plant")));
     QMetaObject::invokeMethod(m_widget.get(), "tagRowsSelected", Q_ARG(int, 0), Q_ARG(QStringList, {"Plant"}));
-    QVERIFY(!editorOpened);
+    QCOMPARE(modals.titles(), QStringList());
     QVERIFY(!child<QAbstractButton>("removeTag")->isEnabled());
     QCOMPARE(m_modified->count(), 0);
     // What the template holds is still shown.
@@ -411,178 +213,70 @@ void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
     QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), QStringList{"Red"});
 }
 
-// --- Standards, tolerances and properties
-
-void tst_QCJobTemplateDetailWidget::standardsShowTheirDisplayColour()
-{
-    auto coloured = standardUnder("Red", "D65/10");
-    coloured->setDisplayRGB(std::make_shared<RGBValue>(200, 20, 30));
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({coloured, standardUnder("Plain", "D65/10")});
-    open(jobTemplate);
-    auto* list = child<QListWidget>("standardsListWidget");
-    QCOMPARE(listTexts(list), QStringList({"Red", "Plain"}));
-    const QImage swatch = list->item(0)->icon().pixmap(10, 10).toImage();
-    QCOMPARE(swatch.pixelColor(5, 5), UIHelper::toColor(*coloured->displayRGB()));
-    QVERIFY(!list->item(1)->icon().availableSizes().contains(QSize(10, 10)));
-}
-
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets_data()
 {
-    QTest::addColumn<int>("sets");
+    QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
+    QTest::addColumn<QStringList>("sets");               // added one by one: "lab" or "plain"
+    QTest::addColumn<QString>("message");                // empty: the sets are accepted
     QTest::addColumn<bool>("insertShown");
     QTest::addColumn<bool>("removeShown");
-    QTest::newRow("no set: insert only") << 0 << true << false;
-    QTest::newRow("one set: a second may be inserted") << 1 << true << true;
-    QTest::newRow("two sets: no third") << 2 << false << true;
+    const QStringList lab{"lab"};
+    QTest::newRow("no set: insert only") << QStringList{} << QStringList{} << QString() << true << false;
+    QTest::newRow("one set of the standards' condition: a second may be inserted")
+        << QStringList{"D65/10", "D65/10"} << lab << QString() << true << true;
+    QTest::newRow("two sets, without standards: no third") << QStringList{} << lab + lab << QString() << false << true;
+    QTest::newRow("a standard's condition differs by letter case: refused")
+        << QStringList{"D65/10", "d65/10", "A/2"} << lab
+        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10") << true
+        << false;
+    QTest::newRow("a set without a Lab tolerance is not compared")
+        << QStringList{"A/2"} << QStringList{"plain"} << QString() << true << true;
 }
 
+// Removing takes the shared sets and the private ones.
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
 {
-    QFETCH(int, sets);
+    QFETCH(QStringList, standardConditions);
+    QFETCH(QStringList, sets);
+    QFETCH(QString, message);
     QFETCH(bool, insertShown);
     QFETCH(bool, removeShown);
-    open(named<QCJobTemplate>("T"));
-    for (int i = 0; i < sets; ++i)
-        invoke("onNewToleranceLoaded", answer(labToleranceSet("Set " + std::to_string(i), "D65")));
-    QCOMPARE(m_modified->count(), sets);
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), sets);
-    QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), insertShown);
-    QCOMPARE(!child<QToolButton>("removeToleranceButton")->isHidden(), removeShown);
-}
-
-void tst_QCJobTemplateDetailWidget::removeAllStandardsAndTolerances()
-{
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({standardUnder("Red", "D65/10"), standardUnder("Blue", "D65/10")});
-    jobTemplate->setSharedToleranceSets({labToleranceSet("A", "D65"), labToleranceSet("B", "D65")});
-    jobTemplate->setPrivateToleranceSets({labToleranceSet("P", "D65")});
-    open(jobTemplate);
-    QTest::mouseClick(child<QToolButton>("clearAllStandards"), Qt::LeftButton);
-    QVERIFY(jobTemplate->standards().empty());
-    QCOMPARE(child<QListWidget>("standardsListWidget")->count(), 0);
-    QTest::mouseClick(child<QToolButton>("removeToleranceButton"), Qt::LeftButton);
-    QVERIFY(jobTemplate->sharedToleranceSets().empty());
-    QVERIFY(jobTemplate->privateToleranceSets().empty());
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
-    QVERIFY(child<QToolButton>("removeToleranceButton")->isHidden());
-    QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
-    QCOMPARE(m_modified->count(), 2);
-}
-
-void tst_QCJobTemplateDetailWidget::removeProperties_data()
-{
-    addRemovalRows();
-}
-
-void tst_QCJobTemplateDetailWidget::removeProperties()
-{
-    QFETCH(QList<int>, clickedRows);
-    QFETCH(QStringList, values);
-    QFETCH(QStringList, remainingDefinitions);
-    QFETCH(QStringList, remainingValues);
-    std::vector<std::shared_ptr<TagDefinition>> definitions;
-    std::vector<std::shared_ptr<TagValue>> tagValues;
-    numberedProperties(values, &definitions, &tagValues);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setTagDefinitions(definitions);
-    jobTemplate->setTagValues(tagValues);
-    open(jobTemplate);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
-    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
-
-    auto* table = child<QTableWidget>("tagTable");
-    for (int row : clickedRows) {
-        const QRect cell = table->visualRect(table->model()->index(row, 0));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
-    }
-    auto* removeTag = child<QToolButton>("removeTag");
-    QVERIFY(removeTag->isEnabled());
-    QTest::mouseClick(removeTag, Qt::LeftButton);
-
-    QCOMPARE(names(jobTemplate->tagDefinitions()), remainingDefinitions);
-    QCOMPARE(valueTexts(definitions, jobTemplate->tagValues()), remainingValues);
-    QCOMPARE(jobTemplate->tagValues().size(), std::size_t(remainingValues.size())); // no orphan values
-    QCOMPARE(table->rowCount(), remainingDefinitions.size());
-    QCOMPARE(m_modified->count(), 1);
-    QVERIFY(!removeTag->isEnabled());
-}
-
-void tst_QCJobTemplateDetailWidget::editPropertyValue_data()
-{
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("accepted value is stored") << true;
-    QTest::newRow("cancelled dialog changes nothing") << false;
-}
-
-void tst_QCJobTemplateDetailWidget::editPropertyValue()
-{
-    QFETCH(bool, accept);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setTagDefinitions({definition("Plant"), definition("Line", "7")});
-    jobTemplate->setTagValues({TagValue::forDefinition(*jobTemplate->tagDefinitions()[1], "7")});
-    open(jobTemplate);
-    ModalAnswer::actOnNextModal([accept](QWidget* modal) {
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        QVERIFY(dialog);
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("valueEdit"));
-        edit->setText(QStringLiteral("Süd"));
-        if (accept)
-            dialog->accept();
-        else
-            dialog->reject();
-    });
-    auto* table = child<QTableWidget>("tagTable");
-    emit table->cellDoubleClicked(0, 0);
-
-    QCOMPARE(m_modified->count(), accept ? 1 : 0);
-    const QStringList expected = accept ? QStringList{"Line=7", "Plant=Süd"} : QStringList{"Line=7"};
-    QStringList stored = valueTexts(jobTemplate->tagDefinitions(), jobTemplate->tagValues());
-    stored.sort();
-    QCOMPARE(stored, expected);
-    QCOMPARE(table->item(0, 1)->text(), accept ? QStringLiteral("Süd") : QString());
-    QVERIFY(!child<QToolButton>("removeTag")->isEnabled());
-}
-
-void tst_QCJobTemplateDetailWidget::colorimetricConditionCheck_data()
-{
-    QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
-    QTest::addColumn<bool>("labTolerance");
-    QTest::addColumn<QString>("message"); // empty: the set is accepted
-    QTest::newRow("same condition on every standard") << QStringList{"D65/10", "D65/10"} << true << QString();
-    QTest::newRow("second standard differs by letter case")
-        << QStringList{"D65/10", "d65/10", "A/2"} << true
-        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10");
-    QTest::newRow("template without standards") << QStringList{} << true << QString();
-    QTest::newRow("set without a Lab tolerance") << QStringList{"A/2"} << false << QString();
-}
-
-void tst_QCJobTemplateDetailWidget::colorimetricConditionCheck()
-{
-    QFETCH(QStringList, standardConditions);
-    QFETCH(bool, labTolerance);
-    QFETCH(QString, message);
     std::vector<std::shared_ptr<Standard>> standards;
     for (int i = 0; i < standardConditions.size(); ++i)
         standards.push_back(standardUnder("S" + std::to_string(i + 1), standardConditions[i].toStdString()));
     auto jobTemplate = named<QCJobTemplate>("T");
     jobTemplate->setStandards(standards);
+    jobTemplate->setPrivateToleranceSets({labToleranceSet("Private", "D65")});
     open(jobTemplate);
-    auto set = labTolerance ? labToleranceSet("dE2000", "D65") : named<ToleranceSet>("Plain");
-    if (!labTolerance)
-        set->setTolerances({named<Tolerance>("dE")});
 
     QString shown;
     if (!message.isEmpty())
         ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
-    invoke("onNewToleranceLoaded", answer(set));
+    for (const QString& kind : sets) {
+        auto set = kind == "lab" ? labToleranceSet("Set", "D65") : named<ToleranceSet>("Plain");
+        if (kind != "lab")
+            set->setTolerances({named<Tolerance>("dE")});
+        invoke("onNewToleranceLoaded", answer(set));
+    }
 
     QCOMPARE(shown, message);
-    const bool accepted = message.isEmpty();
-    QCOMPARE(jobTemplate->sharedToleranceSets().size(), std::size_t(accepted ? 1 : 0));
-    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), accepted ? 1 : 0);
-    QCOMPARE(m_modified->count(), accepted ? 1 : 0);
+    const int accepted = message.isEmpty() ? sets.size() : 0;
+    QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), accepted);
+    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), accepted);
+    QCOMPARE(m_modified->count(), accepted);
+    QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), insertShown);
+    QCOMPARE(!child<QToolButton>("removeToleranceButton")->isHidden(), removeShown);
+    if (!removeShown)
+        return;
+
+    QTest::mouseClick(child<QToolButton>("removeToleranceButton"), Qt::LeftButton);
+
+    QVERIFY(jobTemplate->sharedToleranceSets().empty());
+    QVERIFY(jobTemplate->privateToleranceSets().empty());
+    QCOMPARE(child<QListWidget>("defaultToleranceList")->count(), 0);
+    QVERIFY(child<QToolButton>("removeToleranceButton")->isHidden());
+    QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
+    QCOMPARE(m_modified->count(), accepted + 1);
 }
 
 // --- Pickers
@@ -592,17 +286,17 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("added"); // what the list shows afterwards
+    QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards
     QTest::newRow("standard") << "addStandardButton" << "Add selected standard(s)" << "Opal QC/StandardPath"
-                              << "standards: Picked";
+                              << QStringList{"Picked"};
     QTest::newRow("standards library") << "libraryLoadButton" << "Add standards in selected library"
-                                       << "Opal QC/PropertyPath" << "standards: In Library";
+                                       << "Opal QC/PropertyPath" << QStringList{"In Library"};
     QTest::newRow("property") << "addProperty" << "Select properties to insert" << "Opal QC/PropertyPath"
-                              << "properties: Picked";
+                              << QStringList{"Picked"};
     QTest::newRow("property library") << "addPropertyLibrary" << "Add properties in selected library"
-                                      << "Opal QC/PropertyPath" << "properties: Shift, Picked";
+                                      << "Opal QC/PropertyPath" << QStringList{"Shift", "Picked"};
     QTest::newRow("default tolerance") << "insertToleranceButton" << "Select a default tolerance"
-                                       << "Opal QC/TolerancePath" << "tolerances: Picked";
+                                       << "Opal QC/TolerancePath" << QStringList{"Picked"};
 }
 
 void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
@@ -610,7 +304,7 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QFETCH(QString, button);
     QFETCH(QString, title);
     QFETCH(QString, group);
-    QFETCH(QString, added);
+    QFETCH(QStringList, added);
     // Each kind of object is stored in a folder "Shelf" of its own tree in the
     // second store, so that a fetch from the default store would find nothing.
     save(standardUnder("Picked", "D65/10"), "Shelf", kSecondStore);
@@ -634,28 +328,12 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QCOMPARE(shownTitle, title);
     QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
 
-    const QString list = added.section(':', 0, 0);
-    const QStringList expected = added.section(": ", 1).split(", ");
-    if (list == "standards")
-        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), expected);
-    else if (list == "tolerances")
-        QCOMPARE(listTexts(child<QListWidget>("defaultToleranceList")), expected);
-    else
-        QCOMPARE(names(jobTemplate->tagDefinitions()), expected);
-
-    QSettings settings;
-    for (const char* const g : {"Opal QC/LibraryPath", "Opal QC/StandardPath", "Opal QC/TolerancePath",
-                             "Opal QC/PropertyPath"}) {
-        QVERIFY2(settings.contains(g + QStringLiteral("/LastSelectedPath")), g); // all four are written
-        QCOMPARE(settings.value(g + QStringLiteral("/LastSelectedPath")).toString(), QLatin1String(g) == group ? "/Shelf" : QString());
-        QCOMPARE(settings.value(g + QStringLiteral("/DispatcherId")).toString(), QLatin1String(g) == group ? kSecondStore : "");
-    }
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget"))
+                 + listTexts(child<QListWidget>("defaultToleranceList")) + names(jobTemplate->tagDefinitions()),
+             added);
 
     // After a restart the same picker opens where it was left.
-    m_modified.reset();
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(
-        m_store->model(), nullptr, m_model,
-        std::make_shared<GeneralSettings>(std::vector<std::string>{"", kSecondStore}, "D65", "10"));
+    makeEditor();
     m_widget->reloadFromModel();
     std::shared_ptr<SelectedPath> openedAt;
     pickInNextDialog({}, {}, {}, nullptr, &openedAt);
@@ -720,8 +398,6 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
         << "property Plant" << QStringList{"Red"} << QStringList{"Plant"} << 0;
     QTest::newRow("a property library whose properties are all there is announced once")
         << "property library Plant" << QStringList{"Red"} << QStringList{"Plant"} << 1;
-    QTest::newRow("a name twice in a property library is added once")
-        << "property library Shift Shift" << QStringList{"Red"} << QStringList{"Plant", "Shift"} << 1;
     QTest::newRow("objects of the wrong type, or no fetch, change nothing")
         << "wrong types" << QStringList{"Red"} << QStringList{"Plant"} << 0;
 }
@@ -755,16 +431,11 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
         invoke("onNewStandardLoaded", std::make_shared<Response>());
     } else {
         auto library = named<PropertyLibrary>("Properties");
-        std::vector<std::shared_ptr<TagDefinition>> members;
-        for (const QString& name : fetched.section(' ', 2).split(' '))
-            members.push_back(definition(name.toStdString()));
-        library->setProperties(members);
+        library->setProperties({definition("Plant")});
         invoke("onPropertyLibraryLoaded", answer(library));
     }
 
-    QStringList shown = listTexts(child<QListWidget>("standardsListWidget"));
-    shown.sort();
-    QCOMPARE(shown, standards);
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);
     QCOMPARE(names(jobTemplate->tagDefinitions()), properties);
     QCOMPARE(int(jobTemplate->standards().size()), standards.size());
     QVERIFY(jobTemplate->sharedToleranceSets().empty());

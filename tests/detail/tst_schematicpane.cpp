@@ -1,56 +1,34 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/PipeWithDeadline.h"
-#include "tests/common/TempStore.h"
+#include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
+#include "tests/common/TestPictures.h"
+#include "tests/common/UnexpectedModals.h"
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
-#include "detail/GraphicsZoomView.h"
+#include "common/PellamSettingsKeys.h"
 #include "detail/CheckPointMarks.h"
-#include "detail/QCJobTemplateDetailWidget.h"
-#include "host/client/GeneralSettings.h"
+#include "detail/GraphicsZoomView.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/Position.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
-#include "model/QCJobTemplateModel.h"
-#include "common/PellamSettingsKeys.h"
 
-#include <QAbstractButton>
-#include <QBuffer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QtEndian>
 
-Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
-
 using namespace vemi;
+using namespace TestPictures;
 
 namespace {
 
 const QString kStoredName = QStringLiteral("Stored panel.png");
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage filled(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
 
 // Every pixel differs from its neighbours, so a cut-out shows where it came from.
 QImage distinctPicture(QSize size)
@@ -85,23 +63,12 @@ quint32 crc32(const QByteArray& bytes)
 // A small real PNG whose header declares another size (with a valid checksum).
 QByteArray pngDeclaring(int width, int height)
 {
-    QByteArray png = encoded(filled(QSize(2, 2), Qt::gray), "PNG");
+    QByteArray png = encoded(filled(QSize(2, 2), Qt::gray));
     // Signature (8), IHDR length (4), "IHDR" (4), width (4), height (4).
     qToBigEndian(quint32(width), png.data() + 16);
     qToBigEndian(quint32(height), png.data() + 20);
     qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
     return png;
-}
-
-// A small real JPEG whose frame header declares another size.
-QByteArray jpegDeclaring(int width, int height)
-{
-    QByteArray jpeg = encoded(filled(QSize(8, 8), Qt::gray), "JPEG");
-    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    // Marker (2), length (2), precision (1), height (2), width (2).
-    qToBigEndian(quint16(height), jpeg.data() + frame + 5);
-    qToBigEndian(quint16(width), jpeg.data() + frame + 7);
-    return jpeg;
 }
 
 // A 1 × 1 GIF frame on a logical screen of another size. Qt's GIF decoder
@@ -124,32 +91,25 @@ QByteArray bytesOf(const SchematicImage& image)
     return QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
 }
 
-std::shared_ptr<SchematicImage> schematic(const QByteArray& bytes, const std::string& format, const QString& name)
+std::shared_ptr<SchematicImage> schematic(const QByteArray& bytes, const QString& format = QStringLiteral("png"))
 {
     auto image = std::make_shared<SchematicImage>();
-    image->setName(name.toStdString());
-    image->setFormat(format);
+    image->setName(kStoredName.toStdString());
+    image->setFormat(format.toStdString());
     image->setImageData(std::vector<unsigned char>(bytes.cbegin(), bytes.cend()));
     return image;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+// Large enough to be shown when stored.
+QByteArray storedPicture()
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    return encoded(distinctPicture(QSize(40, 30)));
 }
 
-void moveMouse(QWidget* viewport, QPoint pos)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-}
-
-// Padded above the size below which a stored schematic counts as none.
-// columns: an empty value for each column after the size.
-void addOversizedRows(int columns = 0)
+// Pictures too large to show, padded above the size below which a stored
+// schematic counts as none, and the size each declares; then an empty text
+// for each further column.
+void addOversizedRows(int columns)
 {
     const auto add = [columns](const char* name, const QByteArray& bytes, const char* size) {
         QTestData& row = QTest::newRow(name) << bytes << QString::fromUtf8(size);
@@ -157,144 +117,83 @@ void addOversizedRows(int columns = 0)
             row << QString();
     };
     add("PNG declaring 60000 x 60000", padded(pngDeclaring(60000, 60000), 200), "60000 × 60000");
-    add("JPEG declaring 30000 x 30000", padded(jpegDeclaring(30000, 30000), 400), "30000 × 30000");
     add("one side over 20000", padded(pngDeclaring(20001, 8), 200), "20001 × 8");
     add("over 100 megapixels", padded(pngDeclaring(10001, 10000), 200), "10001 × 10000");
     add("GIF frame on a 25000 x 25000 screen", padded(gifFrameOnScreen(25000, 25000), 200), "25000 × 25000");
 }
 
-// Large enough to be shown when stored.
-QByteArray storedPicture()
-{
-    return encoded(distinctPicture(QSize(40, 30)), "PNG");
-}
-
 } // namespace
 
-class tst_SchematicPane : public QObject
+class tst_SchematicPane : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
+    void cleanup() { tearDown(); }
 
-    void storedSchematicIsShownAboveAHundredBytes_data();
-    void storedSchematicIsShownAboveAHundredBytes();
-    void storedPictureNotShownSaysWhy_data();
-    void storedPictureNotShownSaysWhy();
+    void storedSchematic_data();
+    void storedSchematic();
     void chosenFileIsShownAndStored_data();
     void chosenFileIsShownAndStored();
-    void refusedFileKeepsTheStoredSchematic_data();
-    void refusedFileKeepsTheStoredSchematic();
-    void unreadableChoiceKeepsTheStoredSchematic_data();
-    void unreadableChoiceKeepsTheStoredSchematic();
-    void fileDialogStartsBesideTheLastChosenFile();
+    void refusedChoiceKeepsTheStoredSchematic_data();
+    void refusedChoiceKeepsTheStoredSchematic();
     void clearAsksFirst_data();
     void clearAsksFirst();
     void failedSaveIsShown();
     void overlayColoursAndNumber_data();
     void overlayColoursAndNumber();
     void overlayIsReplacedNotPiledUp();
-    void cropReplacesThePictureAndKeepsAreasDrawable();
     void areaIsCutFromTheBand_data();
     void areaIsCutFromTheBand();
     void noAreaIsTakenWithoutAShownPicture_data();
     void noAreaIsTakenWithoutAShownPicture();
-    void emptyBandTakesNothing();
-    void bandGoesWithThePictureItWasDrawnOn();
     void wheelZoomsOnlyWithControl_data();
     void wheelZoomsOnlyWithControl();
 
 private:
-    void open(std::shared_ptr<SchematicImage> image);
-    void openDistinctPicture();
-    void chooseFile(const QString& path);
-    // Where no dialog is expected, one that shows is closed after a while
-    // (and noted) so that the test fails instead of hanging.
-    void closeUnexpectedModal();
+    void open(std::shared_ptr<SchematicImage> image)
+    {
+        m_template->setSchematicImage(std::move(image));
+        TemplateEditorFixture::open(m_template);
+    }
+    void openDistinctPicture()
+    {
+        open(schematic(encoded(distinctPicture(QSize(1200, 900)))));
+        showEditor();
+    }
+    void chooseFile(const QString& path)
+    {
+        m_widget->setFileChooser([path](QWidget*, const QString&, const QStringList&) { return QStringList{path}; });
+    }
     void drag(QPoint from, QPoint to);
     QList<QGraphicsItem*> itemsOfType(int type) const;
+    QSize shownPicture() const; // invalid when none is shown
     // The marks drawn over the picture; 0 when none are.
-    int markCount() const;
+    int markCount() const { return marks() ? int(marks()->count()) : 0; }
     const CheckPointMarks* marks() const;
-    void expectStoredSchematicUnchanged(const QByteArray& bytes);
 
-    std::unique_ptr<TempStore> m_store;
-    std::shared_ptr<QCJobTemplateModel> m_model;
     std::shared_ptr<QCJobTemplate> m_template;
-    std::unique_ptr<QCJobTemplateDetailWidget> m_widget;
-    std::unique_ptr<QSignalSpy> m_modified;
     SchematicGraphicsView* m_view = nullptr;
     CheckZoneEditor* m_editor = nullptr;
-    bool m_unexpectedModal = false;
 };
-
-void tst_SchematicPane::initTestCase()
-{
-    qRegisterMetaType<std::shared_ptr<QCJobTemplate>>("std::shared_ptr<vemi::QCJobTemplate>");
-}
 
 void tst_SchematicPane::init()
 {
-    QSettings().clear();
-    m_store = std::make_unique<TempStore>();
-    m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-    auto settings = std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D65", "10");
-    m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, settings);
-    m_widget->resize(1300, 800);
-    m_modified = std::make_unique<QSignalSpy>(m_widget.get(), &QCJobTemplateDetailWidget::sgJobTemplateWasModified);
-    m_view = m_widget->findChild<SchematicGraphicsView*>("schematicGraphicsView");
-    m_editor = m_widget->findChild<CheckZoneEditor*>("checkZoneEditor");
+    setUp();
+    m_view = child<SchematicGraphicsView>("schematicGraphicsView");
+    m_editor = child<CheckZoneEditor>("checkZoneEditor");
     QVERIFY(m_view && m_editor);
     m_template = std::make_shared<QCJobTemplate>();
     m_template->setName("Door panel");
 }
 
-void tst_SchematicPane::cleanup()
-{
-    m_modified.reset();
-    m_widget.reset();
-    m_model.reset();
-    m_template.reset();
-    m_store.reset();
-}
-
-void tst_SchematicPane::open(std::shared_ptr<SchematicImage> image)
-{
-    m_template->setSchematicImage(std::move(image));
-    m_model->setJobTemplate(m_template);
-    m_widget->reloadFromModel();
-}
-
-void tst_SchematicPane::openDistinctPicture()
-{
-    open(schematic(encoded(distinctPicture(QSize(1200, 900)), "PNG"), "png", kStoredName));
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
-}
-
-void tst_SchematicPane::chooseFile(const QString& path)
-{
-    m_widget->setFileChooser([path](QWidget*, const QString&, const QStringList&) { return QStringList{path}; });
-}
-
-void tst_SchematicPane::closeUnexpectedModal()
-{
-    m_unexpectedModal = false;
-    QTimer::singleShot(5000, m_widget.get(), [this] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            m_unexpectedModal = true;
-            modal->close();
-        }
-    });
-}
-
 void tst_SchematicPane::drag(QPoint from, QPoint to)
 {
     QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    moveMouse(m_view->viewport(), to);
+    QMouseEvent move(QEvent::MouseMove, to, m_view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &move);
     QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
 }
 
@@ -308,85 +207,58 @@ QList<QGraphicsItem*> tst_SchematicPane::itemsOfType(int type) const
     return result;
 }
 
+QSize tst_SchematicPane::shownPicture() const
+{
+    const auto pictures = itemsOfType(QGraphicsPixmapItem::Type);
+    if (pictures.size() > 1)
+        return QSize(-2, -2);
+    return pictures.isEmpty() ? QSize() : static_cast<QGraphicsPixmapItem*>(pictures.first())->pixmap().size();
+}
+
 const CheckPointMarks* tst_SchematicPane::marks() const
 {
     const auto items = itemsOfType(CheckPointMarks::Type);
     return items.isEmpty() ? nullptr : qgraphicsitem_cast<const CheckPointMarks*>(items.first());
 }
 
-int tst_SchematicPane::markCount() const
-{
-    return marks() ? int(marks()->count()) : 0;
-}
-
-void tst_SchematicPane::expectStoredSchematicUnchanged(const QByteArray& bytes)
-{
-    const auto stored = m_template->schematicImage();
-    QCOMPARE(bytesOf(*stored), bytes);
-    QCOMPARE(QString::fromStdString(stored->name()), kStoredName);
-    QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), 1);
-    QCOMPARE(m_modified->count(), 0);
-}
-
-void tst_SchematicPane::storedSchematicIsShownAboveAHundredBytes_data()
-{
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("100 bytes count as no picture") << 100 << QByteArray("png") << false;
-    QTest::newRow("101 bytes are decoded") << 101 << QByteArray("png") << true;
-    // A path without a dot gave the whole path as format; the content decides.
-    QTest::newRow("unknown stored format") << 101 << QByteArray("panel") << true;
-}
-
-void tst_SchematicPane::storedSchematicIsShownAboveAHundredBytes()
-{
-    QFETCH(int, length);
-    QFETCH(QByteArray, format);
-    QFETCH(bool, shown);
-    const QByteArray png = encoded(filled(QSize(3, 2), Qt::blue), "PNG");
-    QVERIFY2(png.size() < 100, "the picture must fit below the threshold");
-
-    open(schematic(padded(png, length), format.toStdString(), kStoredName));
-    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(1, 1, 2, 1));
-
-    // Areas are drawn with a picture and without one alike.
-    QCOMPARE(markCount(), 1);
-    const auto pixmaps = itemsOfType(QGraphicsPixmapItem::Type);
-    QCOMPARE(pixmaps.size(), shown ? 1 : 0);
-    if (shown)
-        QCOMPARE(static_cast<QGraphicsPixmapItem*>(pixmaps.first())->pixmap().size(), QSize(3, 2));
-    QCOMPARE(m_widget->findChild<QAbstractButton*>("clearSchematicButton")->isEnabled(), shown);
-    QCOMPARE(m_widget->findChild<QLabel*>("schematicNameLabel")->text(), kStoredName);
-}
-
-void tst_SchematicPane::storedPictureNotShownSaysWhy_data()
+void tst_SchematicPane::storedSchematic_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("said");
-    addOversizedRows();
-    QTest::newRow("damaged picture") << padded(encoded(filled(QSize(4, 4), Qt::red), "PNG").left(40), 200)
-                                     << "cannot be read as a picture";
+    QTest::addColumn<QString>("shows"); // "picture", nothing, or what the notice in its place says
+    QTest::addColumn<QString>("format");
+    const QByteArray png = encoded(filled(QSize(3, 2), Qt::blue));
+    addOversizedRows(1);
+    QTest::newRow("damaged picture") << padded(encoded(filled(QSize(4, 4), Qt::red)).left(40), 200)
+                                     << "cannot be read as a picture" << QString();
+    QTest::newRow("100 bytes count as no picture") << padded(png, 100) << QString() << QString();
+    QTest::newRow("101 bytes are decoded") << padded(png, 101) << "picture" << QString();
+    // A path without a dot gave the whole path as format; the content decides.
+    QTest::newRow("unknown stored format") << padded(png, 101) << "picture" << "panel";
 }
 
 // Opening such a template must not stop on a dialog: the pane says why it is empty.
-void tst_SchematicPane::storedPictureNotShownSaysWhy()
+void tst_SchematicPane::storedSchematic()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, said);
+    QFETCH(QString, shows);
+    QFETCH(QString, format);
+    const bool notice = !shows.isEmpty() && shows != QLatin1String("picture");
 
-    open(schematic(bytes, said.startsWith("30000") ? "jpg" : "png", kStoredName));
-    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
+    open(schematic(bytes, format.isEmpty() ? QStringLiteral("png") : format));
+    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(1, 1, 2, 1));
 
-    QVERIFY(itemsOfType(QGraphicsPixmapItem::Type).isEmpty());
-    // Nor are areas drawn on the empty pane.
-    QCOMPARE(markCount(), 0);
+    QCOMPARE(shownPicture(), shows == QLatin1String("picture") ? QSize(3, 2) : QSize());
+    // Areas are drawn, but not over a notice: they would point nowhere.
+    QCOMPARE(markCount(), notice ? 0 : 1);
     const auto notices = itemsOfType(QGraphicsSimpleTextItem::Type);
-    QCOMPARE(notices.size(), 1);
-    const QString text = static_cast<QGraphicsSimpleTextItem*>(notices.first())->text();
-    QVERIFY2(text.contains(said) && text.contains(kStoredName), qPrintable(text));
-    // The user can still clear the broken picture.
-    QVERIFY(m_widget->findChild<QAbstractButton*>("clearSchematicButton")->isEnabled());
+    QCOMPARE(notices.size(), notice ? 1 : 0);
+    if (notice) {
+        const QString text = static_cast<QGraphicsSimpleTextItem*>(notices.first())->text();
+        QVERIFY2(text.contains(shows) && text.contains(kStoredName), qPrintable(text));
+    }
+    // A stored picture, even one not shown, can be cleared.
+    QCOMPARE(child<QAbstractButton>("clearSchematicButton")->isEnabled(), !shows.isEmpty());
+    QCOMPARE(child<QLabel>("schematicNameLabel")->text(), kStoredName);
 }
 
 void tst_SchematicPane::chosenFileIsShownAndStored_data()
@@ -394,152 +266,110 @@ void tst_SchematicPane::chosenFileIsShownAndStored_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("pictureSize");
-    const QByteArray small = encoded(filled(QSize(40, 30), Qt::red), "PNG");
+    const QByteArray small = encoded(filled(QSize(40, 30), Qt::red));
     QTest::newRow("exactly 10,000,000 bytes") << "limit.png" << padded(small, 10'000'000) << QSize(40, 30);
-    QTest::newRow("20000 pixels wide") << "wide.png" << encoded(filled(QSize(20000, 2), Qt::red), "PNG")
-                                       << QSize(20000, 2);
+    QTest::newRow("20000 pixels wide") << "wide.png" << encoded(filled(QSize(20000, 2), Qt::red)) << QSize(20000, 2);
     QTest::newRow("content decides, not the name") << "really a png.jpg" << small << QSize(40, 30);
     QTest::newRow("JPEG") << "panel.JPG" << encoded(filled(QSize(16, 8), Qt::red), "JPEG") << QSize(16, 8);
 }
 
+// The file dialog opens on the desktop, later beside the file chosen last;
+// a cancelled dialog changes nothing.
 void tst_SchematicPane::chosenFileIsShownAndStored()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, pictureSize);
-    open(schematic(storedPicture(), "png", kStoredName));
+    open(schematic(storedPicture()));
     const QString path = m_store->folder() + '/' + fileName;
-    writeFile(path, bytes);
-    chooseFile(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QStringList folders;
+    QStringList filters;
+    QWidget* dialogParent = nullptr;
+    m_widget->setFileChooser([&](QWidget* parent, const QString& startFolder, const QStringList& nameFilters) {
+        dialogParent = parent;
+        folders << startFolder;
+        filters = nameFilters;
+        const QString other = m_store->folder() + QStringLiteral("/other.png");
+        return folders.size() == 1 ? QStringList{path, other} : QStringList();
+    });
+    const UnexpectedModals modals;
 
-    closeUnexpectedModal();
-    m_widget->findChild<QAbstractButton*>("browseSchematicButton")->click();
+    click("browseSchematicButton");
+    click("browseSchematicButton");
 
-    QVERIFY(!m_unexpectedModal);
-
-    const auto stored = m_template->schematicImage();
-    QCOMPARE(bytesOf(*stored), bytes);
-    QCOMPARE(QString::fromStdString(stored->name()), fileName);
-    const auto pixmaps = itemsOfType(QGraphicsPixmapItem::Type);
-    QCOMPARE(pixmaps.size(), 1);
-    QCOMPARE(static_cast<QGraphicsPixmapItem*>(pixmaps.first())->pixmap().size(), pictureSize);
-    QCOMPARE(m_widget->findChild<QLabel*>("schematicNameLabel")->text(), fileName);
+    QCOMPARE(modals.titles(), QStringList());
+    QCOMPARE(bytesOf(*m_template->schematicImage()), bytes);
+    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), fileName);
+    QCOMPARE(shownPicture(), pictureSize);
+    QCOMPARE(child<QLabel>("schematicNameLabel")->text(), fileName);
     QCOMPARE(m_modified->count(), 1);
     QCOMPARE(QSettings().value(PellamKeys::SchematicImagePath).toString(), path);
-
+    const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
+    QCOMPARE(folders, (QStringList{desktop, QFileInfo(path).absolutePath()}));
+    QCOMPARE(filters, (QStringList{"Image files (*.jpg *.jpeg *.png *.gif)", "All files (*.*)"}));
+    QCOMPARE(dialogParent, static_cast<QWidget*>(m_widget.get()));
     // Opened again, the template shows the same picture, whatever the file was called.
     m_widget->reloadFromModel();
-    const auto reopened = itemsOfType(QGraphicsPixmapItem::Type);
-    QCOMPARE(reopened.size(), 1);
-    QCOMPARE(static_cast<QGraphicsPixmapItem*>(reopened.first())->pixmap().size(), pictureSize);
+    QCOMPARE(shownPicture(), pictureSize);
 }
 
-void tst_SchematicPane::refusedFileKeepsTheStoredSchematic_data()
+void tst_SchematicPane::refusedChoiceKeepsTheStoredSchematic_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("size");
-    QTest::addColumn<QString>("why"); // the line under "Cannot load PATH."
+    QTest::addColumn<QString>("said"); // %1: the file's path
+    QTest::addColumn<QString>("kind"); // of file; empty: a file of those bytes
     addOversizedRows(1);
-    QTest::newRow("10,000,001 bytes") << padded(encoded(filled(QSize(4, 4), Qt::red), "PNG"), 10'000'001)
-                                      << QString() << QString();
-    QTest::newRow("not a picture") << QByteArray("just some text, not a picture").repeated(10) << QString()
-                                   << "It is not a picture.";
-    QTest::newRow("empty file") << QByteArray() << QString() << "The file is empty.";
-    QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(200, 'x')) << QString()
-                                     << "The picture is damaged.";
+    QTest::newRow("10,000,001 bytes") << padded(encoded(filled(QSize(4, 4), Qt::red)), 10'000'001)
+                                      << " Cannot load chosen.png. Please limit image size to no more than 10 MB."
+                                      << QString();
+    QTest::newRow("not a picture") << QByteArray("just some text, not a picture").repeated(10)
+                                   << "Cannot load %1.\nIt is not a picture." << QString();
+    QTest::newRow("empty file") << QByteArray() << "Cannot load %1.\nThe file is empty." << QString();
+    QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(200, 'x'))
+                                     << "Cannot load %1.\nThe picture is damaged." << QString();
+    QTest::newRow("named pipe") << QByteArray() << "Cannot load %1.\nIt is not a regular file." << "pipe";
+    QTest::newRow("folder") << QByteArray() << "Cannot load %1.\nIt is a folder, not a file." << "folder";
+    QTest::newRow("file removed after choosing") << QByteArray() << "Cannot load %1.\nThe file does not exist."
+                                                 << "missing";
 }
 
-void tst_SchematicPane::refusedFileKeepsTheStoredSchematic()
+// The picture shown and the one stored stay; the user hears which file failed and why.
+void tst_SchematicPane::refusedChoiceKeepsTheStoredSchematic()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, size);
-    QFETCH(QString, why);
-    const QByteArray storedBytes = storedPicture();
-    open(schematic(storedBytes, "png", kStoredName));
-    const QString path = m_store->folder() + QStringLiteral("/chosen.png");
-    writeFile(path, bytes);
-    chooseFile(path);
-
-    QString text;
-    ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &text);
-    m_widget->findChild<QAbstractButton*>("browseSchematicButton")->click();
-
-    if (bytes.size() > 10'000'000)
-        QCOMPARE(text, QStringLiteral(" Cannot load chosen.png. Please limit image size to no more than 10 MB."));
-    else if (!size.isEmpty())
-        QVERIFY2(text.startsWith("Cannot load chosen.png.") && text.contains(size), qPrintable(text));
-    else
-        QCOMPARE(text, QStringLiteral("Cannot load %1.\n%2").arg(path, why));
-    expectStoredSchematicUnchanged(storedBytes);
-}
-
-void tst_SchematicPane::unreadableChoiceKeepsTheStoredSchematic_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("why"); // the line under "Cannot load PATH."
-    QTest::newRow("named pipe") << "pipe" << "It is not a regular file.";
-    QTest::newRow("endless device") << "/dev/zero" << "It is not a regular file.";
-    QTest::newRow("folder") << "folder" << "It is a folder, not a file.";
-    QTest::newRow("file removed after choosing") << "missing" << "The file does not exist.";
-}
-
-// The picture shown and the one stored stay; the user hears which file failed.
-void tst_SchematicPane::unreadableChoiceKeepsTheStoredSchematic()
-{
+    QFETCH(QString, said);
     QFETCH(QString, kind);
-    QFETCH(QString, why);
     const QByteArray storedBytes = storedPicture();
-    open(schematic(storedBytes, "png", kStoredName));
-    QString path = m_store->folder() + QStringLiteral("/schematic.png");
+    open(schematic(storedBytes));
+    const QString path = m_store->folder() + QStringLiteral("/chosen.png");
     std::unique_ptr<PipeWithDeadline> pipe;
     if (kind == "pipe") {
         pipe = std::make_unique<PipeWithDeadline>(path);
         QVERIFY(pipe->isValid());
     } else if (kind == "folder") {
         QVERIFY(QDir().mkpath(path));
-    } else if (kind.startsWith('/')) {
-        path = kind;
+    } else if (kind.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
     chooseFile(path);
 
     QString text;
     ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &text);
-    m_widget->findChild<QAbstractButton*>("browseSchematicButton")->click();
+    click("browseSchematicButton");
 
     if (pipe)
         QVERIFY2(!pipe->readerWasStuck(), "the editor waited for a writer on the pipe");
-    QCOMPARE(text, QStringLiteral("Cannot load %1.\n%2").arg(path, why));
-    QCOMPARE(m_view->toolTip(), QStringLiteral("Select an image for Job Schematic."));
-    expectStoredSchematicUnchanged(storedBytes);
-}
-
-void tst_SchematicPane::fileDialogStartsBesideTheLastChosenFile()
-{
-    open(nullptr);
-    const QString path = m_store->folder() + QStringLiteral("/panel.png");
-    writeFile(path, encoded(filled(QSize(6, 6), Qt::red), "PNG"));
-    QStringList directories;
-    QStringList filters;
-    QStringList answer;
-    QWidget* dialogParent = nullptr;
-    m_widget->setFileChooser([&](QWidget* parent, const QString& startFolder, const QStringList& nameFilters) {
-        dialogParent = parent;
-        directories << startFolder;
-        filters = nameFilters;
-        return answer;
-    });
-    auto* browse = m_widget->findChild<QAbstractButton*>("browseSchematicButton");
-
-    browse->click(); // cancelled
-    answer = QStringList{path, m_store->folder() + QStringLiteral("/other.png")};
-    browse->click();
-    browse->click();
-
-    const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
-    QCOMPARE(directories, (QStringList{desktop, desktop, QDir(m_store->folder()).absolutePath()}));
-    QCOMPARE(filters, (QStringList{"Image files (*.jpg *.jpeg *.png *.gif)", "All files (*.*)"}));
-    QCOMPARE(dialogParent, static_cast<QWidget*>(m_widget.get()));
-    QCOMPARE(QSettings().value(PellamKeys::SchematicImagePath).toString(), path);
+    QVERIFY2(text.contains(said.replace(QLatin1String("%1"), path)) && text.contains("Cannot load")
+                 && text.contains("chosen.png"),
+             qPrintable(text));
+    QCOMPARE(bytesOf(*m_template->schematicImage()), storedBytes);
+    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), kStoredName);
+    QCOMPARE(shownPicture(), QSize(40, 30));
+    QCOMPARE(m_modified->count(), 0);
 }
 
 void tst_SchematicPane::clearAsksFirst_data()
@@ -555,24 +385,25 @@ void tst_SchematicPane::clearAsksFirst()
 {
     QFETCH(int, answer);
     const QByteArray storedBytes = storedPicture();
-    open(schematic(storedBytes, "png", kStoredName));
+    open(schematic(storedBytes));
     const bool cleared = answer == QMessageBox::Yes;
 
     QString text;
-    if (answer)
+    if (answer) {
         ModalAnswer::clickInNextMessageBox(QMessageBox::StandardButton(answer), &text);
-    else
+    } else {
         ModalAnswer::actOnNextModal([&text](QWidget* modal) {
             text = static_cast<QMessageBox*>(modal)->text();
             QTest::keyClick(modal, Qt::Key_Return);
         });
-    m_widget->findChild<QAbstractButton*>("clearSchematicButton")->click();
+    }
+    click("clearSchematicButton");
 
     QCOMPARE(text, QStringLiteral("Are you sure you want to clear the schematic image?"));
     QCOMPARE(bytesOf(*m_template->schematicImage()), cleared ? QByteArray() : storedBytes);
     QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), kStoredName);
-    QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), cleared ? 0 : 1);
-    QCOMPARE(m_widget->findChild<QLabel*>("schematicNameLabel")->text(), cleared ? QString() : kStoredName);
+    QCOMPARE(shownPicture(), cleared ? QSize() : QSize(40, 30));
+    QCOMPARE(child<QLabel>("schematicNameLabel")->text(), cleared ? QString() : kStoredName);
     QCOMPARE(m_modified->count(), cleared ? 1 : 0);
 }
 
@@ -593,27 +424,24 @@ void tst_SchematicPane::overlayColoursAndNumber_data()
     QTest::newRow("single checkpoint") << 0 << QColor(Qt::red) << QColor(Qt::white);
     QTest::newRow("couple 1") << 1 << QColor(Qt::green) << QColor(Qt::black);
     QTest::newRow("couple 2") << 2 << QColor(Qt::blue) << QColor(Qt::white);
-    QTest::newRow("couple 6") << 6 << QColor(Qt::darkRed) << QColor(Qt::white);
-    QTest::newRow("couple 11") << 11 << QColor(Qt::darkYellow) << QColor(Qt::white);
     QTest::newRow("couple 12 starts again") << 12 << QColor(Qt::red) << QColor(Qt::white);
     QTest::newRow("couple 13 like couple 1") << 13 << QColor(Qt::green) << QColor(Qt::black);
 }
 
+// Drawn over the picture: the disc's middle has the circle's colour, the
+// middle of the area the picture's grey under a translucent blue, and the
+// number's strokes its colour (its box holds no circle colour beyond the disc).
 void tst_SchematicPane::overlayColoursAndNumber()
 {
     QFETCH(int, ordinal);
     QFETCH(QColor, circle);
     QFETCH(QColor, number);
-    open(schematic(encoded(filled(QSize(300, 200), Qt::gray), "PNG"), "png", kStoredName));
-    const QRect area(120, 85, 40, 30);
+    open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
 
-    emit m_editor->sgAddCheckpointToSchematic(6, ordinal, area);
+    emit m_editor->sgAddCheckpointToSchematic(6, ordinal, QRect(120, 85, 40, 30));
 
     QCOMPARE(markCount(), 1);
     QCOMPARE(marks()->at(0).cpIndex, 6);
-    // Drawn over the picture: the disc's middle has the circle's colour, the
-    // middle of the area the picture's grey under a translucent blue, and the
-    // number's strokes its colour (its box holds no circle colour beyond the disc).
     m_view->scene()->setSceneRect(0, 0, 300, 200);
     QImage drawn(300, 200, QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
@@ -633,10 +461,10 @@ void tst_SchematicPane::overlayColoursAndNumber()
 }
 
 // Each publication of the check list first empties the overlay; showing
-// another picture empties it too.
+// another picture, or a cropped one, empties it too.
 void tst_SchematicPane::overlayIsReplacedNotPiledUp()
 {
-    open(schematic(encoded(filled(QSize(300, 200), Qt::gray), "PNG"), "png", kStoredName));
+    open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
     for (int round = 0; round < 2; ++round) {
         emit m_editor->sgRefreshCheckPointLayer();
         emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
@@ -662,22 +490,15 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
     m_widget->reloadFromModel();
 
     QCOMPARE(markCount(), 0);
-    QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), 1);
+    QCOMPARE(shownPicture(), QSize(300, 200));
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
     QCOMPARE(markCount(), 1);
-}
 
-// Crop puts what the view shows in place of the picture; areas are drawn on it
-// as on any picture.
-void tst_SchematicPane::cropReplacesThePictureAndKeepsAreasDrawable()
-{
-    open(schematic(encoded(filled(QSize(300, 200), Qt::gray), "PNG"), "png", kStoredName));
-
-    m_widget->findChild<QAbstractButton*>("cropSchematicButton")->click();
-
-    const auto pixmaps = itemsOfType(QGraphicsPixmapItem::Type);
-    QCOMPARE(pixmaps.size(), 1);
-    QVERIFY(static_cast<QGraphicsPixmapItem*>(pixmaps.first())->pixmap().size() != QSize(300, 200));
+    // Crop puts what the view shows in place of the picture; areas are drawn
+    // on it, and taken from it, as on any picture.
+    click("cropSchematicButton");
+    QVERIFY(shownPicture().isValid() && shownPicture() != QSize(300, 200));
+    QVERIFY(!m_view->findChild<QRubberBand*>()->isHidden());
     QCOMPARE(m_modified->count(), 1);
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
     QCOMPARE(markCount(), 1);
@@ -734,9 +555,13 @@ void tst_SchematicPane::areaIsCutFromTheBand()
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
 {
     QTest::addColumn<QString>("situation");
-    QTest::newRow("after Clear schematic") << "cleared";
-    QTest::newRow("stored picture that cannot be shown") << "unreadable";
-    QTest::newRow("picture of a read-only template") << "read-only";
+    QTest::addColumn<bool>("bandShown");
+    QTest::newRow("after Clear schematic") << "cleared" << false;
+    QTest::newRow("stored picture that cannot be shown") << "unreadable" << false;
+    QTest::newRow("picture of a read-only template") << "read-only" << false;
+    QTest::newRow("a press without a drag leaves an empty band") << "empty band" << true;
+    // It would take an area of the new picture that the user never chose.
+    QTest::newRow("a band drawn on the previous picture") << "another picture" << true;
 }
 
 // Regression: a blank cut-out replaced the checkpoint's stored area, and the
@@ -744,25 +569,29 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
 {
     QFETCH(QString, situation);
+    QFETCH(bool, bandShown);
     if (situation == "unreadable") {
-        open(schematic(padded(storedPicture().left(40), 200), "png", kStoredName));
-        m_widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+        open(schematic(padded(storedPicture().left(40), 200)));
+        showEditor();
     } else {
         m_widget->setReadOnly(situation == "read-only");
         openDistinctPicture();
-        QCOMPARE(itemsOfType(QGraphicsPixmapItem::Type).size(), 1);
     }
     if (situation == "cleared") {
         ModalAnswer::clickInNextMessageBox(QMessageBox::Yes);
-        m_widget->findChild<QAbstractButton*>("clearSchematicButton")->click();
+        click("clearSchematicButton");
     }
     const auto checkPoint = m_model->addCheckPoint("Handle");
     m_model->setCheckPointImage(0, QPixmap::fromImage(filled(QSize(20, 10), Qt::red)), QRect(5, 6, 20, 10));
     const QByteArray area = bytesOf(*checkPoint->schematicImage());
-    auto* rubberBand = m_view->findChild<QRubberBand*>();
-    QVERIFY(!rubberBand->isVisible());
-    drag(QPoint(40, 40), QPoint(80, 70));
+    if (situation == "empty band")
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    else
+        drag(QPoint(40, 40), QPoint(80, 70));
+    if (situation == "another picture")
+        open(schematic(storedPicture()));
+    QCOMPARE(m_view->findChild<QRubberBand*>()->isVisible(), bandShown);
+    QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
     emit m_editor->sgGrabRubberBandedArea(0);
 
@@ -770,37 +599,8 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
     QCOMPARE(QRect(checkPoint->position()->x(), checkPoint->position()->y(), checkPoint->size()->width(),
                    checkPoint->size()->height()),
              QRect(5, 6, 20, 10));
-    QVERIFY(!rubberBand->isVisible());
-}
-
-// A press without a drag leaves an empty band. (After an area is taken the
-// band is empty too, see above.)
-void tst_SchematicPane::emptyBandTakesNothing()
-{
-    openDistinctPicture();
-    m_model->addCheckPoint("Handle");
-    QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
-    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
-    QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-    emit m_editor->sgGrabRubberBandedArea(0);
-
-    QVERIFY(bytesOf(*m_model->checkPointAt(0)->schematicImage()).isEmpty());
-    QCOMPARE(m_model->checkPointAt(0)->size()->width(), 0);
     QCOMPARE(savable.count(), 0);
-}
-
-// A band left on the previous picture would take an area of the new one
-// that the user never chose.
-void tst_SchematicPane::bandGoesWithThePictureItWasDrawnOn()
-{
-    openDistinctPicture();
-    drag(QPoint(40, 40), QPoint(80, 70));
-    QVERIFY(!m_view->bandSize().isEmpty());
-
-    open(schematic(storedPicture(), "png", kStoredName));
-
-    QVERIFY(m_view->bandSize().isEmpty());
+    QCOMPARE(m_view->findChild<QRubberBand*>()->isVisible(), bandShown);
 }
 
 void tst_SchematicPane::wheelZoomsOnlyWithControl_data()

@@ -29,30 +29,16 @@ const std::map<QString, EntryPoint>& entryPoints()
     return all;
 }
 
-QString fuzzFolder()
-{
-    return QStringLiteral(QCEDITOR_FUZZ_DIR);
-}
-
+// The files of a folder below the fuzz folder, by name.
 QFileInfoList filesIn(const QString& folder)
 {
-    return QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return QDir(QStringLiteral(QCEDITOR_FUZZ_DIR "/") + folder).entryInfoList(QDir::Files, QDir::Name);
 }
 
 enum Expectation { Refused, Accepted, Either };
 
-// What one input may take beyond what the test has taken already. The inputs
-// are small files, and a picture may hold at most 10,000 pixels per byte of
-// file, so an honest input needs a few megabytes; a count or length taken on
-// trust needs hundreds. Under the fuzzer, AddressSanitizer reports those too.
+// What one input may take beyond what the test has taken already: an honest
+// input needs a few megabytes, a count or length taken on trust hundreds.
 constexpr rlim_t kMemoryBudget = rlim_t(256) << 20;
 
 rlim_t addressSpaceInUse()
@@ -95,13 +81,13 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Expectation>("expected");
         for (const auto& [target, entry] : entryPoints()) {
-            for (const QFileInfo& seed : filesIn(fuzzFolder() + QStringLiteral("/corpus/") + target)) {
+            for (const QFileInfo& seed : filesIn(QStringLiteral("corpus/") + target)) {
                 const Expectation expected = seed.fileName().startsWith(QLatin1String("refused-")) ? Refused : Accepted;
                 QTest::newRow(qPrintable(target + QLatin1Char('/') + seed.fileName()))
                     << target << seed.filePath() << expected;
             }
         }
-        for (const QFileInfo& input : filesIn(fuzzFolder() + QStringLiteral("/regressions"))) {
+        for (const QFileInfo& input : filesIn(QStringLiteral("regressions"))) {
             const QString target = input.fileName().section(QLatin1Char('-'), 0, 0);
             QTest::newRow(qPrintable(QStringLiteral("regressions/") + input.fileName())) << target << input.filePath()
                                                                                         << Either;
@@ -126,10 +112,8 @@ private slots:
 
     void everyTargetHasSeeds()
     {
-        for (const auto& entry : entryPoints()) {
-            const QString folder = fuzzFolder() + QStringLiteral("/corpus/") + entry.first;
-            QVERIFY2(!filesIn(folder).isEmpty(), qPrintable(folder));
-        }
+        for (const auto& entry : entryPoints())
+            QVERIFY2(!filesIn(QStringLiteral("corpus/") + entry.first).isEmpty(), qPrintable(entry.first));
     }
 
     // A type added to the registry needs its seed (rerun fuzzseeds), or the
@@ -137,8 +121,10 @@ private slots:
     void storedSeedsCoverEveryRegisteredType()
     {
         std::set<std::string> seeded;
-        for (const QFileInfo& seed : filesIn(fuzzFolder() + QStringLiteral("/corpus/storedobject"))) {
-            const QByteArray rows = contentOf(seed.filePath());
+        for (const QFileInfo& seed : filesIn(QStringLiteral("corpus/storedobject"))) {
+            QFile file(seed.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray rows = file.readAll();
             const int end = rows.indexOf(fuzz::kRowSeparator);
             seeded.insert(ObjectCodec::deserialize(end < 0 ? rows : rows.left(end))->objectTypeId());
         }

@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
 
@@ -9,8 +10,6 @@
 #include "host/store/EntryObjectFetch.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/GetMarloObject.h"
-#include "host/store/GetMarloObjectResponse.h"
-#include "host/store/UpdateObject.h"
 #include "host/widgets/DirEntryTreeModel.h"
 
 #include <QPointer>
@@ -22,13 +21,6 @@ using namespace vemi;
 namespace {
 
 const char* const kSecondStore = "Plant 2";
-
-std::shared_ptr<Standard> standardNamed(const std::string& name)
-{
-    auto standard = std::make_shared<Standard>();
-    standard->setName(name);
-    return standard;
-}
 
 std::shared_ptr<GetMarloObject> getStandard(const std::string& id)
 {
@@ -57,10 +49,8 @@ class tst_CommandSender : public QObject
 private slots:
     void init();
     void cleanup();
-    void answerReachesLivingContext_data();
-    void answerReachesLivingContext();
-    void destroyedContextHearsNothing_data();
-    void destroyedContextHearsNothing();
+    void answerReachesOnlyALivingContext_data();
+    void answerReachesOnlyALivingContext();
     void waitGivesUpAtDeadline();
     void entryFetchAsksTheStoreItNames_data();
     void entryFetchAsksTheStoreItNames();
@@ -77,12 +67,10 @@ void tst_CommandSender::init()
 {
     m_store = std::make_unique<TempStore>();
     m_store->model().addStore(kSecondStore, m_store->folder() + QStringLiteral("/plant2.sqlite"));
-    m_local = standardNamed("Local Beige");
-    m_remote = standardNamed("Remote Red");
+    m_local = PropertyFixtures::named<Standard>("Local Beige");
+    m_remote = PropertyFixtures::named<Standard>("Remote Red");
     QVERIFY(m_store->save(m_local));
-    auto update = std::make_shared<UpdateObject>();
-    update->setObject(m_remote);
-    QVERIFY(m_store->run(update, kSecondStore).response);
+    QVERIFY(!TempStore::saveThrough(m_store->model(), m_remote, nullptr, kSecondStore).error);
 }
 
 void tst_CommandSender::cleanup()
@@ -90,27 +78,30 @@ void tst_CommandSender::cleanup()
     m_store.reset();
 }
 
-void tst_CommandSender::answerReachesLivingContext_data()
+void tst_CommandSender::answerReachesOnlyALivingContext_data()
 {
     QTest::addColumn<QString>("dispatcherId");
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("contextDies");
     QTest::addColumn<QString>("errorPart");
-    QTest::newRow("stored object answers with the response") << "" << true << "";
-    QTest::newRow("missing object answers with the store's error") << "" << false << "no stored object";
+    QTest::newRow("stored object answers with the response") << "" << true << false << "";
+    QTest::newRow("missing object answers with the store's error") << "" << false << false << "no stored object";
     QTest::newRow("unknown store answers with an error naming it")
-        << "Plant 9" << true << "there is no store named \"Plant 9\"";
+        << "Plant 9" << true << false << "there is no store named \"Plant 9\"";
+    QTest::newRow("a dead context hears no answer from the store") << "" << true << true << "";
+    QTest::newRow("a dead context hears no answer about an unknown store") << "Plant 9" << true << true << "";
 }
 
-void tst_CommandSender::answerReachesLivingContext()
+void tst_CommandSender::answerReachesOnlyALivingContext()
 {
     QFETCH(QString, dispatcherId);
     QFETCH(bool, stored);
+    QFETCH(bool, contextDies);
     QFETCH(QString, errorPart);
-
-    QObject context;
+    auto context = std::make_unique<QObject>();
     Heard heard;
     CommandSender::send(
-        m_store->model(), dispatcherId.toStdString(), getStandard(stored ? m_local->id() : "no-such-id"), &context,
+        m_store->model(), dispatcherId.toStdString(), getStandard(stored ? m_local->id() : "no-such-id"), context.get(),
         [&](const std::shared_ptr<Response>&) {
             ++heard.responses;
             heard.thread = QThread::currentThread();
@@ -122,35 +113,20 @@ void tst_CommandSender::answerReachesLivingContext()
         });
     // Never inside send(): callers rely on their state being set up afterwards.
     QCOMPARE(heard.responses + heard.errors, 0);
+    if (contextDies) {
+        context.reset();
+        // Answers come in order: once a later command has its answer, the first one's was delivered too.
+        QVERIFY(m_store->run(getStandard(m_local->id())).response);
+        QCOMPARE(heard.responses + heard.errors, 0);
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(heard.responses + heard.errors, 1, 10000);
     QCOMPARE(heard.thread, QThread::currentThread());
     QCOMPARE(heard.errors, errorPart.isEmpty() ? 0 : 1);
-    QVERIFY2(heard.message.contains(errorPart), qPrintable(heard.message));
+    QC_VERIFY_CONTAINS(heard.message, errorPart);
     // Exactly one answer: nothing else is still on its way.
     QTest::qWait(50);
     QCOMPARE(heard.responses + heard.errors, 1);
-}
-
-void tst_CommandSender::destroyedContextHearsNothing_data()
-{
-    QTest::addColumn<QString>("dispatcherId");
-    QTest::newRow("answer from the store") << "";
-    QTest::newRow("answer about an unknown store") << "Plant 9";
-}
-
-void tst_CommandSender::destroyedContextHearsNothing()
-{
-    QFETCH(QString, dispatcherId);
-
-    int calls = 0;
-    auto context = std::make_unique<QObject>();
-    CommandSender::send(m_store->model(), dispatcherId.toStdString(), getStandard(m_local->id()), context.get(),
-                        [&](const std::shared_ptr<Response>&) { ++calls; },
-                        [&](const std::shared_ptr<ErrorInfo>&) { ++calls; });
-    context.reset();
-    // Answers come in order: once a later command has its answer, the first one's was delivered too.
-    QVERIFY(m_store->run(getStandard(m_local->id())).response);
-    QCOMPARE(calls, 0);
 }
 
 void tst_CommandSender::waitGivesUpAtDeadline()
@@ -159,10 +135,8 @@ void tst_CommandSender::waitGivesUpAtDeadline()
     m_store->model().setCommandDispatcher("Silent", std::make_shared<RecordingDispatcher>());
     const CommandSender::Answer answer =
         CommandSender::sendAndWait(m_store->model(), "Silent", getStandard(m_local->id()), 200);
-    QVERIFY(answer.timedOut);
-    QVERIFY(!answer.response);
-    QVERIFY(answer.error);
-    QVERIFY2(answer.error->message().contains("did not answer"), qPrintable(answer.error->message()));
+    QVERIFY(answer.timedOut && !answer.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(answer), "did not answer");
 }
 
 void tst_CommandSender::entryFetchAsksTheStoreItNames_data()
@@ -217,8 +191,7 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
             heard.message = error->message();
         });
     QTRY_COMPARE_WITH_TIMEOUT(heard.responses + heard.errors, 1, 10000);
-    const QString outcome = heard.responses ? QString::fromStdString(heard.objectName) : heard.message;
-    QVERIFY2(outcome.contains(expected), qPrintable(outcome));
+    QC_VERIFY_CONTAINS(heard.responses ? QString::fromStdString(heard.objectName) : heard.message, expected);
 }
 
 // A global entry is loaded from its own store; an unknown store is reported by name.
@@ -237,9 +210,8 @@ void tst_CommandSender::treeModelAsksTheStoreItNames()
     int done = -1;
     model.loadObject(node, [&](bool ok) { done = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(done != -1, 10000);
-    QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().first().toString()));
+    QCOMPARE(errors.count(), 0);
     QCOMPARE(done, 1);
-    QVERIFY(node->object());
     QCOMPARE(node->object()->name(), std::string("Remote Red"));
 
     model.setDispatcherId("Plant 9");
@@ -248,8 +220,7 @@ void tst_CommandSender::treeModelAsksTheStoreItNames()
     QTRY_VERIFY_WITH_TIMEOUT(done != -1, 10000);
     QCOMPARE(done, 0);
     QCOMPARE(errors.count(), 1);
-    const QString message = errors.first().first().toString();
-    QVERIFY2(message.contains("there is no store named \"Plant 9\""), qPrintable(message));
+    QC_VERIFY_CONTAINS(errors.first().first().toString(), "there is no store named \"Plant 9\"");
 }
 
 QC_TEST_MAIN(tst_CommandSender)

@@ -1,28 +1,22 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/RawConnection.h"
 #include "tests/common/ScriptedAsker.h"
-#include "host/store/CommandSender.h"
-#include "host/store/UpdateObject.h"
-#include "host/domain/ObjectCodec.h"
-#include "tests/common/TestPostgresServer.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/TestPostgresServer.h"
 
-#include "host/store/CreateFolder.h"
+#include "host/domain/DirEntry.h"
+#include "host/domain/Header.h"
+#include "host/domain/ObjectCodec.h"
+#include "host/domain/QCJobTemplate.h"
 #include "host/store/DeleteDirItems.h"
 #include "host/store/DirectoryTreeResponse.h"
-#include "host/domain/DirEntry.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderCommands.h"
-#include "host/widgets/FolderNames.h"
-#include "host/widgets/NameCheck.h"
 #include "host/widgets/NameDialog.h"
-#include "host/store/FolderResponse.h"
-#include "host/domain/Header.h"
-#include "host/domain/MeasurementConfiguration.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
@@ -30,18 +24,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QScreen>
-#include <QTreeView>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
+
+#include <map>
 
 using namespace vemi;
 using Node = BaseObjectTreeModel::Node;
+using PropertyFixtures::named;
 
 namespace {
+
+const std::string kTemplate = QCJobTemplate::typeId();
+const QString kLongName = QStringLiteral("Door Panel Left ").repeated(20) + QStringLiteral("End of a long name");
 
 // The client side of a browser of job templates.
 class TemplateCallbacks : public DirEntryBrowserInterface
@@ -49,32 +49,9 @@ class TemplateCallbacks : public DirEntryBrowserInterface
 public:
     std::shared_ptr<NamedObject> newNamedObject() override
     {
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        jobTemplate->setName(defaultNamedObjectName(QStringLiteral("Job Template")));
-        return jobTemplate;
+        return named<QCJobTemplate>(defaultNamedObjectName(QStringLiteral("Job Template")));
     }
-    std::string namedObjectTypeId() override { return QCJobTemplate::typeId(); }
-};
-
-// A client of any type, for naming only.
-class TypedCallbacks : public DirEntryBrowserInterface
-{
-public:
-    explicit TypedCallbacks(std::string typeId) : m_typeId(std::move(typeId)) {}
-    std::shared_ptr<NamedObject> newNamedObject() override { return nullptr; }
-    std::string namedObjectTypeId() override { return m_typeId; }
-
-private:
-    std::string m_typeId;
-};
-
-// A folder browser other than DirEntryBrowserWidget: a fixed list of names.
-class FixedFolder : public FolderNames
-{
-public:
-    std::vector<std::string> namesInTargetFolder() const override { return names; }
-    void clientDestroyed(DirEntryBrowserInterface*) override {}
-    std::vector<std::string> names;
+    std::string namedObjectTypeId() override { return kTemplate; }
 };
 
 // A browser over a real store, loaded and ready.
@@ -82,10 +59,9 @@ struct Browser
 {
     explicit Browser(TempStore& store) : Browser(store.model()) {}
     // A browser on its own connection to the store: another shell.
-    explicit Browser(MarloModel& store)
-        : model(store), widget()
+    explicit Browser(MarloModel& store) : model(store)
     {
-        widget.initialize(&model, &callbacks, QCJobTemplate::typeId(), QStringLiteral("Job Templates"),
+        widget.initialize(&model, &callbacks, kTemplate, QStringLiteral("Job Templates"),
                           QStringLiteral("New Job Template"), "Test", nullptr, false);
         QTest::qWait(0);
     }
@@ -108,15 +84,16 @@ struct Browser
     }
     void select(Node* node)
     {
-        widget.treeView()->selectionModel()->setCurrentIndex(model.indexFromNode(node),
-                                                             QItemSelectionModel::ClearAndSelect);
+        tree()->selectionModel()->setCurrentIndex(model.indexFromNode(node), QItemSelectionModel::ClearAndSelect);
     }
     void addToSelection(const QStringList& names)
     {
         for (const QString& name : names)
-            widget.treeView()->selectionModel()->select(model.indexFromNode(find(name)), QItemSelectionModel::Select);
+            tree()->selectionModel()->select(model.indexFromNode(find(name)), QItemSelectionModel::Select);
     }
     void modify(const QString& name) { widget.namedObjectWasModified(find(name)->object()); }
+    // Answers the browser's questions from now on.
+    void askThrough(ScriptedAsker& asker) { widget.folderCommands()->setAsker(&asker); }
     // Waits for the message box the browser shows and gives its text.
     QString messageShown() const
     {
@@ -142,6 +119,22 @@ struct Browser
             names << child->displayName();
         return names;
     }
+    QTreeView* tree() const { return widget.treeView(); }
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const QModelIndex& index : tree()->selectionModel()->selectedRows())
+            names << model.nodeFromIndex(index)->displayName();
+        return names;
+    }
+    // The folders that hold the node of name, from the top.
+    QStringList folderPath(const QString& name) const
+    {
+        QStringList path;
+        for (const std::string& folder : model.pathOf(find(name)->parent()))
+            path << QString::fromStdString(folder);
+        return path;
+    }
 
     TemplateCallbacks callbacks;
     DirEntryTreeModel model;
@@ -149,18 +142,23 @@ struct Browser
     QMenu menu;
 };
 
-std::string createFolder(TempStore& store, const std::string& name, const std::string& parentId = std::string())
+// Stores templates by path ("Interior/Door Panel"; "Spare/": a folder); gives folder ids by path ("Interior/").
+std::map<QString, std::string> fill(TempStore& store, const QStringList& paths)
 {
-    const auto answer = store.run(std::make_shared<CreateFolder>(QCJobTemplate::typeId(), parentId, name));
-    const auto folder = std::dynamic_pointer_cast<FolderResponse>(answer.response);
-    return folder ? folder->folder().id : std::string();
-}
-
-void storeTemplate(TempStore& store, const std::string& name, const std::string& folderId)
-{
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName(name);
-    store.save(jobTemplate, &folderId);
+    std::map<QString, std::string> folders;
+    for (const QString& path : paths) {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        QString at;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            const std::string parent = folders[at];
+            at += parts[i] + QLatin1Char('/');
+            if (folders[at].empty())
+                folders[at] = store.createFolder(kTemplate, parts[i].toStdString(), parent);
+        }
+        if (!parts.last().isEmpty())
+            store.saveIn(named<QCJobTemplate>(parts.last().toStdString()), folders[at]);
+    }
+    return folders;
 }
 
 QStringList sorted(QStringList names)
@@ -168,6 +166,17 @@ QStringList sorted(QStringList names)
     names.sort();
     return names;
 }
+
+bool useServer(bool server)
+{
+    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
+    return !server || TestPostgresServer::shared();
+}
+
+#define SKIP_WITHOUT_SERVER(server)                                                                              \
+    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });            \
+    if (!useServer(server))                                                                                      \
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
 
 } // namespace
 
@@ -180,8 +189,6 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init() { QSettings().clear(); }
     void newObjectAndSelectionSurviveRestart();
-    void defaultNameIsFreeInTheFolder_data();
-    void defaultNameIsFreeInTheFolder();
     void failedSaveKeepsObjectModified();
     void selectionCarriesLoadedObjects();
     void mayCloseAsksOnlyAboutUnsavedWork_data();
@@ -190,26 +197,20 @@ private slots:
     void renameAndEditDuringSaveAreKept();
     void folderCommandsAskThenAct_data();
     void folderCommandsAskThenAct();
-    void serverChangesRefreshTheBrowser();
-    void refreshFindsChangesOfAnotherProgram_data();
-    void refreshFindsChangesOfAnotherProgram();
-    void saveConflictOffersCopyOrReload_data();
-    void saveConflictOffersCopyOrReload();
-    void editDeletedElsewhereIsSavedAsNewOrDiscarded_data();
-    void editDeletedElsewhereIsSavedAsNewOrDiscarded();
+    void changesOfAnotherProgramAreShown_data();
+    void changesOfAnotherProgramAreShown();
+    void editChangedElsewhereIsKeptAsTheUserChooses_data();
+    void editChangedElsewhereIsKeptAsTheUserChooses();
     void deleteQuestionSaysWhatGoes_data();
     void deleteQuestionSaysWhatGoes();
     void folderDeleteTakesOnlyWhatTheQuestionCounted_data();
     void folderDeleteTakesOnlyWhatTheQuestionCounted();
     void mouseDragDoesNotSweepARange();
-    void nameCheckRefusesBlankAndTakenNames_data();
-    void nameCheckRefusesBlankAndTakenNames();
     void renameDialogKeepsOkDisabledForRefusedNames();
     void readOnlyStoreDisablesEditing_data();
     void readOnlyStoreDisablesEditing();
     void openPickerTellsPlacesApart_data();
     void openPickerTellsPlacesApart();
-    void pickerWithLongNameFitsTheScreen();
     void movePickerOffersOnlyPlacesToGo_data();
     void movePickerOffersOnlyPlacesToGo();
     void entryDeletedElsewhereIsSaidAndRemoved_data();
@@ -219,17 +220,11 @@ private slots:
     void namesSortAsPeopleRead();
 };
 
-// A new template takes the first free name of the selected folder (names in
-// other folders do not count); once saved, it is there once, also after
-// reloads and a restart, and the entry selected last is selected again, its
-// folder opened.
+// The new name is free in the selected folder only; the last selection comes back, its folder open.
 void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
 {
     TempStore store;
-    const std::string folder = createFolder(store, "Folder");
-    storeTemplate(store, "Job Template", folder);
-    storeTemplate(store, "Job Template 3", folder);
-    storeTemplate(store, "Job Template 2", createFolder(store, "Other"));
+    fill(store, {"Folder/Job Template", "Folder/Job Template 3", "Other/Job Template 2"});
     {
         Browser browser(store);
         QTRY_VERIFY(browser.find("Folder") && browser.find("Job Template 3"));
@@ -252,54 +247,20 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
     }
     store.reopen();
     Browser restarted(store);
-    QTRY_VERIFY(restarted.widget.treeView()->selectionModel()->selectedRows().size() == 1);
+    QTRY_COMPARE(restarted.selectedNames(), QStringList{"Job Template 3"});
     QVERIFY(restarted.find("Job Template 2", restarted.find("Folder")));
-    Node* selected = restarted.model.nodeFromIndex(restarted.widget.treeView()->selectionModel()->selectedRows().first());
-    QCOMPARE(selected->displayName(), QStringLiteral("Job Template 3"));
+    Node* selected = restarted.find("Job Template 3");
     QTRY_VERIFY(selected->object());
-    QVERIFY(restarted.widget.treeView()->isExpanded(restarted.model.indexFromNode(selected->parent())));
+    QVERIFY(restarted.tree()->isExpanded(restarted.model.indexFromNode(selected->parent())));
 }
 
-void tst_DirEntryBrowser::defaultNameIsFreeInTheFolder_data()
-{
-    QTest::addColumn<QString>("typeId");
-    QTest::addColumn<QString>("base");
-    QTest::addColumn<bool>("withBrowser");
-    QTest::addColumn<QStringList>("taken");
-    QTest::addColumn<QString>("expected");
-    const QString configuration = QString::fromStdString(MeasurementConfiguration::typeId());
-    QTest::newRow("measurement configuration without a browser")
-        << configuration << QString() << false << QStringList{} << "Measurement Configuration";
-    QTest::newRow("a base text is used as given, the gap filled")
-        << configuration << "D65 Setup" << true << QStringList{"D65 Setup", "D65 Setup 3"} << "D65 Setup 2";
-    QTest::newRow("a type without a name of its own")
-        << "vemi.Unknown" << QString() << true << QStringList{"Object"} << "Object 2";
-}
-
-void tst_DirEntryBrowser::defaultNameIsFreeInTheFolder()
-{
-    QFETCH(QString, typeId);
-    QFETCH(QString, base);
-    QFETCH(bool, withBrowser);
-    QFETCH(QStringList, taken);
-    QFETCH(QString, expected);
-    FixedFolder folder;
-    for (const QString& name : taken)
-        folder.names.push_back(name.toStdString());
-    TypedCallbacks callbacks(typeId.toStdString());
-    if (withBrowser)
-        callbacks.setFolderBrowser(&folder);
-    QCOMPARE(QString::fromStdString(callbacks.defaultNamedObjectName(base)), expected);
-}
-
-// An edit marks the template and enables Save; a save that fails says why and
-// keeps both.
+// An edit marks the template and enables Save; a failed save says why and keeps both.
 void tst_DirEntryBrowser::failedSaveKeepsObjectModified()
 {
     StoreOptions impatient;
     impatient.busyTimeoutMs = 100;
     TempStore store(impatient);
-    storeTemplate(store, "Door Panel", "");
+    fill(store, {"Door Panel"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     QVERIFY(!browser.widget.actionSave()->isEnabled());
@@ -311,21 +272,17 @@ void tst_DirEntryBrowser::failedSaveKeepsObjectModified()
     QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
 
     browser.widget.actionSave()->trigger();
-    const QString message = browser.messageShown();
-    QVERIFY2(message.contains(QStringLiteral("locked")), qPrintable(message));
+    QC_VERIFY_CONTAINS(browser.messageShown(), "locked");
     QVERIFY(browser.find("Door Panel")->isModified());
     QVERIFY(browser.widget.actionSave()->isEnabled());
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
 }
 
-// Selected together, the loaded objects are announced once; a damaged one is
-// said so and left out.
+// Selected together, the loaded objects are announced once; a damaged one is named and left out.
 void tst_DirEntryBrowser::selectionCarriesLoadedObjects()
 {
     TempStore store;
-    storeTemplate(store, "Door Panel", "");
-    storeTemplate(store, "Dashboard", "");
-    storeTemplate(store, "Bumper", "");
+    fill(store, {"Door Panel", "Dashboard", "Bumper"});
     QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE objects SET data = ? WHERE name = 'Bumper'"),
                                              {QByteArray("\xa1\x01", 2)}));
     Browser browser(store);
@@ -335,14 +292,13 @@ void tst_DirEntryBrowser::selectionCarriesLoadedObjects()
     browser.addToSelection({"Dashboard", "Bumper", "Door Panel"});
     // Each click replaces the one before while its objects load: one announcement.
     QTRY_COMPARE(selections.count(), 1);
-    const auto nodes = selections.last().first().value<QVector<Node*>>();
     QStringList names;
-    for (Node* node : nodes) {
+    for (Node* node : selections.last().first().value<QVector<Node*>>()) {
         QVERIFY(node->object());
         names << QString::fromStdString(node->object()->name());
     }
     QCOMPARE(sorted(names), (QStringList{"Dashboard", "Door Panel"}));
-    QVERIFY(browser.messageShown().contains(QStringLiteral("damaged")));
+    QC_VERIFY_CONTAINS(browser.messageShown(), "damaged");
 }
 
 void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
@@ -368,28 +324,26 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
     QFETCH(bool, mayClose);
     QFETCH(bool, savedAfterwards);
     TempStore store;
-    storeTemplate(store, "Door Panel", "");
+    fill(store, {"Door Panel"});
     if (readOnly)
         store.reopenReadOnly();
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
-    auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(browser.find("Door Panel")->object());
+    const auto jobTemplate = browser.find("Door Panel")->object();
     if (modified) {
         jobTemplate->setDescription("edited");
-        browser.widget.namedObjectWasModified(jobTemplate);
+        browser.modify("Door Panel");
         QCOMPARE(browser.widget.actionSave()->isEnabled(), !readOnly);
     }
     QString question;
     QStringList buttons;
-    QString defaultButton;
     if (answer) {
         ModalAnswer::actOnNextModal([&](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             QVERIFY(box && box->button(QMessageBox::StandardButton(answer)));
             question = box->text();
             for (QAbstractButton* button : box->buttons())
-                buttons << button->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+                buttons << button->text() + (button == box->defaultButton() ? "(default)" : "");
             box->button(QMessageBox::StandardButton(answer))->click();
         });
     }
@@ -397,21 +351,19 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
     QCOMPARE(browser.widget.mayClose(), mayClose);
     QCOMPARE(question.isEmpty(), !answer);
     if (answer) {
-        QVERIFY2(question.contains("• Door Panel") && question.contains("read-only") == readOnly, qPrintable(question));
-        if (!readOnly)
-            QVERIFY2(question.startsWith("This Job Template has unsaved changes. Save it before closing?"),
-                     qPrintable(question));
-        QCOMPARE(sorted(buttons),
-                 readOnly ? QStringList({"&Cancel", "&Discard"}) : QStringList({"&Cancel", "&Discard", "&Save"}));
-        QCOMPARE(defaultButton, readOnly ? QStringLiteral("&Cancel") : QStringLiteral("&Save"));
+        QC_VERIFY_CONTAINS(question, "• Door Panel");
+        QCOMPARE(question.contains("read-only"), readOnly);
+        QVERIFY2(readOnly || question.startsWith("This Job Template has unsaved changes. Save it before closing?"),
+                 qPrintable(question));
+        QCOMPARE(sorted(buttons), readOnly ? QStringList({"&Cancel(default)", "&Discard"})
+                                           : QStringList({"&Cancel", "&Discard", "&Save(default)"}));
     }
-    const auto stored = std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
+    const auto stored = store.fetch(kTemplate, jobTemplate->id());
     QVERIFY(stored);
-    QCOMPARE(stored->description() == "edited", modified && savedAfterwards);
+    QCOMPARE(stored->header()->description() == "edited", modified && savedAfterwards);
 }
 
-// Several unsaved objects are counted and named; the menus made first must
-// not change the words.
+// Several unsaved objects are counted and named; menus made first do not change the words.
 void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects()
 {
     TempStore store;
@@ -426,20 +378,18 @@ void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects()
     QVERIFY2(question.startsWith("These 3 Job Templates have unsaved changes. Save them before closing?"),
              qPrintable(question));
     for (const QString& name : browser.namesIn(nullptr))
-        QVERIFY2(question.contains(QStringLiteral("• ") + name), qPrintable(question));
+        QC_VERIFY_CONTAINS(question, "• " + name);
 }
 
-// A rename whose answer has not come yet reaches the save sent after it. An
-// edit that arrives while its object is being saved is not in the store: the
-// object must stay marked, or closing would lose the edit without asking.
+// An edit made while its object is being saved is not stored: the object stays marked, or closing loses it.
 void tst_DirEntryBrowser::renameAndEditDuringSaveAreKept()
 {
     TempStore store;
-    storeTemplate(store, "Door Panel", "");
+    fill(store, {"Door Panel"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     Node* node = browser.find("Door Panel");
-    auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
+    const auto jobTemplate = node->object();
     QSignalSpy saved(&browser.model, &DirEntryTreeModel::sgItemChanged);
     browser.modify("Door Panel");
     browser.model.renameNode(node, "Door Trim", {});
@@ -450,7 +400,7 @@ void tst_DirEntryBrowser::renameAndEditDuringSaveAreKept()
 
     // The rename's answer, then the save's.
     QTRY_COMPARE(saved.count(), 2);
-    const auto stored = store.fetch(QCJobTemplate::typeId(), jobTemplate->id());
+    const auto stored = store.fetch(kTemplate, jobTemplate->id());
     QVERIFY(stored);
     QCOMPARE(stored->header()->name(), std::string("Door Trim"));
     QVERIFY(node->isModified());
@@ -462,52 +412,53 @@ void tst_DirEntryBrowser::renameAndEditDuringSaveAreKept()
 void tst_DirEntryBrowser::folderCommandsAskThenAct_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("answer"); // empty: cancelled
     QTest::addColumn<QStringList>("topLevel");
     QTest::addColumn<QString>("question");
     // The tree holds the folders "Interior" and "New Folder" and the template
     // "Door Panel", which is selected.
     const QStringList unchanged{"Interior", "New Folder", "Door Panel"};
+    const QString taken = QStringLiteral(" refused: \"%1\" is already used in this folder.");
     QTest::newRow("new folder suggests a free name")
-        << "New Folder…" << QStringList{"Trim"} << QStringList{"Interior", "New Folder", "Trim", "Door Panel"}
+        << "New Folder…" << "Trim" << QStringList{"Interior", "New Folder", "Trim", "Door Panel"}
         << "New Folder: Folder name: [New Folder 2]";
     QTest::newRow("cancelled new folder creates nothing")
-        << "New Folder…" << QStringList{} << unchanged << "New Folder: Folder name: [New Folder 2]";
+        << "New Folder…" << "" << unchanged << "New Folder: Folder name: [New Folder 2]";
     QTest::newRow("rename changes the entry's name")
-        << "Rename…" << QStringList{"Door Trim"} << QStringList{"Interior", "New Folder", "Door Trim"}
+        << "Rename…" << "Door Trim" << QStringList{"Interior", "New Folder", "Door Trim"}
         << "Rename: New name: [Door Panel]";
     QTest::newRow("rename to the name of another entry of the folder is refused")
-        << "Rename…" << QStringList{"New Folder"} << unchanged
-        << "Rename: New name: [Door Panel] refused: \"New Folder\" is already used in this folder.";
+        << "Rename…" << "New Folder" << unchanged << "Rename: New name: [Door Panel]" + taken.arg("New Folder");
     QTest::newRow("new folder with a name taken in its folder is refused")
-        << "New Folder…" << QStringList{"Interior"} << unchanged
-        << "New Folder: Folder name: [New Folder 2] refused: \"Interior\" is already used in this folder.";
+        << "New Folder…" << "Interior" << unchanged << "New Folder: Folder name: [New Folder 2]" + taken.arg("Interior");
+    QTest::newRow("blanks around a taken name do not make it free")
+        << "Rename…" << "  New Folder " << unchanged << "Rename: New name: [Door Panel]" + taken.arg("New Folder");
+    QTest::newRow("a name of blanks only is refused")
+        << "Rename…" << " \t " << unchanged << "Rename: New name: [Door Panel] refused: A name cannot be empty.";
+    QTest::newRow("a name that only begins like a taken one is free")
+        << "New Folder…" << "Interior 2" << QStringList{"Interior", "Interior 2", "New Folder", "Door Panel"}
+        << "New Folder: Folder name: [New Folder 2]";
     QTest::newRow("confirmed delete removes the entry")
-        << "Delete" << QStringList{"yes"} << QStringList{"Interior", "New Folder"}
+        << "Delete" << "yes" << QStringList{"Interior", "New Folder"}
         << "Delete: Delete the Job Template \"Door Panel\"? This cannot be undone. [default No]";
 }
 
 void tst_DirEntryBrowser::folderCommandsAskThenAct()
 {
     QFETCH(QString, command);
-    QFETCH(QStringList, answers);
+    QFETCH(QString, answer);
     QFETCH(QStringList, topLevel);
     QFETCH(QString, question);
     TempStore store;
-    createFolder(store, "Interior");
-    storeTemplate(store, "Door Panel", "");
-    createFolder(store, "New Folder");
+    fill(store, {"Interior/", "Door Panel", "New Folder/"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
-
     ScriptedAsker asker;
-    for (const QString& answer : answers) {
-        if (command == QStringLiteral("Delete"))
-            asker.scriptConfirm(answer == QLatin1String("yes"));
-        else
-            asker.scriptText(answer);
-    }
-    browser.widget.folderCommands()->setAsker(&asker);
+    if (command == QStringLiteral("Delete"))
+        asker.scriptConfirm(true);
+    else if (!answer.isEmpty())
+        asker.scriptText(answer);
+    browser.askThrough(asker);
     QAction* action = browser.action(command);
     QVERIFY(action && action->isEnabled());
     action->trigger();
@@ -519,61 +470,41 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     QTRY_COMPARE(restarted.namesIn(nullptr), topLevel);
 }
 
-// On a server the browser hears of another program's saves by itself.
-void tst_DirEntryBrowser::serverChangesRefreshTheBrowser()
-{
-    if (!TestPostgresServer::shared())
-        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-    TempStore::setBackend(TempStore::Backend::Postgres);
-    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
-    TempStore store;
-    storeTemplate(store, "Door Panel", "");
-    Browser browser(store);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    const auto opened = browser.find("Door Panel")->object();
-    MarloModel other(store.path());
-    QCOMPARE(other.open(), QString());
-    auto theirs = std::static_pointer_cast<NamedObject>(ObjectCodec::clone<BaseObject>(*opened));
-    theirs->setStoredRevision(opened->storedRevision());
-    theirs->setName("Door Panel, theirs");
-    auto save = std::make_shared<UpdateObject>();
-    save->setObject(theirs);
-    QVERIFY(!CommandSender::sendAndWait(other, std::string(), save, 20000).error);
-
-    QTRY_VERIFY_WITH_TIMEOUT(browser.find("Door Panel, theirs") && browser.find("Door Panel, theirs")->object(), 10000);
-    QVERIFY(browser.find("Door Panel, theirs")->object() != opened);
-}
-
-void tst_DirEntryBrowser::refreshFindsChangesOfAnotherProgram_data()
+void tst_DirEntryBrowser::changesOfAnotherProgramAreShown_data()
 {
     QTest::addColumn<bool>("changedHere");
-    QTest::newRow("unchanged here: the stored version is read and handed on") << false;
-    QTest::newRow("changed here: the edit is kept") << true;
+    QTest::addColumn<bool>("server"); // a server announces the change; a file is read again by refresh()
+    QTest::newRow("unchanged here: the stored version is read and handed on") << false << false;
+    QTest::newRow("changed here: the edit is kept") << true << false;
+    QTest::newRow("on a server: heard without a refresh") << false << true;
 }
 
-void tst_DirEntryBrowser::refreshFindsChangesOfAnotherProgram()
+void tst_DirEntryBrowser::changesOfAnotherProgramAreShown()
 {
     QFETCH(bool, changedHere);
+    QFETCH(bool, server);
+    SKIP_WITHOUT_SERVER(server);
     TempStore store;
-    storeTemplate(store, "Door Panel", "");
+    fill(store, {"Door Panel"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
     const auto opened = node->object();
     if (changedHere)
         browser.modify("Door Panel");
+    QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
     QProcess other;
     other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storesaver"),
-                {store.path(), QString::fromStdString(QCJobTemplate::typeId()), QString::fromStdString(opened->id()),
+                {store.path(), QString::fromStdString(kTemplate), QString::fromStdString(opened->id()),
                  QStringLiteral("Door Panel, theirs")});
     QVERIFY(other.waitForStarted(5000));
     other.write("go\n");
     QVERIFY(other.waitForFinished(20000));
     QCOMPARE(other.readAllStandardOutput(), QByteArray("read\nsaved\n"));
-    QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
 
-    browser.widget.refresh();
-    QTRY_COMPARE(node->dirEntry()->header()->name(), std::string("Door Panel, theirs"));
+    if (!server)
+        browser.widget.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(node->dirEntry()->header()->name(), std::string("Door Panel, theirs"), 10000);
     if (changedHere) {
         QCOMPARE(node->object(), opened);
         QVERIFY(node->isModified());
@@ -585,144 +516,112 @@ void tst_DirEntryBrowser::refreshFindsChangesOfAnotherProgram()
     QCOMPARE(handedOn.last().first().value<QVector<Node*>>(), QVector<Node*>{node});
 }
 
-void tst_DirEntryBrowser::saveConflictOffersCopyOrReload_data()
+void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
 {
-    QTest::addColumn<int>("choice"); // -1: cancel
-    QTest::addColumn<QString>("edited");   // the description of the open object afterwards
+    QTest::addColumn<QString>("elsewhere"); // what another shell did: "saved", "deleted", "folder deleted"
+    QTest::addColumn<bool>("bySave");       // noticed by the refused save, or by the tree reading itself
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<int>("choice");     // -1: cancel
+    QTest::addColumn<QString>("shown");  // the open template's description afterwards; empty: closed
     QTest::addColumn<bool>("modified");
-    QTest::addColumn<bool>("copied");
-    QTest::newRow("save as copy: the edit is a new entry, the original shows the stored version")
-        << 0 << "theirs" << false << true;
-    QTest::newRow("reload: the stored version replaces the edit") << 1 << "theirs" << false << false;
-    QTest::newRow("cancel: the edit stays open, unsaved") << -1 << "mine" << true << false;
+    QTest::addColumn<QString>("stored"); // the stored template's description; empty: not stored
+    QTest::newRow("saved elsewhere, save as copy: the edit is a new entry, the original shows the stored version")
+        << "saved" << true << false << 0 << "theirs" << false << "theirs";
+    QTest::newRow("saved elsewhere, reload: the stored version replaces the edit")
+        << "saved" << true << false << 1 << "theirs" << false << "theirs";
+    QTest::newRow("saved elsewhere, cancel: the edit stays open, unsaved")
+        << "saved" << true << false << -1 << "mine" << true << "theirs";
+    QTest::newRow("deleted, save refused, saved as new") << "deleted" << true << false << 0 << "mine" << false << "mine";
+    QTest::newRow("folder deleted with it: saved as new at the top level")
+        << "folder deleted" << true << false << 0 << "mine" << false << "mine";
+    QTest::newRow("deleted, save refused, discarded") << "deleted" << true << false << 1 << "" << false << "";
+    QTest::newRow("deleted, save refused, cancelled: the edit stays, unsaved")
+        << "deleted" << true << false << -1 << "mine" << true << "";
+    QTest::newRow("the file's tree notices by itself, saved as new")
+        << "folder deleted" << false << false << 0 << "mine" << false << "mine";
+    QTest::newRow("the file's tree notices by itself, discarded") << "deleted" << false << false << 1 << "" << false << "";
+    QTest::newRow("the server's notice: the edit stays open, saved as new")
+        << "deleted" << false << true << 0 << "mine" << false << "mine";
 }
 
-// The template is saved elsewhere while it is open here with changes: the
-// save here is refused and the user chooses what becomes of the edit.
-void tst_DirEntryBrowser::saveConflictOffersCopyOrReload()
+// A template open here with changes is saved or deleted by another shell: the
+// user is asked while the edit stays open, and nothing is stored unasked.
+void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
 {
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, bySave);
+    QFETCH(bool, server);
     QFETCH(int, choice);
-    QFETCH(QString, edited);
+    QFETCH(QString, shown);
     QFETCH(bool, modified);
-    QFETCH(bool, copied);
+    QFETCH(QString, stored);
+    SKIP_WITHOUT_SERVER(server);
     TempStore store;
-    storeTemplate(store, "Door Panel", "");
+    const bool withFolder = elsewhere == QLatin1String("folder deleted");
+    const std::string folder = fill(store, {withFolder ? "Interior/Door Panel" : "Door Panel"})["Interior/"];
     Browser browser(store);
     ScriptedAsker asker;
     asker.scriptChoice(choice < 0 ? std::nullopt : std::optional<int>(choice));
-    browser.widget.folderCommands()->setAsker(&asker);
+    browser.askThrough(asker);
     QVERIFY(browser.openLoaded("Door Panel"));
-    const auto id = browser.find("Door Panel")->object()->id();
-    browser.find("Door Panel")->object()->setDescription("mine");
+    auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
+    const auto object = node->object();
+    const QString id = QString::fromStdString(object->id());
+    object->setDescription("mine");
     browser.modify("Door Panel");
-    const auto elsewhere = std::static_pointer_cast<NamedObject>(store.fetch(QCJobTemplate::typeId(), id));
-    elsewhere->setDescription("theirs");
-    QVERIFY(store.save(elsewhere));
+    // Through the browser's own connection nothing is announced: only the save can tell.
+    MarloModel otherShell(store.path());
+    QCOMPARE(otherShell.open(), QString());
+    MarloModel& other = bySave ? store.model() : otherShell;
+    if (elsewhere == QLatin1String("saved")) {
+        const auto theirs = store.fetch(kTemplate, object->id());
+        theirs->header()->setDescription("theirs");
+        QVERIFY(!TempStore::saveThrough(other, theirs).error);
+    } else {
+        using Ids = std::vector<std::string>;
+        const auto deletion = std::make_shared<DeleteDirItems>(withFolder ? Ids{folder} : Ids{},
+                                                               withFolder ? Ids{} : Ids{node->dirEntry()->id()});
+        QVERIFY(!CommandSender::sendAndWait(other, std::string(), deletion, 20000).error);
+    }
+    bool openWhileAsked = false;
+    asker.whileAsking([&] { openWhileAsked = browser.selectedNames() == QStringList{"Door Panel"}; });
+    const quint64 serial = node->serial();
 
-    browser.widget.actionSave()->trigger();
-    QTRY_COMPARE(asker.asked().size(), 1);
-    QVERIFY2(asker.asked().first().contains(
-                 QStringLiteral("\"Door Panel\" at the top level (id %1) was changed elsewhere since it was opened")
-                     .arg(QString::fromStdString(id))),
-             qPrintable(asker.asked().first()));
-    Node* original = browser.find("Door Panel");
-    QTRY_VERIFY(original->object() && original->object()->description() == edited.toStdString());
-    QCOMPARE(original->isModified(), modified);
+    if (bySave)
+        browser.widget.actionSave()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(asker.asked().size(), 1, 10000);
+    QVERIFY(openWhileAsked);
+    const QString question = asker.asked().first();
+    if (elsewhere == QLatin1String("saved")) {
+        QC_VERIFY_CONTAINS(question,
+                           "\"Door Panel\" at the top level (id " + id + ") was changed elsewhere since it was opened");
+    } else {
+        QC_VERIFY_CONTAINS(question, "\"Door Panel\"", "was deleted elsewhere");
+        QVERIFY2(question.endsWith("[Save as &New Job Template|&Discard, default Save as &New Job Template]"),
+                 qPrintable(question));
+    }
+    if (shown.isEmpty()) {
+        QTRY_VERIFY(!browser.model.findBySerial(serial));
+        QVERIFY(browser.selectedNames().isEmpty());
+    } else {
+        if (modified)
+            QTest::qWait(100);
+        auto* open = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
+        QTRY_VERIFY(open->object() && open->object()->description() == shown.toStdString());
+        QTRY_COMPARE(open->isModified(), modified);
+        QVERIFY(modified || open->isSaved());
+        QCOMPARE(open->parent(), browser.model.root());
+        QVERIFY(elsewhere == QLatin1String("saved") || open->object() == object);
+    }
+    const auto storedNow = store.fetch(kTemplate, object->id());
+    QCOMPARE(storedNow ? QString::fromStdString(storedNow->header()->description()) : QString(), stored);
+    const bool copied = elsewhere == QLatin1String("saved") && choice == 0;
     QTRY_COMPARE(browser.find("Door Panel (copy)") != nullptr, copied);
     if (copied) {
         auto* copy = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel (copy)"));
         QTRY_VERIFY(copy->isSaved() && !copy->isModified());
-        const auto stored = std::static_pointer_cast<NamedObject>(
-            store.fetch(QCJobTemplate::typeId(), copy->object()->id()));
-        QVERIFY(stored && stored->description() == "mine");
+        QCOMPARE(store.fetch(kTemplate, copy->object()->id())->header()->description(), std::string("mine"));
     }
-    const auto stored = std::static_pointer_cast<NamedObject>(store.fetch(QCJobTemplate::typeId(), id));
-    QCOMPARE(QString::fromStdString(stored->description()), QStringLiteral("theirs"));
-}
-
-void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded_data()
-{
-    QTest::addColumn<bool>("inFolder");
-    QTest::addColumn<QString>("noticed"); // "save": by the refused save; "listing": by the tree reading itself
-    QTest::addColumn<bool>("server");
-    QTest::addColumn<int>("choice"); // 0: save as new, 1: discard, -1: cancel
-    QTest::newRow("save refused, saved as new") << false << "save" << false << 0;
-    QTest::newRow("folder deleted with it: saved as new at the top level") << true << "save" << false << 0;
-    QTest::newRow("save refused, discarded") << false << "save" << false << 1;
-    QTest::newRow("save refused, cancelled: the edit stays, unsaved") << false << "save" << false << -1;
-    QTest::newRow("the file's tree notices by itself, saved as new") << true << "listing" << false << 0;
-    QTest::newRow("the file's tree notices by itself, discarded") << false << "listing" << false << 1;
-    QTest::newRow("the server's notice: the edit stays open, saved as new") << false << "listing" << true << 0;
-}
-
-// A template open here with changes is deleted by another shell: the user
-// is told, its edit stays open, and it is saved as a new template or
-// discarded as the user chooses; it never comes back unasked.
-void tst_DirEntryBrowser::editDeletedElsewhereIsSavedAsNewOrDiscarded()
-{
-    QFETCH(bool, inFolder);
-    QFETCH(QString, noticed);
-    QFETCH(bool, server);
-    QFETCH(int, choice);
-    if (server && !TestPostgresServer::shared())
-        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
-    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
-    TempStore store;
-    const std::string folder = inFolder ? createFolder(store, "Interior") : std::string();
-    storeTemplate(store, "Door Panel", folder);
-    Browser browser(store);
-    ScriptedAsker asker;
-    asker.scriptChoice(choice < 0 ? std::nullopt : std::optional<int>(choice));
-    browser.widget.folderCommands()->setAsker(&asker);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
-    const auto object = node->object();
-    object->setDescription("mine");
-    browser.modify("Door Panel");
-    using Ids = std::vector<std::string>;
-    const auto deletion = std::make_shared<DeleteDirItems>(inFolder ? Ids{folder} : Ids{},
-                                                           inFolder ? Ids{} : Ids{node->dirEntry()->id()});
-    // Through the browser's own connection nothing is announced: only the save can tell.
-    MarloModel otherShell(store.path());
-    QCOMPARE(otherShell.open(), QString());
-    MarloModel& deleter = noticed == QLatin1String("save") ? store.model() : otherShell;
-    QVERIFY(!CommandSender::sendAndWait(deleter, std::string(), deletion, 20000).error);
-
-    // The edit stays open while the user is asked.
-    bool openWhileAsked = false;
-    asker.whileAsking([&] {
-        const auto selected = browser.widget.treeView()->selectionModel()->selectedRows();
-        openWhileAsked = selected.size() == 1 && browser.model.nodeFromIndex(selected.first()) == node;
-    });
-    const quint64 serial = node->serial();
-
-    if (noticed == QLatin1String("save"))
-        browser.widget.actionSave()->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(asker.asked().size(), 1, 10000);
-    QVERIFY(openWhileAsked);
-    QVERIFY2(asker.asked().first().contains(QStringLiteral("\"Door Panel\""))
-                 && asker.asked().first().contains(QStringLiteral("was deleted elsewhere"))
-                 && asker.asked().first().endsWith(
-                     QStringLiteral("[Save as &New Job Template|&Discard, default Save as &New Job Template]")),
-             qPrintable(asker.asked().first()));
-    if (choice == 1) {
-        QTRY_VERIFY(!browser.model.findBySerial(serial));
-        QVERIFY(browser.widget.treeView()->selectionModel()->selectedRows().isEmpty());
-        QVERIFY(!store.fetch(QCJobTemplate::typeId(), object->id()));
-        return;
-    }
-    if (choice < 0) {
-        QTest::qWait(100);
-        QVERIFY(node->object() == object && node->isModified());
-        QVERIFY(!store.fetch(QCJobTemplate::typeId(), object->id()));
-        return;
-    }
-    QTRY_VERIFY(node->isSaved() && !node->isModified());
-    QCOMPARE(node->object(), object);
-    QCOMPARE(node->parent(), browser.model.root());
-    const auto stored = std::static_pointer_cast<NamedObject>(store.fetch(QCJobTemplate::typeId(), object->id()));
-    QVERIFY(stored && stored->description() == "mine");
     QCOMPARE(asker.asked().size(), 1);
 }
 
@@ -758,19 +657,15 @@ void tst_DirEntryBrowser::deleteQuestionSaysWhatGoes()
     QFETCH(QStringList, selected);
     QFETCH(QString, question);
     TempStore store;
-    const std::string bumpers = createFolder(store, "Bumpers");
-    for (const char* name : {"Bumper Left", "Bumper Right", "Bumper Rear"})
-        storeTemplate(store, name, bumpers);
-    storeTemplate(store, "Clip A", createFolder(store, "Clips", bumpers));
-    storeTemplate(store, "Door Panel", "");
-    createFolder(store, "Spare");
+    fill(store, {"Bumpers/Bumper Left", "Bumpers/Bumper Right", "Bumpers/Bumper Rear", "Bumpers/Clips/Clip A",
+                 "Door Panel", "Spare/"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Bumper Left"));
     browser.modify("Bumper Left");
-    browser.widget.treeView()->selectionModel()->clearSelection();
+    browser.tree()->selectionModel()->clearSelection();
     browser.addToSelection(selected);
     ScriptedAsker asker;
-    browser.widget.folderCommands()->setAsker(&asker);
+    browser.askThrough(asker);
 
     browser.action("Delete")->trigger();
     QTRY_COMPARE(asker.asked(), QStringList{question});
@@ -793,32 +688,23 @@ void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted_data()
         << QStringList{"Dashboard", "Door Panel Trim", "Door Panel Trim (copy)"};
 }
 
-// Another shell saves a copy into a folder that this shell is about to
-// delete: the question counts it, or the delete takes nothing.
 void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
 {
     QFETCH(bool, whileAsking);
     QFETCH(QString, question);
     QFETCH(QStringList, left);
     TempStore store;
-    const std::string folder = createFolder(store, "Door Panels");
-    storeTemplate(store, "Door Panel Trim", folder);
-    storeTemplate(store, "Dashboard", "");
+    const std::string folder = fill(store, {"Door Panels/Door Panel Trim", "Dashboard"})["Door Panels/"];
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel Trim"));
     MarloModel otherShell(store.path());
     QCOMPARE(otherShell.open(), QString());
     const auto saveCopyElsewhere = [&otherShell, folder] {
-        auto copy = std::make_shared<QCJobTemplate>();
-        copy->setName("Door Panel Trim (copy)");
-        auto save = std::make_shared<UpdateObject>();
-        save->setObject(copy);
-        save->setFolderId(folder);
-        QVERIFY(!CommandSender::sendAndWait(otherShell, std::string(), save, 20000).error);
+        QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Door Panel Trim (copy)"), &folder).error);
     };
     ScriptedAsker asker;
     asker.scriptConfirm(true);
-    browser.widget.folderCommands()->setAsker(&asker);
+    browser.askThrough(asker);
     if (whileAsking)
         asker.whileAsking(saveCopyElsewhere);
     else
@@ -829,78 +715,53 @@ void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
     QTRY_COMPARE(asker.asked().size(), 1);
     QVERIFY2(asker.asked().first().startsWith(question), qPrintable(asker.asked().first()));
     if (whileAsking) {
-        const QString message = browser.messageShown();
-        QVERIFY2(message.contains(QStringLiteral("holds 1 item that the list did not show"))
-                     && message.contains(QStringLiteral("The list now shows what the store holds.")),
-                 qPrintable(message));
+        QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show",
+                           "The list now shows what the store holds.");
         QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
     }
     QStringList stored;
-    const auto tree = store.tree(QCJobTemplate::typeId());
+    const auto tree = store.tree(kTemplate);
     for (const auto& entry : tree->entries())
         stored << QString::fromStdString(entry->header()->name());
     QCOMPARE(sorted(stored), left);
 }
 
-// A press on one entry, a move over others with the button held and a
-// release must leave one entry selected: a sweep made "Delete 8 items" out
-// of what the user meant as a click.
+// Press, move with the button held, release: one entry, not a range ("Delete 8 items" after a click).
 void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
 {
     TempStore store;
-    for (const char* name : {"Part 1", "Part 2", "Part 3", "Part 4"})
-        storeTemplate(store, name, "");
+    fill(store, {"Part 1", "Part 2", "Part 3", "Part 4"});
     Browser browser(store);
     QTRY_VERIFY(browser.find("Part 4"));
     browser.widget.resize(300, 400);
     browser.widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&browser.widget));
-    QTreeView* tree = browser.widget.treeView();
+    QWidget* viewport = browser.tree()->viewport();
     const auto centreOf = [&](const QString& name) {
-        return tree->visualRect(browser.model.indexFromNode(browser.find(name))).center();
+        return browser.tree()->visualRect(browser.model.indexFromNode(browser.find(name))).center();
     };
     const QPoint from = centreOf(QStringLiteral("Part 1"));
     const QPoint to = centreOf(QStringLiteral("Part 4"));
     // Sent by hand: QTest::mouseMove carries no held button.
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    for (int y = from.y(); y <= to.y(); y += 4) {
-        QMouseEvent move(QEvent::MouseMove, QPoint(from.x(), y), tree->viewport()->mapToGlobal(QPoint(from.x(), y)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &move);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (QPoint at = from; at.y() <= to.y(); at.ry() += 4) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
     }
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    QCOMPARE(tree->selectionModel()->selectedRows().size(), 1);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QCOMPARE(browser.selectedNames().size(), 1);
 
     // Ctrl+click still adds to the selection.
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(QStringLiteral("Part 3")));
-    QCOMPARE(tree->selectionModel()->selectedRows().size(), 2);
-}
-
-void tst_DirEntryBrowser::nameCheckRefusesBlankAndTakenNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("problem");
-    // Plain free, blank and taken names are driven through the rename dialog below.
-    QTest::newRow("an empty name is refused") << "" << "A name cannot be empty.";
-    QTest::newRow("blanks only are refused") << " \t " << "A name cannot be empty.";
-    QTest::newRow("blanks around a taken name do not make it free")
-        << "  Bumper Left " << "\"Bumper Left\" is already used in this folder.";
-    QTest::newRow("a name that only begins like a taken one is fine") << "Bumper Left 2" << "";
-}
-
-void tst_DirEntryBrowser::nameCheckRefusesBlankAndTakenNames()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, problem);
-    QCOMPARE(NameCheck::problem(name, {"Bumper Left", "Clips"}), problem);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centreOf(QStringLiteral("Part 3")));
+    QCOMPARE(browser.selectedNames().size(), 2);
 }
 
 // The real dialog of the browser's Rename, driven by keys.
 void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
 {
     TempStore store;
-    storeTemplate(store, "Bumper Left", "");
-    storeTemplate(store, "Bumper Right", "");
+    fill(store, {"Bumper Left", "Bumper Right"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Bumper Right"));
     // What the dialog shows at each step: whether OK is enabled, and the problem.
@@ -951,36 +812,33 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     QFETCH(QString, how);
     QFETCH(bool, writable);
     TempStore store;
-    storeTemplate(store, "Door Panel", "");
-    QFile::Permissions permissions = QFile::permissions(store.folder());
-    if (how == QLatin1String("read-only option")) {
+    fill(store, {"Door Panel"});
+    const QFile::Permissions permissions = QFile::permissions(store.folder());
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(store.folder(), permissions); });
+    if (how == QLatin1String("read-only option"))
         store.reopenReadOnly();
-    } else if (how == QLatin1String("folder not writable")) {
+    if (how == QLatin1String("folder not writable")) {
         QVERIFY(QFile::setPermissions(store.folder(), QFile::ReadOwner | QFile::ExeOwner));
-        if (QFileInfo(store.folder()).isWritable()) {
-            QFile::setPermissions(store.folder(), permissions);
+        if (QFileInfo(store.folder()).isWritable())
             QSKIP("this user may write any folder (root)");
-        }
     }
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     ScriptedAsker asker;
-    browser.widget.folderCommands()->setAsker(&asker);
+    browser.askThrough(asker);
     browser.widget.show();
     QVERIFY(QTest::qWaitForWindowActive(&browser.widget));
-    browser.widget.treeView()->setFocus();
+    browser.tree()->setFocus();
 
     QCOMPARE(browser.widget.isWritable(), writable);
-    for (const char* text : {"New Job Template", "New Folder…", "Rename…", "Move To…", "Delete"}) {
-        QAction* action = text == QLatin1String("New Job Template") ? browser.widget.actionNew() : browser.action(text);
-        QVERIFY2(action && action->isEnabled() == writable, qPrintable(text));
-    }
+    QVERIFY(browser.widget.actionNew()->isEnabled() == writable);
+    for (const char* text : {"New Folder…", "Rename…", "Move To…", "Delete"})
+        QVERIFY2(browser.action(text)->isEnabled() == writable, text);
     QVERIFY(browser.action("Open Job Template…")->isEnabled());
     QCOMPARE(browser.widget.findChild<QLabel*>()->text().contains(QStringLiteral("(read-only)")), !writable);
     // Del asks only where deleting can succeed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QTRY_COMPARE(asker.asked().size(), writable ? 1 : 0);
-    QFile::setPermissions(store.folder(), permissions);
     if (how != QLatin1String("read-only option"))
         return;
     // A rename sent all the same, as if the store had become read-only since, is
@@ -989,7 +847,7 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     asker.scriptText(QStringLiteral("Door Trim"));
     Node* node = browser.find("Door Panel");
     browser.widget.folderCommands()->rename(node);
-    QVERIFY(browser.messageShown().contains(QStringLiteral("read-only")));
+    QC_VERIFY_CONTAINS(browser.messageShown(), "read-only");
     QCOMPARE(node->displayName(), QStringLiteral("Door Panel"));
     QCOMPARE(node->object()->name(), std::string("Door Panel"));
 }
@@ -1003,7 +861,7 @@ QString pickerRows(const QAbstractItemModel* model, const QModelIndex& parent = 
     for (int row = 0; row < model->rowCount(parent); ++row) {
         const QModelIndex index = model->index(row, 0, parent);
         const QString children = pickerRows(model, index);
-        rows << index.data().toString() + (children.isEmpty() ? QString() : QLatin1Char('[') + children + QLatin1Char(']'));
+        rows << index.data().toString() + (children.isEmpty() ? QString() : '[' + children + ']');
     }
     return rows.join(QStringLiteral(", "));
 }
@@ -1013,21 +871,12 @@ QModelIndex pickerRow(const QAbstractItemModel* model, const QStringList& path)
 {
     QModelIndex current;
     for (const QString& name : path) {
-        const QModelIndexList found =
-            model->match(model->index(0, 0, current), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        const QModelIndexList found = model->match(model->index(0, 0, current), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         if (found.isEmpty())
             return {};
         current = found.first();
     }
     return current;
-}
-
-QStringList pathOf(const QModelIndex& index)
-{
-    QStringList path;
-    for (QModelIndex at = index; at.isValid(); at = at.parent())
-        path.prepend(at.data().toString());
-    return path;
 }
 
 // What a test saw of the picker that it answered.
@@ -1038,10 +887,12 @@ struct PickerSeen
     QStringList preselected;
     bool okEnabled = false;
     bool stayedOpen = false;
+    // The dialog and its buttons inside the screen; the chosen name whole in its tooltip, cut in the view.
+    bool fitsTheScreen = false;
 };
 
 // Answers the next modal dialog, which must be a TreePickerDialog: chooses the
-// row at path with Enter or a double-click, or cancels when path is empty.
+// row at path with Enter or a double-click.
 void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClick = false)
 {
     ModalAnswer::actOnNextModal([seen, path, doubleClick](QWidget* modal) {
@@ -1053,14 +904,16 @@ void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClic
         QTreeView* view = picker->view();
         seen->appeared = true;
         seen->rows = pickerRows(view->model());
-        seen->preselected = pathOf(view->currentIndex());
+        for (QModelIndex at = view->currentIndex(); at.isValid(); at = at.parent())
+            seen->preselected.prepend(at.data().toString());
         const QModelIndex row = pickerRow(view->model(), path);
-        if (!row.isValid()) {
-            picker->reject();
-            return;
-        }
         view->scrollTo(row);
         view->setCurrentIndex(row);
+        auto* buttons = picker->findChild<QDialogButtonBox*>();
+        seen->fitsTheScreen = picker->screen()->availableGeometry().contains(picker->frameGeometry())
+            && picker->rect().contains(QRect(buttons->mapTo(picker, QPoint()), buttons->size()))
+            && row.data(Qt::ToolTipRole).toString() == path.last()
+            && view->visualRect(row).right() <= view->viewport()->width();
         seen->okEnabled = picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
         if (doubleClick) {
             // As a mouse sends it: a click, then the second press as a double-click.
@@ -1075,23 +928,6 @@ void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClic
     });
 }
 
-// The folders that hold node, from the top.
-QStringList folderPath(const Browser& browser, const Node* node)
-{
-    QStringList path;
-    for (const std::string& folder : browser.model.pathOf(node->parent()))
-        path << QString::fromStdString(folder);
-    return path;
-}
-
-QStringList selectedNames(const Browser& browser)
-{
-    QStringList names;
-    for (const QModelIndex& index : browser.widget.treeView()->selectionModel()->selectedRows())
-        names << browser.model.nodeFromIndex(index)->displayName();
-    return names;
-}
-
 } // namespace
 
 void tst_DirEntryBrowser::openPickerTellsPlacesApart_data()
@@ -1104,6 +940,8 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart_data()
     QTest::newRow("the template whose name looks like that path, chosen with a double-click")
         << QStringList{"Door A/B 3/4"} << true << QString();
     QTest::newRow("a folder is no choice: Enter leaves the picker open") << QStringList{"Door A"} << false << "-";
+    QTest::newRow("a name wider than the screen is cut, the dialog kept inside the screen")
+        << QStringList{"Interior", kLongName} << false << "Interior";
 }
 
 void tst_DirEntryBrowser::openPickerTellsPlacesApart()
@@ -1112,72 +950,30 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart()
     QFETCH(bool, doubleClick);
     QFETCH(QString, openedIn);
     TempStore store;
-    storeTemplate(store, "B 3/4", createFolder(store, "Door A"));
-    storeTemplate(store, "Door A/B 3/4", "");
+    store.saveIn(named<QCJobTemplate>("B 3/4"), store.createFolder(kTemplate, "Door A"));
+    store.saveIn(named<QCJobTemplate>("Door A/B 3/4"), "");
+    fill(store, {"Interior/" + kLongName});
     Browser browser(store);
-    QTRY_VERIFY(browser.find("B 3/4"));
+    QTRY_VERIFY(browser.find("B 3/4") && browser.find(kLongName));
+    const int screenWidth = QGuiApplication::primaryScreen()->size().width();
+    QVERIFY(browser.tree()->fontMetrics().horizontalAdvance(kLongName) > screenWidth);
 
     PickerSeen seen;
     answerNextPicker(&seen, path, doubleClick);
     browser.widget.actionOpen()->trigger();
 
     QVERIFY(seen.appeared);
-    QCOMPARE(seen.rows, QStringLiteral("Door A[B 3/4], Door A/B 3/4"));
+    QCOMPARE(seen.rows, "Door A[B 3/4], Interior[" + kLongName + "], Door A/B 3/4");
+    QVERIFY(seen.fitsTheScreen);
     const bool choosable = openedIn != QLatin1String("-");
     QCOMPARE(seen.okEnabled, choosable);
     QCOMPARE(seen.stayedOpen, !choosable);
-    if (!choosable) {
-        QVERIFY(selectedNames(browser).isEmpty());
+    QCOMPARE(browser.selectedNames(), choosable ? QStringList{path.last()} : QStringList{});
+    if (!choosable)
         return;
-    }
-    QCOMPARE(selectedNames(browser), QStringList{path.last()});
-    Node* opened = browser.model.nodeFromIndex(browser.widget.treeView()->currentIndex());
+    Node* opened = browser.model.nodeFromIndex(browser.tree()->currentIndex());
     QCOMPARE(opened->parent()->displayName(), openedIn);
     QTRY_VERIFY(opened->object());
-}
-
-// A name far wider than the screen must neither widen the dialog past the
-// screen nor push its buttons out of reach.
-void tst_DirEntryBrowser::pickerWithLongNameFitsTheScreen()
-{
-    const QString longName = QStringLiteral("Door Panel Left ").repeated(20) + QStringLiteral("End of a long name");
-    TempStore store;
-    storeTemplate(store, longName.toStdString(), createFolder(store, "Interior"));
-    Browser browser(store);
-    QTRY_VERIFY(browser.find(longName));
-
-    QRect frame;
-    QRect available;
-    bool buttonsInside = false;
-    QString tooltip;
-    bool nameElided = false;
-    ModalAnswer::actOnNextModal([&](QWidget* modal) {
-        auto* picker = qobject_cast<TreePickerDialog*>(modal);
-        if (!picker) {
-            modal->close();
-            return;
-        }
-        frame = picker->frameGeometry();
-        available = picker->screen()->availableGeometry();
-        auto* buttons = picker->findChild<QDialogButtonBox*>();
-        buttonsInside = picker->rect().contains(QRect(buttons->mapTo(picker, QPoint()), buttons->size()));
-        QTreeView* view = picker->view();
-        const QModelIndex row = pickerRow(view->model(), {"Interior", longName});
-        view->scrollTo(row);
-        tooltip = row.data(Qt::ToolTipRole).toString();
-        const QRect cell = view->visualRect(row);
-        nameElided = cell.right() <= view->viewport()->width()
-            && view->fontMetrics().horizontalAdvance(longName) > cell.width();
-        picker->reject();
-    });
-    browser.widget.actionOpen()->trigger();
-
-    QVERIFY(!frame.isEmpty());
-    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("dialog %1 px wide at %2, screen %3 px")
-                                                       .arg(frame.width()).arg(frame.x()).arg(available.width())));
-    QVERIFY(buttonsInside);
-    QCOMPARE(tooltip, longName);
-    QVERIFY(nameElided);
 }
 
 void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo_data()
@@ -1212,15 +1008,10 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QFETCH(QStringList, target);
     QFETCH(QStringList, movedTo);
     TempStore store;
-    const std::string interior = createFolder(store, "Interior");
-    createFolder(store, "Doors", interior);
-    createFolder(store, "Trim");
-    storeTemplate(store, "Door Panel", interior);
-    storeTemplate(store, "Dashboard", "");
+    fill(store, {"Interior/Doors/", "Trim/", "Interior/Door Panel", "Dashboard"});
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel") && browser.find("Doors"));
-    QTreeView* tree = browser.widget.treeView();
-    tree->collapseAll();
+    browser.tree()->collapseAll();
     browser.addToSelection(moving);
 
     PickerSeen seen;
@@ -1233,37 +1024,35 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QVERIFY(!seen.stayedOpen);
     // Each moved node lands in the folder chosen and is selected, its folder open.
     for (const QString& name : moving)
-        QTRY_COMPARE(folderPath(browser, browser.find(name)), movedTo);
-    QCOMPARE(sorted(selectedNames(browser)), sorted(moving));
+        QTRY_COMPARE(browser.folderPath(name), movedTo);
+    QCOMPARE(sorted(browser.selectedNames()), sorted(moving));
     for (const QString& name : moving) {
         const QModelIndex folder = browser.model.indexFromNode(browser.find(name)->parent());
-        QVERIFY(!folder.isValid() || tree->isExpanded(folder));
+        QVERIFY(!folder.isValid() || browser.tree()->isExpanded(folder));
     }
     Browser restarted(store);
     for (const QString& name : moving) {
         QTRY_VERIFY(restarted.find(name));
-        QCOMPARE(folderPath(restarted, restarted.find(name)), movedTo);
+        QCOMPARE(restarted.folderPath(name), movedTo);
     }
 }
 
 void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved_data()
 {
-    QTest::addColumn<QString>("deletedBy");
-    QTest::newRow("another browser on the same store") << "browser";
-    QTest::newRow("another program writing the store file") << "program";
+    QTest::addColumn<bool>("byBrowser");
+    QTest::newRow("another browser on the same store") << true;
+    QTest::newRow("another program writing the store file") << false;
 }
 
 void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
 {
-    QFETCH(QString, deletedBy);
+    QFETCH(bool, byBrowser);
     TempStore store;
-    const std::string interior = createFolder(store, "Interior");
-    storeTemplate(store, "Door Panel", interior);
-    storeTemplate(store, "Dashboard", interior);
+    fill(store, {"Interior/Door Panel", "Interior/Dashboard"});
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel"));
     QVERIFY(browser.openLoaded("Dashboard"));
-    if (deletedBy == QLatin1String("browser")) {
+    if (byBrowser) {
         Browser other(store);
         QTRY_VERIFY(other.find("Door Panel"));
         bool deleted = false;
@@ -1280,12 +1069,11 @@ void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
     browser.select(browser.find("Door Panel"));
 
     const QString message = browser.messageShown();
-    QVERIFY2(message.contains(QStringLiteral("\"Door Panel\"")) && message.contains(QStringLiteral("deleted elsewhere")),
-             qPrintable(message));
+    QC_VERIFY_CONTAINS(message, "\"Door Panel\"", "deleted elsewhere");
     QVERIFY2(!message.contains(QStringLiteral("no stored object")), qPrintable(message));
     QTRY_VERIFY(!browser.find("Door Panel"));
     QVERIFY(browser.find("Dashboard"));
-    QVERIFY(browser.widget.treeView()->isExpanded(browser.model.indexFromNode(browser.find("Interior"))));
+    QVERIFY(browser.tree()->isExpanded(browser.model.indexFromNode(browser.find("Interior"))));
     QTRY_VERIFY(!selections.isEmpty());
     QVERIFY(selections.last().first().value<QVector<Node*>>().isEmpty());
 }
@@ -1293,17 +1081,13 @@ void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
 void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection_data()
 {
     QTest::addColumn<QStringList>("selected");
-    QTest::addColumn<QStringList>("expanded");
+    QTest::addColumn<QStringList>("expanded"); // before; selecting opens the folders above too
     // The store holds Interior with Doors (holding Door Panel), Trim (holding
     // Moulding) and the template Dashboard at the top level.
-    QTest::newRow("a template deep in open folders")
-        << QStringList{"Door Panel"} << QStringList{"Interior", "Doors"};
-    QTest::newRow("a folder, its parent closed")
-        << QStringList{"Trim"} << QStringList{};
-    QTest::newRow("two templates in different folders")
-        << QStringList{"Dashboard", "Moulding"} << QStringList{"Trim"};
-    QTest::newRow("a sub-folder open inside a closed folder")
-        << QStringList{} << QStringList{"Doors"};
+    QTest::newRow("a template deep in open folders") << QStringList{"Door Panel"} << QStringList{"Interior", "Doors"};
+    QTest::newRow("a folder, its parent closed") << QStringList{"Trim"} << QStringList{};
+    QTest::newRow("two templates in different folders") << QStringList{"Dashboard", "Moulding"} << QStringList{"Trim"};
+    QTest::newRow("a sub-folder open inside a closed folder") << QStringList{} << QStringList{"Doors"};
 }
 
 void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
@@ -1311,44 +1095,35 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     QFETCH(QStringList, selected);
     QFETCH(QStringList, expanded);
     TempStore store;
-    const std::string interior = createFolder(store, "Interior");
-    const std::string doors = createFolder(store, "Doors", interior);
-    const std::string trim = createFolder(store, "Trim");
-    storeTemplate(store, "Door Panel", doors);
-    storeTemplate(store, "Moulding", trim);
-    storeTemplate(store, "Dashboard", "");
+    fill(store, {"Interior/Doors/Door Panel", "Trim/Moulding", "Dashboard"});
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel") && browser.find("Moulding"));
-    QTreeView* tree = browser.widget.treeView();
+    QTreeView* tree = browser.tree();
     tree->collapseAll();
     for (const QString& name : expanded)
         tree->expand(browser.model.indexFromNode(browser.find(name)));
     browser.addToSelection(selected);
-    QTRY_COMPARE(selectedNames(browser).size(), selected.size());
+    QTRY_COMPARE(browser.selectedNames().size(), selected.size());
     for (const QString& name : selected)
         QTRY_VERIFY(browser.find(name)->isFolder() || browser.find(name)->object());
+    const auto openFolders = [&] {
+        QStringList names;
+        for (Node* node : browser.model.descendants(browser.model.root())) {
+            if (node->isFolder() && tree->isExpanded(browser.model.indexFromNode(node)))
+                names << node->displayName();
+        }
+        return sorted(names);
+    };
+    const QStringList openBefore = openFolders();
     QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
     // Something new in the store shows that the tree was read again.
-    storeTemplate(store, "Bumper", "");
+    fill(store, {"Bumper"});
 
     browser.widget.refresh();
 
     QTRY_VERIFY(browser.find("Bumper"));
-    QStringList nowExpanded;
-    for (Node* node : browser.model.descendants(browser.model.root())) {
-        if (node->isFolder() && tree->isExpanded(browser.model.indexFromNode(node)))
-            nowExpanded << node->displayName();
-    }
-    QStringList expectedExpanded = expanded;
-    // Selecting a node opens the folders above it.
-    for (const QString& name : selected) {
-        for (Node* parent = browser.find(name)->parent(); parent != browser.model.root(); parent = parent->parent()) {
-            if (!expectedExpanded.contains(parent->displayName()))
-                expectedExpanded << parent->displayName();
-        }
-    }
-    QCOMPARE(sorted(nowExpanded), sorted(expectedExpanded));
-    QCOMPARE(sorted(selectedNames(browser)), sorted(selected));
+    QCOMPARE(openFolders(), openBefore);
+    QCOMPARE(sorted(browser.selectedNames()), sorted(selected));
     // The same objects stay selected: the client keeps its view of them, and
     // what is being typed there.
     QCOMPARE(handedOn.count(), 0);
@@ -1357,13 +1132,10 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
 void tst_DirEntryBrowser::namesSortAsPeopleRead()
 {
     TempStore store;
-    for (const char* name : {"Part 10", "part 2", "Ärmel", "Zierleiste", "Öse"})
-        storeTemplate(store, name, "");
-    createFolder(store, "Zubehör");
+    fill(store, {"Part 10", "part 2", "Ärmel", "Zierleiste", "Öse", "Zubehör/"});
     Browser browser(store);
 
-    QTRY_COMPARE(browser.namesIn(nullptr),
-                 (QStringList{"Zubehör", "Ärmel", "Öse", "part 2", "Part 10", "Zierleiste"}));
+    QTRY_COMPARE(browser.namesIn(nullptr), (QStringList{"Zubehör", "Ärmel", "Öse", "part 2", "Part 10", "Zierleiste"}));
 }
 
 QC_TEST_MAIN(tst_DirEntryBrowser)

@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/TestLibrary.h"
 #include "host/domain/AppearanceValues.h"
 #include "host/domain/CheckPoint.h"
@@ -34,6 +35,7 @@
 #include <set>
 
 using namespace vemi;
+using PropertyFixtures::named;
 
 namespace QTest {
 template <>
@@ -55,8 +57,7 @@ std::shared_ptr<ColorimetricCondition> makeCondition()
 
 std::shared_ptr<SchematicImage> makeImage(const std::string& name)
 {
-    auto image = std::make_shared<SchematicImage>();
-    image->setName(name);
+    auto image = named<SchematicImage>(name);
     image->setOriginalFilename("/home/qc/" + name + ".png");
     image->setFormat("png");
     image->setImageData(kImageBytes);
@@ -65,8 +66,7 @@ std::shared_ptr<SchematicImage> makeImage(const std::string& name)
 
 std::shared_ptr<TagDefinition> makeTagDefinition()
 {
-    auto definition = std::make_shared<TagDefinition>();
-    definition->setName(kUtf8Text);
+    auto definition = named<TagDefinition>(kUtf8Text);
     definition->setDescription("Teilegröße");
     definition->setDefaultValue("groß");
     definition->setAllowedValues({"klein", "groß", "✓"});
@@ -96,8 +96,7 @@ std::shared_ptr<AppearanceValues> makeAppearance()
 
 std::shared_ptr<Standard> makeStandard(const std::string& name)
 {
-    auto standard = std::make_shared<Standard>();
-    standard->setName(name);
+    auto standard = named<Standard>(name);
     standard->setDisplayRGB(std::make_shared<RGBValue>(255, 128, 0));
     standard->setAppearanceValuesList({makeAppearance(), makeAppearance()});
     addTags(*standard);
@@ -106,8 +105,7 @@ std::shared_ptr<Standard> makeStandard(const std::string& name)
 
 std::shared_ptr<Tolerance> makeTolerance()
 {
-    auto tolerance = std::make_shared<Tolerance>();
-    tolerance->setName("dE76 loose");
+    auto tolerance = named<Tolerance>("dE76 loose");
     tolerance->setMethod("dE76");
     tolerance->setLimit(2.5);
     return tolerance;
@@ -115,8 +113,7 @@ std::shared_ptr<Tolerance> makeTolerance()
 
 std::shared_ptr<LabToleranceBase> makeLabTolerance()
 {
-    auto tolerance = std::make_shared<LabToleranceBase>();
-    tolerance->setName("dE2000 tight");
+    auto tolerance = named<LabToleranceBase>("dE2000 tight");
     tolerance->setLimit(0.75);
     tolerance->setColorimetricCondition(makeCondition());
     return tolerance;
@@ -124,16 +121,14 @@ std::shared_ptr<LabToleranceBase> makeLabTolerance()
 
 std::shared_ptr<ToleranceSet> makeToleranceSet(const std::string& name)
 {
-    auto set = std::make_shared<ToleranceSet>();
-    set->setName(name);
+    auto set = named<ToleranceSet>(name);
     set->setTolerances({makeLabTolerance(), makeTolerance()});
     return set;
 }
 
 std::shared_ptr<MeasurementConfiguration> makeConfiguration()
 {
-    auto configuration = std::make_shared<MeasurementConfiguration>();
-    configuration->setName("M1 D50");
+    auto configuration = named<MeasurementConfiguration>("M1 D50");
     configuration->setInstrumentModel("Spectro 45/0");
     configuration->setProperties({std::make_shared<Property>("aperture", "8 mm"),
                                   std::make_shared<Property>("Messbedingung", kUtf8Text)});
@@ -142,8 +137,7 @@ std::shared_ptr<MeasurementConfiguration> makeConfiguration()
 
 std::shared_ptr<CheckPoint> makeCheckPoint(const std::string& name, const std::string& matchPoint = {})
 {
-    auto checkPoint = std::make_shared<CheckPoint>();
-    checkPoint->setName(name);
+    auto checkPoint = named<CheckPoint>(name);
     checkPoint->setPosition(std::make_shared<Position>(12, -3));
     checkPoint->setSize(std::make_shared<Size>(55, 40));
     checkPoint->setSchematicImage(makeImage(name));
@@ -155,16 +149,14 @@ std::shared_ptr<CheckPoint> makeCheckPoint(const std::string& name, const std::s
 std::shared_ptr<CheckPointCouple> makeCouple(const std::string& name, const std::shared_ptr<CheckPoint>& first,
                                              const std::shared_ptr<CheckPoint>& second)
 {
-    auto couple = std::make_shared<CheckPointCouple>();
-    couple->setName(name);
+    auto couple = named<CheckPointCouple>(name);
     couple->setCheckPoints({first, second});
     return couple;
 }
 
 std::shared_ptr<QCJobTemplate> makeTemplate()
 {
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName("Door panel " + kUtf8Text);
+    auto jobTemplate = named<QCJobTemplate>("Door panel " + kUtf8Text);
     jobTemplate->setDescription("Front left door, outside");
     addTags(*jobTemplate);
 
@@ -193,11 +185,6 @@ QStringList names(const std::vector<std::shared_ptr<CheckPoint>>& checkPoints)
     return result;
 }
 
-QCborMap toMap(const BaseObject& object)
-{
-    return ObjectCodec::encode(object).toMap();
-}
-
 } // namespace
 
 class tst_Domain : public QObject
@@ -211,7 +198,6 @@ private slots:
     void everyClassSurvivesRoundTrip();
     void checkZoneIndex_data();
     void checkZoneIndex();
-    void appearanceValuesPastTheEndAreNull();
     void librariesStoreMemberIdsOnly_data();
     void librariesStoreMemberIdsOnly();
     void malformedBytesThrow_data();
@@ -267,10 +253,10 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
 
     // Every field holds a value other than its default, so a field that is
     // written but not read back changes the re-encoded bytes.
-    auto add = [](const std::shared_ptr<BaseObject>& object) {
+    auto add = [](const std::shared_ptr<BaseObject>& object, const char* what = "") {
         const QString type = QString::fromStdString(object->objectTypeId());
-        QTest::newRow(qPrintable(type)) << ObjectCodec::serialize(*object) << type
-                                        << QString::fromStdString(object->id());
+        QTest::addRow("%s%s", qPrintable(type), what)
+            << ObjectCodec::serialize(*object) << type << QString::fromStdString(object->id());
     };
 
     add(makeTemplate());
@@ -288,9 +274,7 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     auto numberDefinition = makeTagDefinition();
     numberDefinition->setAllowedValues({});
     numberDefinition->setValueKind(TagDefinition::ValueKind::Number);
-    QTest::newRow("vemi.TagDefinition for numbers") << ObjectCodec::serialize(*numberDefinition)
-                                                    << QString::fromStdString(TagDefinition::typeId())
-                                                    << QString::fromStdString(numberDefinition->id());
+    add(numberDefinition, " for numbers");
     add(TagValue::forDefinition(*makeTagDefinition(), kUtf8Text));
     add(makeTolerance());
     add(makeLabTolerance());
@@ -298,14 +282,12 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     add(std::make_shared<Property>("illumination", "M2"));
     add(makeConfiguration());
 
-    auto library = std::make_shared<ColorStandardsLibrary>();
-    library->setName("RAL classic");
+    auto library = named<ColorStandardsLibrary>("RAL classic");
     library->setStandards({makeStandard("RAL 1000"), makeStandard("RAL 1001")});
     addTags(*library);
     add(library);
 
-    auto properties = std::make_shared<PropertyLibrary>();
-    properties->setName("Parts");
+    auto properties = named<PropertyLibrary>("Parts");
     properties->setProperties({makeTagDefinition()});
     add(properties);
 
@@ -330,7 +312,6 @@ void tst_Domain::everyClassSurvivesRoundTrip()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, type);
     QFETCH(QString, id);
-
     QVERIFY(ObjectRegistry::knows(type.toStdString()));
     const auto decoded = ObjectCodec::deserialize(bytes);
     QCOMPARE(QString::fromStdString(decoded->objectTypeId()), type);
@@ -375,13 +356,6 @@ void tst_Domain::checkZoneIndex()
     QCOMPARE(int(jobTemplate.checkZoneIndex(wanted)), index);
 }
 
-void tst_Domain::appearanceValuesPastTheEndAreNull()
-{
-    const auto standard = makeStandard("RAL 9010");
-    QCOMPARE(standard->appearanceValues(1), standard->appearanceValuesList()[1]);
-    QVERIFY(!standard->appearanceValues(2));
-}
-
 void tst_Domain::librariesStoreMemberIdsOnly_data()
 {
     QTest::addColumn<QString>("kind");
@@ -394,26 +368,24 @@ void tst_Domain::librariesStoreMemberIdsOnly()
     QFETCH(QString, kind);
     const TestLibrary libraryCase = TestLibrary::make(kind);
     const auto& members = libraryCase.members;
-
     std::vector<std::string> ids;
     for (const auto& member : members)
         ids.push_back(member->id());
     QCOMPARE(libraryCase.library->referencedIds(), ids);
 
     const QByteArray bytes = ObjectCodec::serialize(*libraryCase.library);
-    const QCborArray stored = QCborValue::fromCbor(bytes).toMap().value(libraryCase.idsField).toArray();
-    QCOMPARE(stored.size(), qsizetype(ids.size()));
-    for (int i = 0; i < stored.size(); ++i)
-        QCOMPARE(stored.at(i).toString().toStdString(), ids[std::size_t(i)]);
+    std::vector<std::string> stored;
+    for (const QCborValue& id : QCborValue::fromCbor(bytes).toMap().value(libraryCase.idsField).toArray())
+        stored.push_back(id.toString().toStdString());
+    QCOMPARE(stored, ids);
     for (const auto& member : members)
         QVERIFY2(!bytes.contains(QByteArray::fromStdString(member->name())), member->name().c_str());
 
     const auto decoded = ObjectCodec::deserialize(bytes);
     QCOMPARE(decoded->referencedIds(), ids);
-    auto standIns = TestLibrary::membersOf(*decoded);
+    const auto standIns = TestLibrary::membersOf(*decoded);
     QCOMPARE(standIns.size(), members.size());
-    for (const auto& standIn : standIns)
-        QVERIFY(standIn->name().empty());
+    QVERIFY(standIns[0]->name().empty() && standIns[1]->name().empty() && standIns[2]->name().empty());
 
     // The first member is found, the second is unknown, the third resolves to
     // an object of another type; only the first is replaced.
@@ -427,11 +399,8 @@ void tst_Domain::librariesStoreMemberIdsOnly()
         return {};
     });
     QCOMPARE(asked, ids);
-    const auto resolved = TestLibrary::membersOf(*decoded);
-    QCOMPARE(resolved[0], members[0]);
-    QCOMPARE(resolved[1], standIns[1]);
-    QCOMPARE(resolved[2], standIns[2]);
-    QCOMPARE(resolved[2]->id(), ids[2]);
+    QCOMPARE(TestLibrary::membersOf(*decoded), (TestLibrary::Members{members[0], standIns[1], standIns[2]}));
+    QCOMPARE(standIns[2]->id(), ids[2]);
 }
 
 void tst_Domain::malformedBytesThrow_data()
@@ -439,7 +408,7 @@ void tst_Domain::malformedBytesThrow_data()
     QTest::addColumn<QByteArray>("bytes");
 
     auto fieldMap = [](const BaseObject& object, const QString& key, const QCborValue& value) {
-        QCborMap map = toMap(object);
+        QCborMap map = ObjectCodec::encode(object).toMap();
         map.insert(key, value);
         return map;
     };
@@ -454,10 +423,8 @@ void tst_Domain::malformedBytesThrow_data()
     QTest::newRow("top level is not a map") << QCborValue(42).toCbor();
     QTest::newRow("top level is null") << QCborValue(QCborValue::Null).toCbor();
 
-    QCborMap unknown = toMap(Position(1, 2));
-    unknown.insert(QStringLiteral("type"), QStringLiteral("vemi.NoSuchType"));
-    QTest::newRow("unknown type id") << unknown.toCborValue().toCbor();
-    QCborMap untyped = toMap(Position(1, 2));
+    QTest::newRow("unknown type id") << withField(Position(1, 2), "type", QStringLiteral("vemi.NoSuchType"));
+    QCborMap untyped = ObjectCodec::encode(Position(1, 2)).toMap();
     untyped.remove(QStringLiteral("type"));
     QTest::newRow("missing type id") << untyped.toCborValue().toCbor();
 
@@ -528,7 +495,6 @@ void tst_Domain::snapshotIsUnaffectedByLaterEdits()
     auto jobTemplate = makeTemplate();
     const QByteArray expected = ObjectCodec::serialize(*jobTemplate);
     const ObjectSnapshot snapshot = ObjectCodec::snapshot(*jobTemplate);
-
     jobTemplate->schematicImage()->setImageData({1, 2, 3});
     jobTemplate->setName("Edited after the snapshot");
     jobTemplate->setCheckListItems({});

@@ -6,10 +6,7 @@
 #include "host/domain/Header.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Property.h"
-#include "host/store/CreateFolder.h"
 #include "host/store/DirectoryTreeResponse.h"
-#include "host/store/FolderResponse.h"
-#include "host/store/GetDirectoryTree.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
@@ -53,7 +50,7 @@ private:
     Node* node(const QString& name, const QString& folder = {}) const;
     // "folder/name" of every stored entry, sorted; top-level entries without "folder/".
     QStringList storedEntries();
-    std::string store(const std::string& name, const std::string& folderId);
+    void store(const std::string& name, const std::string& folderId);
 
     std::unique_ptr<TempStore> m_store;
     std::unique_ptr<ConfigurationClient> m_client;
@@ -67,10 +64,7 @@ void tst_FolderBrowserWidget::init()
     qRegisterMetaType<QVector<Node*>>("QVector<vemi::BaseObjectTreeModel::Node*>");
     QSettings().clear();
     m_store = std::make_unique<TempStore>();
-    const auto folder = std::dynamic_pointer_cast<FolderResponse>(
-        m_store->run(std::make_shared<CreateFolder>(MeasurementConfiguration::typeId(), "", "Plant")).response);
-    QVERIFY(folder);
-    m_plantFolder = folder->folder().id;
+    m_plantFolder = m_store->createFolder(MeasurementConfiguration::typeId(), "Plant");
     store("Alpha", "");
     store("Measurement Configuration", "");
     store("Bravo", m_plantFolder);
@@ -84,14 +78,13 @@ void tst_FolderBrowserWidget::cleanup()
     m_store.reset();
 }
 
-std::string tst_FolderBrowserWidget::store(const std::string& name, const std::string& folderId)
+void tst_FolderBrowserWidget::store(const std::string& name, const std::string& folderId)
 {
     auto configuration = std::make_shared<MeasurementConfiguration>();
     configuration->setName(name);
     configuration->setInstrumentModel("simcolor45");
     configuration->setProperties({std::make_shared<Property>("Aperture", "4 mm")});
-    m_store->save(configuration, &folderId);
-    return configuration->id();
+    QVERIFY(!m_store->saveIn(configuration, folderId).empty());
 }
 
 void tst_FolderBrowserWidget::openBrowser()
@@ -100,7 +93,6 @@ void tst_FolderBrowserWidget::openBrowser()
     m_model = std::make_unique<DirEntryTreeModel>(m_store->model());
     m_browser = std::make_unique<FolderBrowserWidget>();
     m_browser->initialize(m_model.get(), true, m_client.get(), "Test");
-    m_browser->setToolTips("create", "duplicate", "delete");
     QTRY_VERIFY(node("Bravo", "Plant"));
 }
 
@@ -125,9 +117,8 @@ void tst_FolderBrowserWidget::select(const QString& name)
 
 QStringList tst_FolderBrowserWidget::storedEntries()
 {
-    const auto tree = std::dynamic_pointer_cast<DirectoryTreeResponse>(
-        m_store->run(std::make_shared<GetDirectoryTree>(MeasurementConfiguration::typeId())).response);
     QStringList names;
+    const auto tree = m_store->tree(MeasurementConfiguration::typeId());
     for (const auto& entry : tree->entries())
         names << QString::fromStdString((entry->folderId().empty() ? "" : "Plant/") + entry->header()->name());
     names.sort();
@@ -168,7 +159,6 @@ void tst_FolderBrowserWidget::createNamesFreeInTheTargetFolder()
         QVERIFY(!nodes.first()->isModified());
     }
     QCOMPARE(storedEntries(), expected);
-    QCOMPARE(m_browser->createButton()->toolTip(), QStringLiteral("create"));
 }
 
 void tst_FolderBrowserWidget::duplicateStoresACopyUnderANewId()

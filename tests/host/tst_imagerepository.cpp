@@ -44,9 +44,7 @@ void tst_ImageRepository::everyTypeHasAnIcon()
 {
     QFETCH(QString, typeId);
     QFETCH(int, brightness);
-
-    const QIcon icon = ImageRepository::instance().iconForType(typeId.toStdString(), brightness);
-    const QImage image = imageOf(icon);
+    const QImage image = imageOf(ImageRepository::instance().iconForType(typeId.toStdString(), brightness));
     // A drawing, not a transparent square: some pixel is opaque.
     bool anyOpaque = false;
     for (int y = 0; y < image.height() && !anyOpaque; ++y)
@@ -74,7 +72,6 @@ void tst_ImageRepository::typesShareOrOwnTheirDrawing()
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, same);
-
     const ImageRepository& images = ImageRepository::instance();
     QCOMPARE(imageOf(images.iconForType(first.toStdString())) == imageOf(images.iconForType(second.toStdString())),
              same);

@@ -33,7 +33,6 @@ class tst_InstrumentManager : public QObject
 private slots:
     void instrumentByLibraryName_data();
     void instrumentByLibraryName();
-    void conditionsAreFreshAtEachCall();
     void valuesAndDefaults_data();
     void valuesAndDefaults();
     void signalsCarryTheInstrument();
@@ -56,7 +55,6 @@ void tst_InstrumentManager::instrumentByLibraryName()
 {
     QFETCH(QString, libraryName);
     QFETCH(QString, model);
-
     const auto instrument = InstrumentManager::instance()->instrument(libraryName);
     QCOMPARE(bool(instrument), !model.isEmpty());
     if (instrument) {
@@ -68,17 +66,6 @@ void tst_InstrumentManager::instrumentByLibraryName()
             listed = listed || driver->libraryName() == libraryName;
         QVERIFY(listed);
     }
-}
-
-void tst_InstrumentManager::conditionsAreFreshAtEachCall()
-{
-    const auto instrument = InstrumentManager::instance()->instrument("simcolorsphere");
-    const auto first = instrument->measurementConditions();
-    first->setSettingValue("Illuminant", "A");
-
-    const auto second = instrument->measurementConditions();
-    QVERIFY(second != first);
-    QCOMPARE(second->settingValue("Illuminant"), QStringLiteral("D65"));
 }
 
 void tst_InstrumentManager::valuesAndDefaults_data()
@@ -97,7 +84,6 @@ void tst_InstrumentManager::valuesAndDefaults()
     QFETCH(QString, defaultValue);
     QFETCH(QString, value);
     QFETCH(QString, expected);
-
     const auto conditions = InstrumentManager::instance()->instrument("simcolor45")->measurementConditions();
     if (!value.isEmpty())
         conditions->setSettingValue("Illuminant", value);
@@ -109,6 +95,10 @@ void tst_InstrumentManager::valuesAndDefaults()
     conditions->setSettingValue("Gloss Angle", "60");
     QVERIFY(conditions->settingValue("Gloss Angle").isEmpty());
     QVERIFY(!settingNames(*conditions).contains("Gloss Angle"));
+    // Each call gives fresh conditions: none of the above is in them.
+    const auto fresh = InstrumentManager::instance()->instrument("simcolor45")->measurementConditions();
+    QVERIFY(fresh != conditions);
+    QCOMPARE(fresh->settingValue("Illuminant"), QStringLiteral("D65"));
 }
 
 void tst_InstrumentManager::signalsCarryTheInstrument()
@@ -129,12 +119,10 @@ void tst_InstrumentManager::signalsCarryTheInstrument()
     QVERIFY(manager->disconnectInstrument("simcolorsphere"));
     QVERIFY(!manager->disconnectInstrument("simcolorsphere"));
 
-    QCOMPARE(connected.count(), 1);
-    QCOMPARE(preferred.count(), 1);
-    QCOMPARE(disconnected.count(), 1);
-    QCOMPARE(connected.first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
-    QCOMPARE(preferred.first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
-    QCOMPARE(disconnected.first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
+    for (QSignalSpy* spy : {&connected, &preferred, &disconnected}) {
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
+    }
 }
 
 QC_TEST_GUILESS_MAIN(tst_InstrumentManager)

@@ -13,7 +13,6 @@ class tst_NameOrder : public QObject
 private slots:
     void sortsAsPeopleRead_data();
     void sortsAsPeopleRead();
-    void namesEqualButForCaseKeepAFixedOrder();
 };
 
 void tst_NameOrder::sortsAsPeopleRead_data()
@@ -33,6 +32,11 @@ void tst_NameOrder::sortsAsPeopleRead_data()
     QTest::newRow("numbers inside names") << QLocale::c()
                                           << QStringList{"Door 2 rev 10", "Door 10 rev 1", "Door 2 rev 9"}
                                           << QStringList{"Door 2 rev 9", "Door 2 rev 10", "Door 10 rev 1"};
+    // Names equal but for case keep one order, whichever comes first.
+    QTest::newRow("equal but for case, capital given first")
+        << QLocale::c() << QStringList{"Bumper", "bumper"} << QStringList{"Bumper", "bumper"};
+    QTest::newRow("equal but for case, small given first")
+        << QLocale::c() << QStringList{"bumper", "Bumper"} << QStringList{"Bumper", "bumper"};
 }
 
 void tst_NameOrder::sortsAsPeopleRead()
@@ -44,13 +48,6 @@ void tst_NameOrder::sortsAsPeopleRead()
     const NameOrder order(locale);
     std::sort(names.begin(), names.end(), [&order](const QString& a, const QString& b) { return order.lessThan(a, b); });
     QCOMPARE(names, expected);
-}
-
-void tst_NameOrder::namesEqualButForCaseKeepAFixedOrder()
-{
-    const NameOrder order(QLocale::c());
-    QVERIFY(order.lessThan("Bumper", "bumper") != order.lessThan("bumper", "Bumper"));
-    QVERIFY(!order.lessThan("Bumper", "Bumper"));
 }
 
 QC_TEST_MAIN(tst_NameOrder)

@@ -23,54 +23,39 @@ class tst_SelectedPath : public QObject
     Q_OBJECT
 
 private slots:
-    void roundTrip_data();
-    void roundTrip();
-    void readsHandEditedText_data();
-    void readsHandEditedText();
+    void readsWhatItWrites_data();
+    void readsWhatItWrites();
 };
 
-void tst_SelectedPath::roundTrip_data()
+void tst_SelectedPath::readsWhatItWrites_data()
 {
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("text");
-    QTest::newRow("top level") << QStringList() << "";
-    QTest::newRow("one folder") << QStringList{"Charts"} << "/Charts";
-    QTest::newRow("nested folders with blanks") << QStringList{"Charts", "Plant 2"} << "/Charts/Plant 2";
-    QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C";
-    QTest::newRow("backslash inside a name") << QStringList{"C:\\Temp"} << "/C:\\\\Temp";
-    QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y";
-    QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/";
-    QTest::newRow("empty names around a folder") << QStringList{"", "Charts", ""} << "//Charts/";
+    QTest::addColumn<bool>("written"); // false: text as a person may write it, read but not written so
+    QTest::newRow("top level") << QStringList() << "" << true;
+    QTest::newRow("one folder") << QStringList{"Charts"} << "/Charts" << true;
+    QTest::newRow("nested folders with blanks") << QStringList{"Charts", "Plant 2"} << "/Charts/Plant 2" << true;
+    QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C" << true;
+    QTest::newRow("backslash inside a name") << QStringList{"C:\\Temp"} << "/C:\\\\Temp" << true;
+    QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y" << true;
+    QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/" << true;
+    QTest::newRow("empty names around a folder") << QStringList{"", "Charts", ""} << "//Charts/" << true;
     QTest::newRow("non-ASCII names") << QStringList{QStringLiteral("Farbmuster Grün"), QStringLiteral("色標準")}
-                                     << QStringLiteral("/Farbmuster Grün/色標準");
+                                     << QStringLiteral("/Farbmuster Grün/色標準") << true;
     QTest::newRow("separators and escapes mixed")
-        << QStringList{"\\/\\/", "//", "\\\\"} << "/\\\\\\/\\\\\\//\\/\\//\\\\\\\\";
+        << QStringList{"\\/\\/", "//", "\\\\"} << "/\\\\\\/\\\\\\//\\/\\//\\\\\\\\" << true;
+    QTest::newRow("missing leading slash") << QStringList{"Charts", "Plant 2"} << "Charts/Plant 2" << false;
+    QTest::newRow("backslash before a letter stays") << QStringList{"C:\\Temp"} << "/C:\\Temp" << false;
+    QTest::newRow("backslash at the end stays") << QStringList{"Charts\\"} << "/Charts\\" << false;
 }
 
-void tst_SelectedPath::roundTrip()
+void tst_SelectedPath::readsWhatItWrites()
 {
     QFETCH(QStringList, path);
     QFETCH(QString, text);
-
-    const std::string written = SelectedPath::pathToString(toPath(path));
-    QCOMPARE(QString::fromStdString(written), text);
-    QCOMPARE(SelectedPath::pathFromString(written), toPath(path));
-}
-
-void tst_SelectedPath::readsHandEditedText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("path");
-    QTest::newRow("missing leading slash") << "Charts/Plant 2" << QStringList{"Charts", "Plant 2"};
-    QTest::newRow("backslash before a letter stays") << "/C:\\Temp" << QStringList{"C:\\Temp"};
-    QTest::newRow("backslash at the end stays") << "/Charts\\" << QStringList{"Charts\\"};
-}
-
-void tst_SelectedPath::readsHandEditedText()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, path);
-
+    QFETCH(bool, written);
+    if (written)
+        QCOMPARE(QString::fromStdString(SelectedPath::pathToString(toPath(path))), text);
     QCOMPARE(SelectedPath::pathFromString(text.toStdString()), toPath(path));
 }
 

@@ -4,29 +4,27 @@
 #include "tests/common/TestLibrary.h"
 #include "tests/common/TestPostgresServer.h"
 
+#include "host/domain/DirEntry.h"
+#include "host/domain/Header.h"
+#include "host/domain/ObjectCodec.h"
+#include "host/domain/QCJobTemplate.h"
+#include "host/domain/SchematicImage.h"
 #include "host/store/CommandDispatcher.h"
 #include "host/store/CreateFolder.h"
 #include "host/store/DeleteDirItems.h"
-#include "host/domain/DirEntry.h"
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
-#include "host/store/FolderResponse.h"
 #include "host/store/GetMarloObject.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
-#include "host/domain/Header.h"
 #include "host/store/MoveDirItem.h"
-#include "host/domain/ObjectCodec.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/store/QtCommand.h"
 #include "host/store/RenameDirItem.h"
-#include "host/domain/SchematicImage.h"
 #include "host/store/SqliteDialect.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreWorker.h"
 #include "host/store/UpdateObject.h"
-#include "host/store/UpdateObjectResponse.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,6 +43,8 @@
 using namespace vemi;
 
 namespace {
+
+const std::string kTemplate = QCJobTemplate::typeId();
 
 std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, int imageBytes = 0)
 {
@@ -73,27 +73,14 @@ public:
     QThread* executedOn = nullptr;
 };
 
-const std::string kTemplate = QCJobTemplate::typeId();
-
-std::string createFolder(TempStore& store, const std::string& name, const std::string& parent = {},
-                         const std::string& type = kTemplate)
+std::string createFolder(TempStore& store, const std::string& name, const std::string& parent = {})
 {
-    const auto answer = store.run(std::make_shared<CreateFolder>(type, parent, name));
-    const auto folder = std::dynamic_pointer_cast<FolderResponse>(answer.response);
-    return folder ? folder->folder().id : std::string();
-}
-
-std::string entryIdOf(const std::shared_ptr<Response>& saved)
-{
-    const auto update = std::dynamic_pointer_cast<UpdateObjectResponse>(saved);
-    return update && update->entry() ? update->entry()->id() : std::string();
+    return store.createFolder(kTemplate, name, parent);
 }
 
 TempStore::Answer update(TempStore& store, const std::shared_ptr<BaseObject>& object)
 {
-    auto command = std::make_shared<UpdateObject>();
-    command->setObject(object);
-    return store.run(command);
+    return TempStore::saveThrough(store.model(), object);
 }
 
 TempStore::Answer getOne(TempStore& store, const std::string& type, const std::string& id, int depth = 1)
@@ -124,9 +111,14 @@ bool deleteItems(TempStore& store, const std::vector<std::string>& folders, cons
 // Bytes that no decoder takes for an object.
 bool damage(const QString& storePath, const std::string& id)
 {
-    RawConnection raw(storePath);
-    return raw.exec(QStringLiteral("UPDATE objects SET data = ? WHERE id = ?"),
-                    {QByteArray("\xa3\x01garbage", 9), QString::fromStdString(id)});
+    return RawConnection(storePath).exec(QStringLiteral("UPDATE objects SET data = ? WHERE id = ?"),
+                                         {QByteArray("\xa3\x01garbage", 9), QString::fromStdString(id)});
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 template <class Object>
@@ -141,15 +133,6 @@ QStringList namesOf(const std::vector<std::shared_ptr<Object>>& objects)
 bool onServer()
 {
     return TempStore::backend() == TempStore::Backend::Postgres;
-}
-
-// What another program runs to hold the store's write lock.
-QStringList writeLockStatements()
-{
-    if (onServer())
-        return {QStringLiteral("BEGIN"),
-                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(StoreDatabase::kApplicationId)};
-    return {QStringLiteral("BEGIN EXCLUSIVE")};
 }
 
 } // namespace
@@ -186,19 +169,14 @@ private slots:
     void contentOfAnotherTypeIsDamaged();
     void readOnlyOpenInFolderNobodyMayWrite();
     void readOnlyOpenSeesChangesNotYetMerged();
-    void writeToAStoreRemovedWhileOpenIsRefused_data();
-    void writeToAStoreRemovedWhileOpenIsRefused();
-    void damagedFileOpensReadOnlyAndIsNotWritten_data();
-    void damagedFileOpensReadOnlyAndIsNotWritten();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void folderTreeOperations();
     void deletingFolderDeletesItsObjects_data();
     void deletingFolderDeletesItsObjects();
-    void staleSaveIsRefusedAndWritesNothing();
-    void saveOfObjectDeletedElsewhereIsRefused();
+    void saveOfAnOutdatedCopyIsRefused_data();
+    void saveOfAnOutdatedCopyIsRefused();
     void folderDeleteTakesOnlyWhatWasShown();
-    void renameCountsAsAChange();
     void twoProgramsSavingOneTemplateOneWins();
     void storeOfTheFirstSchemaIsUpgraded();
     void serverFailuresNameServerAndCause_data();
@@ -238,10 +216,7 @@ void tst_Store::templateSurvivesRestartByteForByte()
     QCOMPARE(ObjectCodec::serialize(*fetched), before);
 }
 
-// A probe, then twenty saves of one template, each dispatched under another
-// name, and one more change after the last: the worker runs them in order,
-// each answer comes on the caller's thread, and each save stores the object
-// as it was when dispatched.
+// Each save stores the object as it was when dispatched, and answers come in order on the caller's thread.
 void tst_Store::commandsRunInOrderOffTheCallersThread()
 {
     TempStore store;
@@ -277,14 +252,10 @@ void tst_Store::commandsRunInOrderOffTheCallersThread()
     QCOMPARE(answered, expected);
     QCOMPARE(answeredElsewhere, 0);
     QVERIFY(probe->executedOn && probe->executedOn != thread());
-    const auto stored = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(stored);
-    QCOMPARE(stored->header()->name(), std::string("v20"));
+    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("v20"));
 }
 
-// The requester drops its handle at once: the wrapper lives until it has
-// answered, and dies on its own thread, as a QObject must. The race is
-// narrow, hence many rounds.
+// A dropped wrapper lives until it has answered and dies on its own thread; a narrow race, hence many rounds.
 void tst_Store::droppedWrapperAnswersAndDiesAtHome()
 {
     TempStore store;
@@ -319,14 +290,13 @@ void tst_Store::refusesFilesThatAreNotStores_data()
     QTest::newRow("a store whose schema version was lost") << "unversioned" << "damaged or not a store";
 }
 
+// Nothing is written to what is refused.
 void tst_Store::refusesFilesThatAreNotStores()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expected);
-    if (onServer()) {
-        refusesDatabasesThatAreNotStores(setup, expected);
-        return;
-    }
+    if (onServer())
+        return refusesDatabasesThatAreNotStores(setup, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("file.sqlite"));
     if (setup == QLatin1String("text")) {
@@ -343,85 +313,111 @@ void tst_Store::refusesFilesThatAreNotStores()
         QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
         QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 99")));
     }
-    QFile original(path);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    original.close();
+    const QByteArray before = contentOf(path);
 
-    const QString error = MarloModel(path).open();
-    QVERIFY2(error.contains(expected) && error.contains(path), qPrintable(error));
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    QCOMPARE(original.readAll(), before);
+    QC_VERIFY_CONTAINS(MarloModel(path).open(), expected, path);
+    QCOMPARE(contentOf(path), before);
 }
 
-// The same checks for a database on the server; nothing is created in it.
 void tst_Store::refusesDatabasesThatAreNotStores(const QString& setup, const QString& expected)
 {
     if (setup == QLatin1String("text"))
         QSKIP("a text file is about SQLite files only");
     const QString address = TestPostgresServer::shared()->createDatabase();
+    RawConnection raw(address);
     if (setup == QLatin1String("unversioned")) {
         QVERIFY(MarloModel(address).open().isEmpty());
-        QVERIFY(RawConnection(address).exec(QStringLiteral("UPDATE store_mark SET schema_version = 0")));
+        QVERIFY(raw.exec(QStringLiteral("UPDATE store_mark SET schema_version = 0")));
     } else if (setup == QLatin1String("foreign")) {
-        QVERIFY(RawConnection(address).exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
     } else {
-        RawConnection raw(address);
         QVERIFY(raw.exec(QStringLiteral("CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)")));
         QVERIFY(raw.exec(QStringLiteral("INSERT INTO store_mark VALUES(?, 99)"), {StoreDatabase::kApplicationId}));
     }
     const QString tables = QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name)"
                                           " FROM information_schema.tables WHERE table_schema = 'public'");
-    const QString before = RawConnection(address).scalar(tables).toString();
+    const QString before = raw.scalar(tables).toString();
 
-    const QString error = MarloModel(address).open();
-    QVERIFY2(error.contains(expected) && error.contains(address), qPrintable(error));
-    QCOMPARE(RawConnection(address).scalar(tables).toString(), before);
+    QC_VERIFY_CONTAINS(MarloModel(address).open(), expected, address);
+    QCOMPARE(raw.scalar(tables).toString(), before);
 }
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing_data()
 {
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("store opened read-only") << true << "read-only";
-    QTest::newRow("store locked by another program") << false << "locked";
+    QTest::newRow("store opened read-only") << "read-only" << "read-only";
+    QTest::newRow("store locked by another program") << "locked" << "locked";
+    // SQLite went on writing to the removed file: each save "succeeded" into a file nobody would find.
+    QTest::newRow("its folder removed") << "folder removed" << "removed or moved";
+    QTest::newRow("the file moved away") << "file moved" << "removed or moved";
+    QTest::newRow("the file replaced by a copy") << "file replaced" << "replaced";
+    // A page in the middle is garbage: the store used to take writes, the damage showing later.
+    QTest::newRow("a damaged file opened for writing") << "damaged" << "damaged";
+    QTest::newRow("a damaged file opened read-only") << "damaged, read-only" << "damaged";
 }
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing()
 {
-    QFETCH(bool, readOnly);
+    QFETCH(QString, setup);
     QFETCH(QString, reason);
+    const bool fileGone = setup == QLatin1String("folder removed") || setup.startsWith(QLatin1String("file"));
+    const bool damaged = setup.startsWith(QLatin1String("damaged"));
+    if (onServer() && (fileGone || damaged))
+        QSKIP("about SQLite files only");
     StoreOptions impatient;
     impatient.busyTimeoutMs = 100;
     TempStore store(impatient);
-    auto jobTemplate = makeTemplate("Kept");
+    auto jobTemplate = makeTemplate("Kept", damaged ? 20000 : 0);
     QVERIFY(store.save(jobTemplate));
     std::optional<RawConnection> other;
-    if (readOnly) {
+    if (setup == QLatin1String("read-only")) {
         store.reopenReadOnly();
-    } else {
+    } else if (setup == QLatin1String("locked")) {
         other.emplace(store.path());
-        for (const QString& statement : writeLockStatements())
-            QVERIFY(other->exec(statement));
+        QVERIFY(other->exec(QString::fromLatin1(onServer() ? "BEGIN" : "BEGIN EXCLUSIVE")));
+        QVERIFY(!onServer()
+                || other->exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(StoreDatabase::kApplicationId)));
+    } else if (damaged) {
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(store.save(makeTemplate("Door Panel " + std::to_string(i), 20000)));
+        store.close();
+        QVERIFY(store.damageMiddlePage());
+        store.reopen(StoreOptions{setup.endsWith(QLatin1String("read-only"))});
+        const QString why = store.model().readOnlyReason();
+        // The message names what the check found, in brackets.
+        QVERIFY2(why.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)"))),
+                 qPrintable(why));
+        QC_VERIFY_CONTAINS(why, store.path());
+        QVERIFY(!store.model().isWritable());
+    } else {
+        const QString moved = store.path() + QStringLiteral(".moved");
+        if (setup == QLatin1String("folder removed"))
+            QVERIFY(QDir(store.folder()).removeRecursively());
+        else
+            QVERIFY(QFile::rename(store.path(), moved));
+        if (setup == QLatin1String("file replaced"))
+            QVERIFY(QFile::copy(moved, store.path()));
     }
+    const QByteArray before = contentOf(store.path());
     jobTemplate->setName("Changed");
 
-    const auto answer = update(store, jobTemplate);
-    QVERIFY(answer.error);
-    QVERIFY2(answer.error->message().contains(reason) && answer.error->message().contains(store.path()),
-             qPrintable(answer.error->message()));
+    QC_VERIFY_CONTAINS(TempStore::errorOf(update(store, jobTemplate)), reason, store.path());
+    if (fileGone || damaged) {
+        store.close();
+        QCOMPARE(contentOf(store.path()), before);
+        QCOMPARE(QFileInfo::exists(store.folder()), setup != QLatin1String("folder removed"));
+        return;
+    }
     if (other)
         QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
-    const auto stored = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(stored);
-    QCOMPARE(stored->header()->name(), std::string("Kept"));
+    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("Kept"));
     // Once the other program lets go, the store writes again.
     if (other)
         QVERIFY(store.save(jobTemplate));
 }
 
-// All objects of a type come sorted by name, the ids given in their order; a
-// damaged one is left out and named.
+// All objects of a type come sorted by name, or in the order of the ids given.
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
     TempStore store;
@@ -443,20 +439,15 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
         QCOMPARE(namesOf(response->objects()),
                  ids.empty() ? QStringList({"Bonnet", "Tailgate"}) : QStringList({"Tailgate", "Bonnet"}));
         QCOMPARE(response->problems().size(), 1);
-        const QString problem = response->problems().first();
-        QVERIFY2(problem.contains(QStringLiteral("\"Door Panel\"")) && problem.contains(QStringLiteral("\"Samples/Doors\""))
-                     && problem.contains(QStringLiteral("damaged")),
-                 qPrintable(problem));
+        QC_VERIFY_CONTAINS(response->problems().first(), "\"Door Panel\"", "\"Samples/Doors\"", "damaged");
     }
     // Asked for alone, a damaged or missing object is an error that names it.
     const auto one = getOne(store, kTemplate, damaged->id());
-    QVERIFY(one.error && !one.response);
-    const QString message = one.error->message();
-    QVERIFY2(message.contains(QString::fromStdString(damaged->id())) && message.contains(QStringLiteral("\"Door Panel\"")),
-             qPrintable(message));
+    QVERIFY(!one.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
     const auto missing = getOne(store, kTemplate, "no-such-id");
-    QVERIFY(missing.error && !missing.response);
-    QVERIFY(missing.error->message().contains(QStringLiteral("no-such-id")));
+    QVERIFY(!missing.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(missing), "no-such-id");
 }
 
 void tst_Store::lostLibraryMembersAreLeftOut_data()
@@ -476,11 +467,10 @@ void tst_Store::lostLibraryMembersAreLeftOut()
     TempStore store;
     const TestLibrary stored = TestLibrary::make(kind);
     const std::string type = stored.library->objectTypeId();
-    const std::string reds = createFolder(store, "Reds", "", stored.members[0]->objectTypeId());
-    const std::string topLevel;
+    const std::string reds = store.createFolder(stored.members[0]->objectTypeId(), "Reds");
     std::vector<std::string> entries;
     for (const auto& member : stored.members)
-        entries.push_back(entryIdOf(store.save(member, member == stored.members[0] ? &reds : &topLevel)));
+        entries.push_back(store.saveIn(member, member == stored.members[0] ? reds : std::string()));
     QVERIFY(store.save(stored.library));
     // Fetched shallow, the library keeps every member's id.
     const auto shallow = store.fetch(type, stored.library->id(), 1);
@@ -497,15 +487,12 @@ void tst_Store::lostLibraryMembersAreLeftOut()
                  damaged ? QStringList({"Ocean Blue", "Sand Yellow"}) : QStringList({"Signal Red", "Sand Yellow"}));
         // A deleted member is no fault of the store: nothing to report.
         QCOMPARE(problems.size(), damaged ? 1 : 0);
-        if (damaged) {
-            QVERIFY2(problems[0].contains(QStringLiteral("\"Signal Red\" in the folder \"Reds\""))
-                         && problems[0].contains(QStringLiteral("\"Interior\"")),
-                     qPrintable(problems[0]));
-        }
+        if (damaged)
+            QC_VERIFY_CONTAINS(problems[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
     };
     const auto one = getOne(store, type, stored.library->id(), 2);
     const auto oneResponse = std::dynamic_pointer_cast<GetMarloObjectResponse>(one.response);
-    QVERIFY2(oneResponse, one.error ? qPrintable(one.error->message()) : "");
+    QVERIFY2(oneResponse, qPrintable(TempStore::errorOf(one)));
     check(oneResponse->object(), oneResponse->problems());
     const auto all = getAll(store, type, {}, 2);
     QVERIFY(all && all->objects().size() == 1);
@@ -537,25 +524,21 @@ void tst_Store::contentOfAnotherTypeIsDamaged()
     }
 
     const auto one = getOne(store, kTemplate, jobTemplate->id());
-    QVERIFY(one.error && !one.response);
-    QVERIFY2(one.error->message().contains(QStringLiteral("damaged"))
-                 && one.error->message().contains(QStringLiteral("\"Door Panel\" in the folder \"Samples\"")),
-             qPrintable(one.error->message()));
+    QVERIFY(!one.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(one), "damaged", "\"Door Panel\" in the folder \"Samples\"");
     const auto all = getAll(store, kTemplate);
     QVERIFY(all);
     // The standard now stored as a template holds a template: it reads as one.
     QCOMPARE(all->objects().size(), size_t(1));
     QCOMPARE(all->objects()[0]->objectTypeId(), kTemplate);
     QCOMPARE(all->problems().size(), 1);
-    QVERIFY2(all->problems()[0].contains(QStringLiteral("\"Door Panel\"")), qPrintable(all->problems()[0]));
+    QC_VERIFY_CONTAINS(all->problems()[0], "\"Door Panel\"");
     const auto deep = std::dynamic_pointer_cast<ColorStandardsLibrary>(
         store.fetch(ColorStandardsLibrary::typeId(), library->id(), 2));
-    QVERIFY(deep);
-    QVERIFY(deep->standards().empty());
+    QVERIFY(deep && deep->standards().empty());
 }
 
-// SQLite makes -wal and -shm files beside a WAL store even to read it; a
-// read-only open must do without them where the folder cannot be written.
+// SQLite makes -wal and -shm files even to read a WAL store; here it may not.
 void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
 {
     SQLITE_FILES_ONLY();
@@ -575,29 +558,22 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
     const auto restore = qScopeGuard([&] { QFile::setPermissions(folder.path(), readAndList | QFileDevice::WriteOwner); });
     // Root may write the folder all the same; there the proof is that the
     // file and the folder stay as they were.
-    if (::geteuid() != 0)
-        QVERIFY(!QFileInfo(folder.path()).isWritable());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QVERIFY(::geteuid() == 0 || !QFileInfo(folder.path()).isWritable());
+    const QByteArray bytes = contentOf(path);
     const QDateTime modified = QFileInfo(path).lastModified();
     const auto listing = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
 
     {
         MarloModel model(path, StoreOptions{true});
-        const QString error = model.open();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(model.open(), QString());
         QCOMPARE(listing(), QStringList({"store.sqlite"}));
     }
     QCOMPARE(listing(), QStringList({"store.sqlite"}));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(contentOf(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
-// Another program holds the store open with a change in its -wal file; a
-// read-only open that skipped the -wal file would still see the object.
+// Another program's change is still in the -wal file only.
 void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
 {
     SQLITE_FILES_ONLY();
@@ -613,87 +589,6 @@ void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
     const auto response = getAll(store, kTemplate);
     QVERIFY(response);
     QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
-}
-
-void tst_Store::writeToAStoreRemovedWhileOpenIsRefused_data()
-{
-    QTest::addColumn<QString>("removal");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("its folder removed") << "folder" << "removed or moved";
-    QTest::newRow("the file moved away") << "file" << "removed or moved";
-    QTest::newRow("the file replaced by a copy") << "copy" << "replaced";
-}
-
-// SQLite goes on writing to the file it opened after the file was removed:
-// each save "succeeded" into a file nobody would find again.
-void tst_Store::writeToAStoreRemovedWhileOpenIsRefused()
-{
-    SQLITE_FILES_ONLY();
-    QFETCH(QString, removal);
-    QFETCH(QString, cause);
-    TempStore store;
-    auto jobTemplate = makeTemplate("Door Panel");
-    QVERIFY(store.save(jobTemplate));
-    const QString moved = store.path() + QStringLiteral(".moved");
-    if (removal == QLatin1String("folder"))
-        QVERIFY(QDir(store.folder()).removeRecursively());
-    else
-        QVERIFY(QFile::rename(store.path(), moved));
-    if (removal == QLatin1String("copy"))
-        QVERIFY(QFile::copy(moved, store.path()));
-    const auto contentAtPath = [&store] {
-        QFile file(store.path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = contentAtPath();
-
-    jobTemplate->setName("Door Panel, changed");
-    const auto answer = update(store, jobTemplate);
-    QVERIFY(answer.error);
-    QVERIFY2(answer.error->message().contains(cause) && answer.error->message().contains(store.path()),
-             qPrintable(answer.error->message()));
-    QCOMPARE(QFileInfo::exists(store.folder()), removal != QLatin1String("folder"));
-    QCOMPARE(contentAtPath(), before);
-}
-
-void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten_data()
-{
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("opened for writing") << false;
-    QTest::newRow("opened read-only") << true;
-}
-
-// A page in the middle of the file is garbage: before, the store opened as if
-// whole and took writes, and the damage showed later, object by object.
-void tst_Store::damagedFileOpensReadOnlyAndIsNotWritten()
-{
-    SQLITE_FILES_ONLY();
-    QFETCH(bool, readOnly);
-    TempStore store;
-    for (int i = 0; i < 8; ++i)
-        QVERIFY(store.save(makeTemplate("Door Panel " + std::to_string(i), 20000)));
-    store.close();
-    QVERIFY(store.damageMiddlePage());
-    const auto content = [&store] {
-        QFile file(store.path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = content();
-
-    store.reopen(StoreOptions{readOnly});
-    const QString reason = store.model().readOnlyReason();
-    // The message names what the check found, in brackets.
-    QVERIFY2(reason.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)")))
-                 && reason.contains(store.path()),
-             qPrintable(reason));
-    QVERIFY(!store.model().isWritable());
-    const auto answer = update(store, makeTemplate("Bonnet"));
-    QVERIFY(answer.error);
-    QVERIFY2(answer.error->message().contains(QStringLiteral("damaged"))
-                 && answer.error->message().contains(store.path()),
-             qPrintable(answer.error->message()));
-    store.close();
-    QCOMPARE(content(), before);
 }
 
 void tst_Store::explainsSqliteFailures_data()
@@ -731,10 +626,10 @@ void tst_Store::folderTreeOperations()
     TempStore store;
     const std::string samples = createFolder(store, "Samples");
     QVERIFY(!samples.empty());
-    const auto duplicate = store.run(std::make_shared<CreateFolder>(kTemplate, "", "Samples"));
-    QVERIFY(duplicate.error && duplicate.error->message().contains(QStringLiteral("already exists")));
+    QC_VERIFY_CONTAINS(TempStore::errorOf(store.run(std::make_shared<CreateFolder>(kTemplate, "", "Samples"))),
+                       "already exists");
     // The same name is free in the tree of another type, but the trees do not mix.
-    const std::string standards = createFolder(store, "Samples", "", Standard::typeId());
+    const std::string standards = store.createFolder(Standard::typeId(), "Samples");
     QVERIFY(!standards.empty());
     QVERIFY(store.run(std::make_shared<CreateFolder>(kTemplate, standards, "Inside")).error);
     QVERIFY(store.run(std::make_shared<MoveDirItem>(DirItemKind::Folder, samples, standards)).error);
@@ -744,19 +639,16 @@ void tst_Store::folderTreeOperations()
     QVERIFY(!store.run(std::make_shared<MoveDirItem>(DirItemKind::Folder, inner, "")).error);
 
     auto jobTemplate = makeTemplate("Door Panel");
-    const auto saved = std::dynamic_pointer_cast<UpdateObjectResponse>(store.save(jobTemplate, &samples));
-    QVERIFY(saved && saved->entry());
-    QCOMPARE(saved->entry()->folderId(), samples);
-    QVERIFY(!store.run(std::make_shared<RenameDirItem>(DirItemKind::Entry, saved->entry()->id(), "Door Trim")).error);
+    const std::string entryId = store.saveIn(jobTemplate, samples);
+    QVERIFY(!store.run(std::make_shared<RenameDirItem>(DirItemKind::Entry, entryId, "Door Trim")).error);
     const auto tree = store.tree(kTemplate);
     QVERIFY(tree);
     QCOMPARE(tree->folders().size(), size_t(2));
     QCOMPARE(tree->entries().size(), size_t(1));
+    QCOMPARE(tree->entries()[0]->folderId(), samples);
     QCOMPARE(tree->entries()[0]->header()->name(), std::string("Door Trim"));
     QCOMPARE(tree->entries()[0]->entryObjectId(), jobTemplate->id());
-    const auto renamed = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(renamed);
-    QCOMPARE(renamed->header()->name(), std::string("Door Trim"));
+    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("Door Trim"));
 }
 
 void tst_Store::deletingFolderDeletesItsObjects_data()
@@ -774,9 +666,8 @@ void tst_Store::deletingFolderDeletesItsObjects()
     const std::string inner = createFolder(store, "Inner", outer);
     auto nested = makeTemplate("Nested");
     auto kept = makeTemplate("Kept");
-    const std::string topLevel;
-    QVERIFY(store.save(nested, &inner));
-    QVERIFY(store.save(kept, &topLevel));
+    QVERIFY(!store.saveIn(nested, inner).empty());
+    QVERIFY(!store.saveIn(kept, "").empty());
     if (cycle) {
         QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
                                                  {QString::fromStdString(inner), QString::fromStdString(outer)}));
@@ -791,74 +682,80 @@ void tst_Store::deletingFolderDeletesItsObjects()
     QCOMPARE(tree->entries().size(), size_t(1));
 }
 
-// Two editors read the same template; the first saves (twice), the second
-// is refused and nothing of its edit is written; once it has read the
-// stored version again it saves.
-void tst_Store::staleSaveIsRefusedAndWritesNothing()
+void tst_Store::saveOfAnOutdatedCopyIsRefused_data()
 {
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QStringList>("refusal"); // %1: the template's id
+    const QString changed = QStringLiteral("(id %1) was changed elsewhere since it was opened");
+    QTest::newRow("saved elsewhere, twice by the same editor") << "saved" << QStringList{"\"Door Panel A2\"", changed};
+    QTest::newRow("renamed elsewhere") << "renamed" << QStringList{changed};
+    QTest::newRow("deleted elsewhere")
+        << "deleted" << QStringList{"\"Door Panel\" (id %1) was deleted elsewhere since it was opened"};
+}
+
+// The second of two editors is refused and writes nothing; read again, or saved as new, its edit is stored.
+void tst_Store::saveOfAnOutdatedCopyIsRefused()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, refusal);
     TempStore store;
     auto original = makeTemplate("Door Panel");
-    QVERIFY(store.save(original));
-    auto first = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, original->id()));
-    auto second = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, original->id()));
+    const std::string id = original->id();
+    const std::string entryId = store.saveIn(original, "");
+    const auto read = [&] { return std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, id)); };
+    auto first = read();
+    auto second = read();
     QVERIFY(first && second);
+    if (elsewhere == QLatin1String("saved")) {
+        first->setName("Door Panel A");
+        QVERIFY(!update(store, first).error);
+        first->setName("Door Panel A2");
+        QVERIFY2(!update(store, first).error, "a second save from the same editor states the revision it wrote");
+    } else if (elsewhere == QLatin1String("renamed")) {
+        first->setName("Door Trim");
+        auto rename = std::make_shared<RenameDirItem>(DirItemKind::Entry, entryId, "Door Trim");
+        rename->addOpenObject(first);
+        QVERIFY(!store.run(rename).error);
+    } else {
+        QVERIFY(deleteItems(store, {}, {entryId}));
+    }
+    const auto storedNow = [&] {
+        return getOne(store, kTemplate, id).response ? ObjectCodec::serialize(*read()) : QByteArray();
+    };
+    const QByteArray before = storedNow();
 
-    first->setName("Door Panel A");
-    QVERIFY(!update(store, first).error);
-    first->setName("Door Panel A2");
-    QVERIFY2(!update(store, first).error, "a second save from the same editor states the revision it wrote");
-
-    second->setName("Door Panel B");
+    second->setDescription("changed by the second");
     const auto refused = update(store, second);
     QVERIFY(refused.error);
-    QVERIFY(refused.error->isConflict());
-    const QString message = refused.error->message();
-    QVERIFY2(message.contains(QStringLiteral("\"Door Panel A2\" (id "))
-                 && message.contains(QStringLiteral("was changed elsewhere since it was opened")),
-             qPrintable(message));
-    QCOMPARE(store.fetch(kTemplate, original->id())->header()->name(), std::string("Door Panel A2"));
-
-    auto reread = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, original->id()));
-    reread->setName("Door Panel B");
-    QVERIFY(!update(store, reread).error);
-    QCOMPARE(store.fetch(kTemplate, original->id())->header()->name(), std::string("Door Panel B"));
+    QCOMPARE(refused.error->isDeletedElsewhere(), elsewhere == QLatin1String("deleted"));
+    QCOMPARE(refused.error->isConflict(), elsewhere != QLatin1String("deleted"));
+    for (const QString& part : refusal)
+        QC_VERIFY_CONTAINS(refused.error->message(), part.arg(QString::fromStdString(id)));
+    QCOMPARE(storedNow(), before);
+    if (elsewhere == QLatin1String("renamed")) {
+        // The renaming editor's own copy saves on.
+        first->setDescription("changed by the renaming editor");
+        QVERIFY(!update(store, first).error);
+        QCOMPARE(read()->name(), std::string("Door Trim"));
+    }
+    if (elsewhere == QLatin1String("deleted"))
+        second->setStoredRevision(0);
+    else
+        second = read();
+    second->setDescription("changed by the second");
+    QVERIFY(!update(store, second).error);
+    QCOMPARE(read()->description(), std::string("changed by the second"));
 }
 
-// One editor deletes a template that another has open: the other's save is
-// refused, saying so, and writes nothing; saved as a new object it stays.
-void tst_Store::saveOfObjectDeletedElsewhereIsRefused()
-{
-    TempStore store;
-    auto original = makeTemplate("Door Panel");
-    const std::string topLevel;
-    const std::string entryId = entryIdOf(store.save(original, &topLevel));
-    auto open = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, original->id()));
-    QVERIFY(open && deleteItems(store, {}, {entryId}));
-
-    open->setDescription("edited after the delete");
-    const auto refused = update(store, open);
-    QVERIFY(refused.error && refused.error->isDeletedElsewhere());
-    QVERIFY2(refused.error->message().contains(
-                 QStringLiteral("\"Door Panel\" (id %1) was deleted elsewhere since it was opened")
-                     .arg(QString::fromStdString(original->id()))),
-             qPrintable(refused.error->message()));
-    QVERIFY(getOne(store, kTemplate, original->id()).error);
-
-    open->setStoredRevision(0);
-    QVERIFY(!update(store, open).error);
-    QCOMPARE(store.fetch(kTemplate, original->id())->header()->description(), std::string("edited after the delete"));
-}
-
-// A folder is deleted with what the user was shown in it; when another
-// program filed more there meanwhile, nothing is deleted.
+// When another program filed more in the folder meanwhile, nothing is deleted.
 void tst_Store::folderDeleteTakesOnlyWhatWasShown()
 {
     TempStore store;
     const std::string folder = createFolder(store, "Door Panels");
     const std::string inner = createFolder(store, "Trim", folder);
-    const std::string shownEntry = entryIdOf(store.save(makeTemplate("Door Panel Trim"), &inner));
+    const std::string shownEntry = store.saveIn(makeTemplate("Door Panel Trim"), inner);
     auto unseen = makeTemplate("Door Panel Trim (copy)");
-    const std::string unseenEntry = entryIdOf(store.save(unseen, &inner));
+    const std::string unseenEntry = store.saveIn(unseen, inner);
     const auto deleteShowing = [&](std::set<std::string> shown) {
         auto command = std::make_shared<DeleteDirItems>(std::vector<std::string>{folder}, std::vector<std::string>{});
         command->setShownContents(std::move(shown));
@@ -867,9 +764,7 @@ void tst_Store::folderDeleteTakesOnlyWhatWasShown()
 
     const auto refused = deleteShowing({inner, shownEntry});
     QVERIFY(refused.error && refused.error->isOutdated());
-    QVERIFY2(refused.error->message().contains(
-                 QStringLiteral("the folder \"Door Panels\" holds 1 item that the list did not show")),
-             qPrintable(refused.error->message()));
+    QC_VERIFY_CONTAINS(refused.error->message(), "the folder \"Door Panels\" holds 1 item that the list did not show");
     QVERIFY(store.fetch(kTemplate, unseen->id()));
     QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(2));
 
@@ -877,34 +772,6 @@ void tst_Store::folderDeleteTakesOnlyWhatWasShown()
     QVERIFY(store.tree(kTemplate)->entries().empty());
 }
 
-// A rename elsewhere refuses a save from before it; the renaming editor's
-// own copy saves on.
-void tst_Store::renameCountsAsAChange()
-{
-    TempStore store;
-    auto jobTemplate = makeTemplate("Door Panel");
-    const std::string topLevel;
-    const std::string entryId = entryIdOf(store.save(jobTemplate, &topLevel));
-    QVERIFY(!entryId.empty());
-    auto elsewhere = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, jobTemplate->id()));
-    auto renaming = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, jobTemplate->id()));
-
-    renaming->setName("Door Trim");
-    auto rename = std::make_shared<RenameDirItem>(DirItemKind::Entry, entryId, "Door Trim");
-    rename->addOpenObject(renaming);
-    QVERIFY(!store.run(rename).error);
-
-    elsewhere->setDescription("changed elsewhere");
-    const auto refused = update(store, elsewhere);
-    QVERIFY(refused.error && refused.error->isConflict());
-    renaming->setDescription("changed by the renaming editor");
-    QVERIFY(!update(store, renaming).error);
-    const auto stored = std::static_pointer_cast<QCJobTemplate>(store.fetch(kTemplate, jobTemplate->id()));
-    QCOMPARE(stored->name(), std::string("Door Trim"));
-    QCOMPARE(stored->description(), std::string("changed by the renaming editor"));
-}
-
-// Two other programs read the template, then save it at the same moment.
 void tst_Store::twoProgramsSavingOneTemplateOneWins()
 {
     TempStore store;
@@ -938,9 +805,8 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     QCOMPARE(outcomes.count(QStringLiteral("saved")), 1);
     const int winner = outcomes.indexOf(QStringLiteral("saved"));
     const QString refusal = outcomes[1 - winner];
-    QVERIFY2(refusal.startsWith(QStringLiteral("refused: Cannot save \"Saved by "))
-                 && refusal.contains(QStringLiteral("was changed elsewhere since it was opened")),
-             qPrintable(refusal));
+    QVERIFY2(refusal.startsWith(QStringLiteral("refused: Cannot save \"Saved by ")), qPrintable(refusal));
+    QC_VERIFY_CONTAINS(refusal, "was changed elsewhere since it was opened");
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 
@@ -948,11 +814,13 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
 void tst_Store::storeOfTheFirstSchemaIsUpgraded()
 {
     SQLITE_FILES_ONLY();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("old.sqlite"));
+    TempStore store;
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(store.path() + QLatin1String(suffix));
     auto jobTemplate = makeTemplate("Door Panel");
     {
-        RawConnection raw(path);
+        RawConnection raw(store.path());
         for (const char* statement :
              {"CREATE TABLE folders(id TEXT PRIMARY KEY, object_type TEXT NOT NULL,"
               " parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL)",
@@ -967,19 +835,13 @@ void tst_Store::storeOfTheFirstSchemaIsUpgraded()
                          {QString::fromStdString(jobTemplate->id()), QString::fromStdString(kTemplate),
                           QStringLiteral("Door Panel"), ObjectCodec::serialize(*jobTemplate)}));
     }
-    MarloModel model(path);
-    QCOMPARE(model.open(), QString());
-    auto get = std::make_shared<GetMarloObject>();
-    get->setType(kTemplate);
-    get->setId(jobTemplate->id());
-    const auto fetched = std::dynamic_pointer_cast<GetMarloObjectResponse>(
-        CommandSender::sendAndWait(model, std::string(), get, 20000).response);
-    QVERIFY(fetched && fetched->object());
-    QCOMPARE(fetched->object()->storedRevision(), std::int64_t(1));
-    auto save = std::make_shared<UpdateObject>();
-    save->setObject(fetched->object());
-    QVERIFY(!CommandSender::sendAndWait(model, std::string(), save, 20000).error);
-    QCOMPARE(RawConnection(path).scalar(QStringLiteral("PRAGMA user_version")).toInt(), StoreDatabase::schemaVersion());
+    store.reopen();
+    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
+    QVERIFY(fetched);
+    QCOMPARE(fetched->storedRevision(), std::int64_t(1));
+    QVERIFY(!update(store, fetched).error);
+    QCOMPARE(RawConnection(store.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+             StoreDatabase::schemaVersion());
 }
 
 void tst_Store::serverFailuresNameServerAndCause_data()
@@ -1018,9 +880,8 @@ void tst_Store::serverFailuresNameServerAndCause()
     const QString text = address.toString(QUrl::FullyEncoded);
 
     const QString error = MarloModel(text).open();
-    const QString shown = QString(text).replace(QLatin1String("secret"), QLatin1String("***"));
-    QVERIFY2(error.contains(cause) && error.contains(shown) && !error.contains(QLatin1String("secret")),
-             qPrintable(error));
+    QC_VERIFY_CONTAINS(error, cause, QString(text).replace(QLatin1String("secret"), QLatin1String("***")));
+    QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
     QVERIFY(store.fetch(kTemplate, kept->id()));
 }
 
@@ -1049,9 +910,7 @@ void tst_Store::passwordsInAddressesAreNeverShown()
     QVERIFY2(error.contains(QLatin1String("***")) && !error.contains(QLatin1String("secret")), qPrintable(error));
 }
 
-// The server stops while a save of a large template is under way: either the
-// save was acknowledged and is there once the server is back, or it failed,
-// saying why, and saving again then succeeds.
+// The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
 void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
 {
     SERVERS_ONLY();
@@ -1077,9 +936,8 @@ void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
     };
     if (answer->error) {
         QVERIFY2(namesServerAndCause(answer->error->message()), qPrintable(answer->error->message()));
-        const auto whileDown = update(store, jobTemplate);
-        QVERIFY(whileDown.error);
-        QVERIFY2(namesServerAndCause(whileDown.error->message()), qPrintable(whileDown.error->message()));
+        const QString whileDown = TempStore::errorOf(update(store, jobTemplate));
+        QVERIFY2(namesServerAndCause(whileDown), qPrintable(whileDown));
     }
     QVERIFY(server->start());
     if (answer->error)
@@ -1097,10 +955,7 @@ void tst_Store::writesOfOthersAreAnnounced_data()
     QTest::newRow("after the server restarted") << "restarted";
 }
 
-// Each write of another program is announced, on a server and in a file
-// alike; the store's own are not. An idle store whose server connection
-// ends connects anew by itself, says so (it may have missed announcements),
-// listens again, and its next command does not fail.
+// Only other programs' writes are announced; a lost server connection is renewed, announced, and listened on.
 void tst_Store::writesOfOthersAreAnnounced()
 {
     QFETCH(QString, interruption);
@@ -1116,9 +971,9 @@ void tst_Store::writesOfOthersAreAnnounced()
     QVERIFY(store.save(jobTemplate));
     QSignalSpy announced(store.model().commandDispatcher(std::string()).get(), &CommandDispatcher::sgStoreChanged);
     if (interruption == QLatin1String("ended")) {
-        RawConnection admin(store.path());
-        QVERIFY(admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-                                          " WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+        QVERIFY(RawConnection(store.path())
+                    .exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                         " WHERE datname = current_database() AND pid <> pg_backend_pid()")));
     } else if (interruption == QLatin1String("restarted")) {
         QVERIFY(server->kill());
         QVERIFY(server->start());
@@ -1129,18 +984,13 @@ void tst_Store::writesOfOthersAreAnnounced()
     }
     MarloModel other(store.path());
     QCOMPARE(other.open(), QString());
-    const auto saveElsewhere = [&other](const std::shared_ptr<BaseObject>& object) {
-        auto save = std::make_shared<UpdateObject>();
-        save->setObject(object);
-        return !CommandSender::sendAndWait(other, std::string(), save, 20000).error;
-    };
 
-    QVERIFY(saveElsewhere(makeTemplate("Bonnet")));
+    QVERIFY(!TempStore::saveThrough(other, makeTemplate("Bonnet")).error);
     QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 10000);
     jobTemplate->setName("Door Panel, changed here");
     const auto own = update(store, jobTemplate);
-    QVERIFY2(!own.error, qPrintable(own.error ? own.error->message() : QString()));
-    QVERIFY(saveElsewhere(makeTemplate("Bumper")));
+    QVERIFY2(!own.error, qPrintable(TempStore::errorOf(own)));
+    QVERIFY(!TempStore::saveThrough(other, makeTemplate("Bumper")).error);
     // Announcements come in the order of the writes: the own one came first.
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
     QTest::qWait(2 * StoreWorker::kIdleCheckMs);

@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/PropertyFixtures.h"
 
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
@@ -8,31 +9,12 @@
 
 #include <memory>
 
+using PropertyFixtures::definition;
 using vemi::TagDefinition;
 using vemi::TagDisplayWidget;
 using vemi::TagValue;
-
-namespace {
-
 using Definitions = std::vector<std::shared_ptr<TagDefinition>>;
 using Values = std::vector<std::shared_ptr<TagValue>>;
-
-std::shared_ptr<TagDefinition> definition(const std::string& name, const std::string& defaultValue = {})
-{
-    auto result = std::make_shared<TagDefinition>();
-    result->setName(name);
-    result->setDefaultValue(defaultValue);
-    return result;
-}
-
-// Four definitions: "Supplier" (no default), "Batch" (default "B-1"),
-// "Material", "Größe" (default "M").
-Definitions fourDefinitions()
-{
-    return {definition("Supplier"), definition("Batch", "B-1"), definition("Material"), definition("Größe", "M")};
-}
-
-} // namespace
 
 class tst_TagDisplayWidget : public QObject
 {
@@ -49,9 +31,17 @@ private slots:
 
 private:
     QTableWidget* table() const { return m_widget->findChild<QTableWidget*>(QStringLiteral("tagTable")); }
-    QPoint rowCentre(int row) const;
-    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void doubleClickRow(int row);
+    QPoint rowCentre(int row) const { return table()->visualItemRect(table()->item(row, 0)).center(); }
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
+    }
+    // QTest's double-click event comes without the press that a real one follows.
+    void doubleClickRow(int row)
+    {
+        clickRow(row);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(row));
+    }
 
     std::unique_ptr<TagDisplayWidget> m_widget;
     Definitions m_definitions;
@@ -61,7 +51,8 @@ void tst_TagDisplayWidget::init()
 {
     m_widget = std::make_unique<TagDisplayWidget>();
     m_widget->resize(400, 300);
-    m_definitions = fourDefinitions();
+    m_definitions = {definition("Supplier"), definition("Batch", "B-1"), definition("Material"),
+                     definition("Größe", "M")};
     m_widget->setTags({}, m_definitions);
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
@@ -71,23 +62,6 @@ void tst_TagDisplayWidget::init()
 void tst_TagDisplayWidget::cleanup()
 {
     m_widget.reset();
-}
-
-QPoint tst_TagDisplayWidget::rowCentre(int row) const
-{
-    return table()->visualItemRect(table()->item(row, 0)).center();
-}
-
-void tst_TagDisplayWidget::clickRow(int row, Qt::KeyboardModifiers modifiers)
-{
-    QTest::mouseClick(table()->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
-}
-
-// QTest's double-click event comes without the press that a real one follows.
-void tst_TagDisplayWidget::doubleClickRow(int row)
-{
-    clickRow(row);
-    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(row));
 }
 
 void tst_TagDisplayWidget::showsOneRowPerDefinition_data()
@@ -115,7 +89,6 @@ void tst_TagDisplayWidget::showsOneRowPerDefinition()
     QFETCH(QList<int>, valueOf);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, expected);
-
     TagDefinition stranger;
     Values values;
     for (int i = 0; i < valueOf.size(); ++i) {

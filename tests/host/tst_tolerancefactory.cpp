@@ -35,7 +35,6 @@ private slots:
     void initTestCase();
     void buildsConditionsOfLabTolerances_data();
     void buildsConditionsOfLabTolerances();
-    void leavesTheStoredSetAlone();
 };
 
 void tst_ToleranceFactory::initTestCase()
@@ -66,7 +65,6 @@ void tst_ToleranceFactory::buildsConditionsOfLabTolerances()
 {
     QFETCH(QStringList, kinds);
     QFETCH(QStringList, expected);
-
     auto set = std::make_shared<ToleranceSet>();
     std::vector<std::shared_ptr<Tolerance>> tolerances;
     for (const QString& kind : kinds)
@@ -74,10 +72,16 @@ void tst_ToleranceFactory::buildsConditionsOfLabTolerances()
     set->setTolerances(tolerances);
 
     const auto built = ToleranceFactory::toleranceFactory()->buildToleranceSet(set);
-    QVERIFY(built);
+    QVERIFY(built && built != set);
     QCOMPARE(built->id(), set->id());
     QStringList conditions;
-    for (const auto& builtTolerance : built->tolerances()) {
+    for (size_t i = 0; i < built->tolerances().size(); ++i) {
+        const auto builtTolerance = built->tolerances()[i];
+        // The stored set is left alone: the built one holds copies.
+        QVERIFY(builtTolerance != tolerances[i]);
+        QCOMPARE(set->tolerances()[i], tolerances[i]);
+        const auto original = std::dynamic_pointer_cast<LabToleranceBase>(tolerances[i]);
+        QVERIFY(kinds[int(i)] != "lab" || !original->colorimetricCondition());
         // Read through the base class, as a caller holding any tolerance does.
         const auto lab = std::dynamic_pointer_cast<LabToleranceBase>(builtTolerance);
         if (!lab) {
@@ -88,20 +92,6 @@ void tst_ToleranceFactory::buildsConditionsOfLabTolerances()
         conditions << QString::fromStdString(lab->colorimetricCondition()->toString());
     }
     QCOMPARE(conditions, expected);
-}
-
-void tst_ToleranceFactory::leavesTheStoredSetAlone()
-{
-    auto set = std::make_shared<ToleranceSet>();
-    const auto lab = std::static_pointer_cast<LabToleranceBase>(tolerance("lab"));
-    set->setTolerances({lab});
-
-    const auto built = ToleranceFactory::toleranceFactory()->buildToleranceSet(set);
-
-    QVERIFY(built != set);
-    QVERIFY(built->tolerances().front() != lab);
-    QVERIFY(!lab->colorimetricCondition());
-    QCOMPARE(set->tolerances().size(), size_t(1));
     QVERIFY(!ToleranceFactory::toleranceFactory()->buildToleranceSet(nullptr));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/TreeNodes.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
@@ -49,40 +50,356 @@ class tst_PellamWidget : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-    void firstStartShowsPlaceholderWithDefaultSizes();
-    void splitterLayoutSurvivesRestart();
-    void narrowWindowKeepsBrowserReadable_data();
-    void narrowWindowKeepsBrowserReadable();
-    void selectionDecidesPageAndTemplate_data();
-    void selectionDecidesPageAndTemplate();
-    void newTemplateIsNamedAndBecomesModelsTemplate();
-    void longTemplateNameKeepsTheWindowNarrow();
-    void editsAndRenamesReachTheOtherSide();
-    void editorIsReadOnlyWhereTheStoreIs_data();
-    void editorIsReadOnlyWhereTheStoreIs();
-    void nameTypedInPlaceIsKept_data();
-    void nameTypedInPlaceIsKept();
-    void undoKeysActOnTheTemplateAndItsMark();
+    void init()
+    {
+        QSettings().clear();
+        m_store = std::make_unique<TempStore>();
+        m_host = std::make_unique<QWidget>();
+        m_widget = createWidget();
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_store.reset();
+    }
+
+    void firstStartShowsPlaceholderWithDefaultSizes()
+    {
+        QVERIFY(showHost());
+        const QList<int> sizes = m_widget->findChild<QSplitter*>()->sizes();
+        // Qt raises the browser's share to its minimum width, so the split is not
+        // exactly 1 : 6; without default sizes the browser is squeezed to its minimum.
+        const int browserMinimum = m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width();
+        const QString actual = QStringLiteral("%1 %2 (browser minimum %3)").arg(sizes[0]).arg(sizes[1]).arg(browserMinimum);
+        QVERIFY2(sizes[1] >= 2 * sizes[0], qPrintable(actual));
+        QVERIFY2(sizes[0] > browserMinimum, qPrintable(actual));
+        QCOMPARE(pages()->currentIndex(), 0);
+        auto* placeholder = qobject_cast<QLabel*>(pages()->widget(0));
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->text(), QStringLiteral("Please create a new job template or open an existing one."));
+
+        // The layout the user chose comes back at the next start.
+        m_widget->findChild<QSplitter*>()->setSizes({300, 400});
+        const QByteArray state = m_widget->findChild<QSplitter*>()->saveState();
+        delete m_widget;
+        m_widget = createWidget();
+        QCOMPARE(m_widget->findChild<QSplitter*>()->saveState(), state);
+    }
+
+    void narrowWindowKeepsBrowserReadable_data()
+    {
+        QTest::addColumn<int>("startWidth");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dragToLeftEdge");
+        QTest::newRow("started 780 px wide") << 780 << 780 << false;
+        QTest::newRow("narrowed from 1400 to 780 px") << 1400 << 780 << false;
+        QTest::newRow("narrowed to 500 px") << 1400 << 500 << false;
+        QTest::newRow("splitter handle dragged to the left edge") << 1400 << 1400 << true;
+    }
+
+    void narrowWindowKeepsBrowserReadable()
+    {
+        QFETCH(int, startWidth);
+        QFETCH(int, width);
+        QFETCH(bool, dragToLeftEdge);
+        m_widget->resize(startWidth, 600);
+        QVERIFY(showHost());
+        m_widget->resize(width, 600);
+        m_host->resize(m_widget->size());
+        auto* splitter = m_widget->findChild<QSplitter*>();
+        if (dragToLeftEdge) {
+            // QTest moves the mouse without buttons, which a splitter handle ignores.
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            const QPoint edge = handle->mapFrom(m_widget, QPoint(0, grip.y()));
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QMouseEvent drag(QEvent::MouseMove, edge, handle->mapToGlobal(edge), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(handle, &drag);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, edge);
+        }
+        QApplication::processEvents();
+
+        // A name of twenty characters, beside its icon, in a top-level row.
+        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+        QTreeView* tree = browser->treeView();
+        const int rowWidth = tree->indentation() + tree->style()->pixelMetric(QStyle::PM_SmallIconSize)
+            + tree->fontMetrics().horizontalAdvance(QStringLiteral("Door Panel Left 1234"));
+        // A collapsed browser keeps its size but lies outside the splitter: its share tells.
+        const int shown = std::min(splitter->sizes().first(), tree->viewport()->width());
+        const QString actual = QStringLiteral("tree shows %1 px, the row needs %2 px").arg(shown).arg(rowWidth);
+        QVERIFY2(browser->isVisible() && shown >= rowWidth, qPrintable(actual));
+    }
+
+    void selectionDecidesPageAndTemplate_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("templateLoaded");
+        QTest::newRow("nothing shows the placeholder") << "none" << 0 << false;
+        QTest::newRow("two templates show the placeholder") << "two" << 0 << false;
+        QTest::newRow("a folder shows the placeholder") << "folder" << 0 << false;
+        QTest::newRow("one template opens it in the editor") << "one" << 1 << true;
+        QTest::newRow("an entry of another type keeps the editor as it was") << "standard" << 1 << false;
+    }
+
+    void selectionDecidesPageAndTemplate()
+    {
+        QFETCH(QString, selection);
+        QFETCH(int, page);
+        QFETCH(bool, templateLoaded);
+        auto previous = std::make_shared<QCJobTemplate>();
+        m_widget->model()->setJobTemplate(previous);
+        QSignalSpy loaded(m_widget->model().get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
+
+        auto opened = std::make_shared<QCJobTemplate>();
+        opened->setName("Door Panel");
+        auto one = entryNodeHolding(opened);
+        auto two = entryNodeHolding(std::make_shared<QCJobTemplate>());
+        auto folder = folderNode();
+        auto standard = entryNodeHolding(std::make_shared<Standard>());
+        const std::map<QString, std::vector<Node*>> selections = {
+            {"none", {}}, {"two", {one.get(), two.get()}}, {"folder", {folder.get()}},
+            {"one", {one.get()}}, {"standard", {standard.get()}}};
+        select(selections.at(selection));
+
+        QCOMPARE(pages()->currentIndex(), page);
+        QCOMPARE(m_widget->model()->jobTemplate(), templateLoaded ? opened : previous);
+        QCOMPARE(loaded.count(), templateLoaded ? 1 : 0);
+        QCOMPARE(editorHeading()->title() == QStringLiteral("Checkpoints for: Door Panel"), templateLoaded);
+    }
+
+    void newTemplateIsNamedAndBecomesModelsTemplate()
+    {
+        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+        QTRY_VERIFY(browser->treeModel()->rowCount() == 0);
+        browser->actionNew()->trigger();
+
+        QTRY_COMPARE(browser->treeModel()->rowCount(), 1);
+        Node* node = browser->treeModel()->root()->children().front().get();
+        QCOMPARE(node->displayName(), QStringLiteral("Job Template"));
+        QVERIFY(node->isModified());
+        const auto created = m_widget->model()->jobTemplate();
+        QCOMPARE(created, node->object());
+        QVERIFY(created->schematicImage() && created->schematicImage()->imageData().empty());
+        QCOMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Job Template"));
+    }
+
+    void longTemplateNameKeepsTheWindowNarrow()
+    {
+        auto opened = std::make_shared<QCJobTemplate>();
+        opened->setName(QString(QStringLiteral("Left Inner Trim Gloss Check ")).repeated(12).toStdString());
+        auto node = entryNodeHolding(opened);
+        auto shortName = std::make_shared<QCJobTemplate>();
+        shortName->setName("Door");
+        auto shortNode = entryNodeHolding(shortName);
+        m_host->show();
+        // Measured with the editor shown once, since its style applies only then.
+        select({shortNode.get()});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int before = m_widget->minimumSizeHint().width();
+        select({node.get()});
+
+        QCOMPARE(pages()->currentIndex(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The name is cut at the pane's edge rather than widening the tab.
+        QCOMPARE(m_widget->minimumSizeHint().width(), before);
+        QCOMPARE(editorHeading()->toolTip(),
+                 QString::fromStdString(opened->name()));
+    }
+
+    // An edit in the editor marks the template in the browser; a rename in the
+    // browser retitles the editor.
+    void editsAndRenamesReachTheOtherSide()
+    {
+        Node* node = openStoredTemplate();
+        QVERIFY(node);
+        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+        QVERIFY(!node->isModified());
+        QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Panel"));
+
+        emit m_widget->findChild<QCJobTemplateDetailWidget*>()->sgJobTemplateWasModified(
+            std::dynamic_pointer_cast<QCJobTemplate>(node->object()));
+        QVERIFY(node->isModified());
+        QVERIFY(browser->actionSave()->isEnabled());
+        browser->treeModel()->renameNode(node, "Door Trim", {});
+        QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
+    }
+
+    void editorIsReadOnlyWhereTheStoreIs_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("a writable store") << false;
+        QTest::newRow("a read-only store") << true;
+    }
+
+    // Before, the editor edited what could never be saved, and the user learned
+    // it only when closing.
+    void editorIsReadOnlyWhereTheStoreIs()
+    {
+        QFETCH(bool, readOnly);
+        delete m_widget;
+        if (readOnly)
+            m_store->reopenReadOnly();
+        m_widget = createWidget();
+        QCOMPARE(!m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice"))->isHidden(), readOnly);
+    }
+
+    void nameTypedInPlaceIsKept_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("Ctrl+S saves it") << "save";
+        QTest::newRow("opening another template keeps it") << "switch";
+        QTest::newRow("closing asks about it and saves it") << "close";
+    }
+
+    // Regression: a name typed in a check-list row and not yet confirmed with
+    // Return or by leaving the field was lost by all three.
+    void nameTypedInPlaceIsKept()
+    {
+        QFETCH(QString, then);
+        Node* node = openStoredTemplate({"Hood"});
+        QVERIFY(node);
+        m_widget->addBrowserActions(m_host.get());
+        QVERIFY(showHost());
+        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+        QTRY_COMPARE(list->count(), 1);
+        auto* nameEdit = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        nameEdit->setFocus();
+        nameEdit->selectAll();
+        QTest::keyClicks(nameEdit, QStringLiteral("Hinge"));
+        const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
+
+        if (then == QLatin1String("save")) {
+            QTest::keyClick(nameEdit, Qt::Key_S, Qt::ControlModifier);
+        } else if (then == QLatin1String("switch")) {
+            // As the keyboard does in the tree: the name field keeps the focus.
+            auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+            browser->treeView()->selectionModel()->setCurrentIndex(
+                browser->treeModel()->indexFromNode(nodeNamed(QStringLiteral("Hood"))), QItemSelectionModel::ClearAndSelect);
+            QTRY_COMPARE(QString::fromStdString(m_widget->model()->jobTemplate()->name()), QStringLiteral("Hood"));
+            QCOMPARE(opened->checkPoints().front()->name(), std::string("Hinge"));
+            QVERIFY(node->isModified());
+            return;
+        } else {
+            QString question;
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Save, &question);
+            QVERIFY(m_widget->mayClose());
+            QVERIFY2(question.contains(QLatin1String("unsaved changes")), qPrintable(question));
+        }
+        QTRY_VERIFY(!node->isModified());
+        std::string stored;
+        for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {
+            if (jobTemplate->name() == "Door Panel" && !jobTemplate->checkPoints().empty())
+                stored = jobTemplate->checkPoints().front()->name();
+        }
+        QCOMPARE(stored, std::string("Hinge"));
+    }
+
+    // Ctrl+Z in the description undoes the template's step, not the field's own
+    // typing; undoing back to the saved state takes the mark away, redo puts it
+    // back, and Undo names the step.
+    void undoKeysActOnTheTemplateAndItsMark()
+    {
+        Node* node = openStoredTemplate();
+        QVERIFY(node);
+        QVERIFY(showHost());
+        auto* description = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
+        const QString stored = description->text();
+        description->setFocus();
+        description->end(false);
+        QTest::keyClicks(description, QStringLiteral(" rev B"));
+        QVERIFY(node->isModified());
+        QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
+
+        QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(description->text(), stored);
+        QVERIFY(!node->isModified());
+        QVERIFY(!m_widget->undoAction()->isEnabled());
+        QTest::keyClick(description, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
+        QVERIFY(node->isModified());
+        // Nothing left to redo: the field must not redo its own typing either.
+        QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
+
+        // A name typed in place is taken back by one undo, and only it.
+        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+        auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Hinge"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
+        QCOMPARE(opened->checkPoints().front()->name(), std::string("P0"));
+        QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
+        name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        QCOMPARE(name->text(), QStringLiteral("P0"));
+    }
 
 private:
-    PellamWidget* createWidget();
-    void select(const std::vector<Node*>& nodes);
+    // Shows the tab in its host window and waits until the window is active, so that keys reach it.
+    bool showHost()
+    {
+        m_host->resize(m_widget->size());
+        m_host->show();
+        return QTest::qWaitForWindowActive(m_host.get());
+    }
+
+    PellamWidget* createWidget()
+    {
+        auto* widget = new PellamWidget(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(),
+                                        m_host.get());
+        widget->resize(1400 + widget->findChild<QSplitter*>()->handleWidth(), 600);
+        return widget;
+    }
+
+    void select(const std::vector<Node*>& nodes)
+    {
+        QMetaObject::invokeMethod(m_widget, "onSelectionChanged",
+                                  Q_ARG(QVector<vemi::BaseObjectTreeModel::Node*>,
+                                        QVector<Node*>(nodes.begin(), nodes.end())));
+    }
+
     // Stores "Door Panel" (with the checkpoint "P0") and the others, starts
     // the tab anew and opens "Door Panel" through its browser.
-    Node* openStoredTemplate(const std::vector<std::string>& others = {});
+    Node* openStoredTemplate(const std::vector<std::string>& others = {})
+    {
+        auto jobTemplate = std::make_shared<QCJobTemplate>();
+        jobTemplate->setName("Door Panel");
+        auto checkPoint = std::make_shared<CheckPoint>();
+        checkPoint->setName("P0");
+        jobTemplate->setCheckListItems({checkPoint});
+        const std::string topLevel;
+        if (!m_store->save(jobTemplate, &topLevel))
+            return nullptr;
+        for (const std::string& name : others) {
+            auto other = std::make_shared<QCJobTemplate>();
+            other->setName(name);
+            if (!m_store->save(other, &topLevel))
+                return nullptr;
+        }
+        delete m_widget;
+        m_widget = createWidget();
+        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+        const int stored = int(others.size()) + 1;
+        if (!QTest::qWaitFor([browser, stored] { return browser->treeModel()->rowCount() == stored; }, 5000))
+            return nullptr;
+        Node* node = nodeNamed(QStringLiteral("Door Panel"));
+        browser->treeView()->selectionModel()->setCurrentIndex(browser->treeModel()->indexFromNode(node),
+                                                               QItemSelectionModel::ClearAndSelect);
+        if (!QTest::qWaitFor([this] { return pages()->currentIndex() == 1; }, 5000))
+            return nullptr;
+        return node;
+    }
+
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
-    // The editor's group box whose title names the open template.
     Node* nodeNamed(const QString& name) const
     {
-        const DirEntryTreeModel* tree = m_widget->findChild<DirEntryBrowserWidget*>()->treeModel();
-        for (Node* node : tree->descendants(tree->root())) {
-            if (node->displayName() == name)
-                return node;
-        }
-        return nullptr;
+        return ::nodeNamed(*m_widget->findChild<DirEntryBrowserWidget*>()->treeModel(), name);
     }
+
+    // The editor's group box whose title names the open template.
     QGroupBox* editorHeading() const
     {
         return m_widget->findChild<QCJobTemplateDetailWidget*>()->findChild<QGroupBox*>(
@@ -93,348 +410,6 @@ private:
     std::unique_ptr<QWidget> m_host;
     PellamWidget* m_widget = nullptr;
 };
-
-void tst_PellamWidget::init()
-{
-    QSettings().clear();
-    m_store = std::make_unique<TempStore>();
-    m_host = std::make_unique<QWidget>();
-    m_widget = createWidget();
-}
-
-void tst_PellamWidget::cleanup()
-{
-    m_host.reset();
-    m_store.reset();
-}
-
-PellamWidget* tst_PellamWidget::createWidget()
-{
-    auto* widget = new PellamWidget(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(),
-                                    m_host.get());
-    widget->resize(1400 + widget->findChild<QSplitter*>()->handleWidth(), 600);
-    return widget;
-}
-
-void tst_PellamWidget::select(const std::vector<Node*>& nodes)
-{
-    QMetaObject::invokeMethod(m_widget, "onSelectionChanged",
-                              Q_ARG(QVector<vemi::BaseObjectTreeModel::Node*>,
-                                    QVector<Node*>(nodes.begin(), nodes.end())));
-}
-
-void tst_PellamWidget::firstStartShowsPlaceholderWithDefaultSizes()
-{
-    m_host->resize(m_widget->size());
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-    const QList<int> sizes = m_widget->findChild<QSplitter*>()->sizes();
-    // Qt raises the browser's share to its minimum width, so the split is not
-    // exactly 1 : 6; without default sizes the browser is squeezed to its minimum.
-    const int browserMinimum = m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width();
-    const QString actual = QStringLiteral("%1 %2 (browser minimum %3)").arg(sizes[0]).arg(sizes[1]).arg(browserMinimum);
-    QVERIFY2(sizes[1] >= 2 * sizes[0], qPrintable(actual));
-    QVERIFY2(sizes[0] > browserMinimum, qPrintable(actual));
-    QCOMPARE(pages()->currentIndex(), 0);
-    auto* placeholder = qobject_cast<QLabel*>(pages()->widget(0));
-    QVERIFY(placeholder);
-    QCOMPARE(placeholder->text(), QStringLiteral("Please create a new job template or open an existing one."));
-}
-
-void tst_PellamWidget::splitterLayoutSurvivesRestart()
-{
-    m_widget->findChild<QSplitter*>()->setSizes({300, 400});
-    const QByteArray state = m_widget->findChild<QSplitter*>()->saveState();
-    delete m_widget;
-    m_widget = createWidget();
-    QCOMPARE(m_widget->findChild<QSplitter*>()->saveState(), state);
-}
-
-void tst_PellamWidget::narrowWindowKeepsBrowserReadable_data()
-{
-    QTest::addColumn<int>("startWidth");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("dragToLeftEdge");
-    QTest::newRow("started 780 px wide") << 780 << 780 << false;
-    QTest::newRow("narrowed from 1400 to 780 px") << 1400 << 780 << false;
-    QTest::newRow("narrowed to 500 px") << 1400 << 500 << false;
-    QTest::newRow("splitter handle dragged to the left edge") << 1400 << 1400 << true;
-}
-
-void tst_PellamWidget::narrowWindowKeepsBrowserReadable()
-{
-    QFETCH(int, startWidth);
-    QFETCH(int, width);
-    QFETCH(bool, dragToLeftEdge);
-    m_widget->resize(startWidth, 600);
-    m_host->resize(m_widget->size());
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-    m_widget->resize(width, 600);
-    m_host->resize(m_widget->size());
-    auto* splitter = m_widget->findChild<QSplitter*>();
-    if (dragToLeftEdge) {
-        // QTest moves the mouse without buttons, which a splitter handle ignores.
-        QSplitterHandle* handle = splitter->handle(1);
-        const QPoint grip = handle->rect().center();
-        const QPoint edge = handle->mapFrom(m_widget, QPoint(0, grip.y()));
-        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-        QMouseEvent drag(QEvent::MouseMove, edge, handle->mapToGlobal(edge), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(handle, &drag);
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, edge);
-    }
-    QApplication::processEvents();
-
-    // A name of twenty characters, beside its icon, in a top-level row.
-    auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-    QTreeView* tree = browser->treeView();
-    const int rowWidth = tree->indentation() + tree->style()->pixelMetric(QStyle::PM_SmallIconSize)
-        + tree->fontMetrics().horizontalAdvance(QStringLiteral("Door Panel Left 1234"));
-    // A collapsed browser keeps its size but lies outside the splitter: its share tells.
-    const int shown = std::min(splitter->sizes().first(), tree->viewport()->width());
-    const QString actual = QStringLiteral("tree shows %1 px, the row needs %2 px").arg(shown).arg(rowWidth);
-    QVERIFY2(browser->isVisible() && shown >= rowWidth, qPrintable(actual));
-}
-
-void tst_PellamWidget::selectionDecidesPageAndTemplate_data()
-{
-    QTest::addColumn<QString>("selection");
-    QTest::addColumn<int>("page");
-    QTest::addColumn<bool>("templateLoaded");
-    QTest::newRow("nothing shows the placeholder") << "none" << 0 << false;
-    QTest::newRow("two templates show the placeholder") << "two" << 0 << false;
-    QTest::newRow("a folder shows the placeholder") << "folder" << 0 << false;
-    QTest::newRow("one template opens it in the editor") << "one" << 1 << true;
-    QTest::newRow("an entry of another type keeps the editor as it was") << "standard" << 1 << false;
-}
-
-void tst_PellamWidget::selectionDecidesPageAndTemplate()
-{
-    QFETCH(QString, selection);
-    QFETCH(int, page);
-    QFETCH(bool, templateLoaded);
-    auto previous = std::make_shared<QCJobTemplate>();
-    m_widget->model()->setJobTemplate(previous);
-    QSignalSpy loaded(m_widget->model().get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
-
-    auto opened = std::make_shared<QCJobTemplate>();
-    opened->setName("Door Panel");
-    auto one = entryNodeHolding(opened);
-    auto two = entryNodeHolding(std::make_shared<QCJobTemplate>());
-    auto folder = folderNode();
-    auto standard = entryNodeHolding(std::make_shared<Standard>());
-    const std::map<QString, std::vector<Node*>> selections = {
-        {"none", {}}, {"two", {one.get(), two.get()}}, {"folder", {folder.get()}},
-        {"one", {one.get()}}, {"standard", {standard.get()}}};
-    select(selections.at(selection));
-
-    QCOMPARE(pages()->currentIndex(), page);
-    QCOMPARE(m_widget->model()->jobTemplate(), templateLoaded ? opened : previous);
-    QCOMPARE(loaded.count(), templateLoaded ? 1 : 0);
-    QCOMPARE(editorHeading()->title() == QStringLiteral("Checkpoints for: Door Panel"), templateLoaded);
-}
-
-void tst_PellamWidget::newTemplateIsNamedAndBecomesModelsTemplate()
-{
-    auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-    QTRY_VERIFY(browser->treeModel()->rowCount() == 0);
-    browser->actionNew()->trigger();
-
-    QTRY_COMPARE(browser->treeModel()->rowCount(), 1);
-    Node* node = browser->treeModel()->root()->children().front().get();
-    QCOMPARE(node->displayName(), QStringLiteral("Job Template"));
-    QVERIFY(node->isModified());
-    const auto created = m_widget->model()->jobTemplate();
-    QCOMPARE(created, node->object());
-    QVERIFY(created->schematicImage() && created->schematicImage()->imageData().empty());
-    QCOMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Job Template"));
-}
-
-void tst_PellamWidget::longTemplateNameKeepsTheWindowNarrow()
-{
-    auto opened = std::make_shared<QCJobTemplate>();
-    opened->setName(QString(QStringLiteral("Left Inner Trim Gloss Check ")).repeated(12).toStdString());
-    auto node = entryNodeHolding(opened);
-    auto shortName = std::make_shared<QCJobTemplate>();
-    shortName->setName("Door");
-    auto shortNode = entryNodeHolding(shortName);
-    m_host->show();
-    // Measured with the editor shown once, since its style applies only then.
-    select({shortNode.get()});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const int before = m_widget->minimumSizeHint().width();
-    select({node.get()});
-
-    QCOMPARE(pages()->currentIndex(), 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    // The name is cut at the pane's edge rather than widening the tab.
-    QCOMPARE(m_widget->minimumSizeHint().width(), before);
-    QCOMPARE(editorHeading()->toolTip(),
-             QString::fromStdString(opened->name()));
-}
-
-Node* tst_PellamWidget::openStoredTemplate(const std::vector<std::string>& others)
-{
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName("Door Panel");
-    auto checkPoint = std::make_shared<CheckPoint>();
-    checkPoint->setName("P0");
-    jobTemplate->setCheckListItems({checkPoint});
-    const std::string topLevel;
-    if (!m_store->save(jobTemplate, &topLevel))
-        return nullptr;
-    for (const std::string& name : others) {
-        auto other = std::make_shared<QCJobTemplate>();
-        other->setName(name);
-        if (!m_store->save(other, &topLevel))
-            return nullptr;
-    }
-    delete m_widget;
-    m_widget = createWidget();
-    auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-    const int stored = int(others.size()) + 1;
-    if (!QTest::qWaitFor([browser, stored] { return browser->treeModel()->rowCount() == stored; }, 5000))
-        return nullptr;
-    Node* node = nodeNamed(QStringLiteral("Door Panel"));
-    browser->treeView()->selectionModel()->setCurrentIndex(browser->treeModel()->indexFromNode(node),
-                                                           QItemSelectionModel::ClearAndSelect);
-    if (!QTest::qWaitFor([this] { return pages()->currentIndex() == 1; }, 5000))
-        return nullptr;
-    return node;
-}
-
-// An edit in the editor marks the template in the browser; a rename in the
-// browser retitles the editor.
-void tst_PellamWidget::editsAndRenamesReachTheOtherSide()
-{
-    Node* node = openStoredTemplate();
-    QVERIFY(node);
-    auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-    QVERIFY(!node->isModified());
-    QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Panel"));
-
-    emit m_widget->findChild<QCJobTemplateDetailWidget*>()->sgJobTemplateWasModified(
-        std::dynamic_pointer_cast<QCJobTemplate>(node->object()));
-    QVERIFY(node->isModified());
-    QVERIFY(browser->actionSave()->isEnabled());
-    browser->treeModel()->renameNode(node, "Door Trim", {});
-    QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
-}
-
-void tst_PellamWidget::editorIsReadOnlyWhereTheStoreIs_data()
-{
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("a writable store") << false;
-    QTest::newRow("a read-only store") << true;
-}
-
-// Before, the editor edited what could never be saved, and the user learned
-// it only when closing.
-void tst_PellamWidget::editorIsReadOnlyWhereTheStoreIs()
-{
-    QFETCH(bool, readOnly);
-    delete m_widget;
-    if (readOnly)
-        m_store->reopenReadOnly();
-    m_widget = createWidget();
-    QCOMPARE(!m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice"))->isHidden(), readOnly);
-}
-
-void tst_PellamWidget::nameTypedInPlaceIsKept_data()
-{
-    QTest::addColumn<QString>("then");
-    QTest::newRow("Ctrl+S saves it") << "save";
-    QTest::newRow("opening another template keeps it") << "switch";
-    QTest::newRow("closing asks about it and saves it") << "close";
-}
-
-// Regression: a name typed in a check-list row and not yet confirmed with
-// Return or by leaving the field was lost by all three.
-void tst_PellamWidget::nameTypedInPlaceIsKept()
-{
-    QFETCH(QString, then);
-    Node* node = openStoredTemplate({"Hood"});
-    QVERIFY(node);
-    m_widget->addBrowserActions(m_host.get());
-    m_host->resize(m_widget->size());
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
-    auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-    QTRY_COMPARE(list->count(), 1);
-    auto* nameEdit = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-    nameEdit->setFocus();
-    nameEdit->selectAll();
-    QTest::keyClicks(nameEdit, QStringLiteral("Hinge"));
-    const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
-
-    if (then == QLatin1String("save")) {
-        QTest::keyClick(nameEdit, Qt::Key_S, Qt::ControlModifier);
-    } else if (then == QLatin1String("switch")) {
-        // As the keyboard does in the tree: the name field keeps the focus.
-        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-        browser->treeView()->selectionModel()->setCurrentIndex(
-            browser->treeModel()->indexFromNode(nodeNamed(QStringLiteral("Hood"))), QItemSelectionModel::ClearAndSelect);
-        QTRY_COMPARE(QString::fromStdString(m_widget->model()->jobTemplate()->name()), QStringLiteral("Hood"));
-        QCOMPARE(opened->checkPoints().front()->name(), std::string("Hinge"));
-        QVERIFY(node->isModified());
-        return;
-    } else {
-        QString question;
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Save, &question);
-        QVERIFY(m_widget->mayClose());
-        QVERIFY2(question.contains(QLatin1String("unsaved changes")), qPrintable(question));
-    }
-    QTRY_VERIFY(!node->isModified());
-    std::string stored;
-    for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {
-        if (jobTemplate->name() == "Door Panel" && !jobTemplate->checkPoints().empty())
-            stored = jobTemplate->checkPoints().front()->name();
-    }
-    QCOMPARE(stored, std::string("Hinge"));
-}
-
-// Ctrl+Z in the description undoes the template's step, not the field's own
-// typing; undoing back to the saved state takes the mark away, redo puts it
-// back, and Undo names the step.
-void tst_PellamWidget::undoKeysActOnTheTemplateAndItsMark()
-{
-    Node* node = openStoredTemplate();
-    QVERIFY(node);
-    m_host->resize(m_widget->size());
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
-    auto* description = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
-    const QString stored = description->text();
-    description->setFocus();
-    description->end(false);
-    QTest::keyClicks(description, QStringLiteral(" rev B"));
-    QVERIFY(node->isModified());
-    QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
-
-    QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(description->text(), stored);
-    QVERIFY(!node->isModified());
-    QVERIFY(!m_widget->undoAction()->isEnabled());
-    QTest::keyClick(description, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
-    QVERIFY(node->isModified());
-    // Nothing left to redo: the field must not redo its own typing either.
-    QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
-
-    // A name typed in place is taken back by one undo, and only it.
-    auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-    auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Hinge"));
-    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
-    const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
-    QCOMPARE(opened->checkPoints().front()->name(), std::string("P0"));
-    QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
-    name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-    QCOMPARE(name->text(), QStringLiteral("P0"));
-}
 
 QC_TEST_MAIN(tst_PellamWidget)
 #include "tst_pellamwidget.moc"

@@ -1,8 +1,6 @@
-// An editor session that the crash recovery test kills: it loads the built
-// plug-in as the shell does, opens a stored template through the tab's own
-// widgets, edits it, waits until the recovery copy holds the edits, prints
+// An editor session that the crash recovery test kills: it loads the built plug-in as the shell does, opens a
+// stored template through the tab's widgets, edits it, waits until the recovery copy holds the edits, prints
 // "ready" and waits to be killed. Any failure is printed and ends it with 1.
-//
 // recovery_child <plugin> <store> <settings folder> <application name> <template id> <description>
 
 #include "host/client/AppWidget.h"

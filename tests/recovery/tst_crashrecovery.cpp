@@ -2,6 +2,8 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TestPostgresServer.h"
+#include "tests/common/TreeNodes.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/client/SettingsManager.h"
 #include "host/domain/DirEntry.h"
@@ -62,10 +64,9 @@ void writeCopy(const QString& storeId, std::shared_ptr<QCJobTemplate> jobTemplat
     fields.folderId = folderId;
     fields.storedRevision = jobTemplate->storedRevision();
     fields.taken = QDateTime::currentDateTimeUtc();
-    QFile file(RecoveryFolder().fileFor(storeId, edited->id()));
     QVERIFY(QDir().mkpath(RecoveryFolder().path()));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*edited)));
+    QVERIFY(writeFile(RecoveryFolder().fileFor(storeId, edited->id()),
+                      RecoveryCopy::encode(fields, ObjectCodec::snapshot(*edited))));
 }
 
 QStringList copiesLeft()
@@ -80,12 +81,7 @@ DirEntryTreeModel* treeOf(QWidget* tab)
 
 DirEntryNode* nodeNamed(QWidget* tab, const QString& name)
 {
-    DirEntryTreeModel* tree = treeOf(tab);
-    for (Node* node : tree->descendants(tree->root())) {
-        if (node->displayName() == name)
-            return dynamic_cast<DirEntryNode*>(node);
-    }
-    return nullptr;
+    return ::nodeNamed<DirEntryNode>(*treeOf(tab), name);
 }
 
 QString descriptionOf(const std::shared_ptr<NamedObject>& object)
@@ -101,25 +97,290 @@ class tst_CrashRecovery : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void copyFollowsUnsavedEdits_data();
-    void copyFollowsUnsavedEdits();
-    void offerAtStartRecoversEveryKindOfCopy_data();
-    void offerAtStartRecoversEveryKindOfCopy();
-    void copyNotRecoveredIsLeftAsChosen_data();
-    void copyNotRecoveredIsLeftAsChosen();
-    void undoCannotUnmarkARecoveredTemplate();
-    void killedEditorsWorkComesBack();
+    void initTestCase()
+    {
+        // Data and settings in a folder of this run alone, shared with the child
+        // process through HOME and the arguments it gets.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("settings")));
+        QVERIFY2(RecoveryFolder().path().startsWith(m_home.path()), qPrintable(RecoveryFolder().path()));
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        QDir(RecoveryFolder().path()).removeRecursively();
+        m_store = std::make_unique<TempStore>();
+        m_host = std::make_unique<QWidget>();
+        m_offered.clear();
+        m_problems.clear();
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_store.reset();
+    }
+
+    void copyFollowsUnsavedEdits_data()
+    {
+        QTest::addColumn<bool>("newTemplate");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("a stored template's copy goes when it is saved") << false << "save";
+        // Its history is clean throughout: only the save itself takes the copy away.
+        QTest::newRow("a new, unedited template's copy goes when it is saved") << true << "save";
+        QTest::newRow("the copy goes when undo reaches the saved state") << false << "undo";
+        QTest::newRow("the copy goes when the stored version is reloaded") << false << "reload";
+        QTest::newRow("the copy goes when the tab closes after Discard") << false << "close";
+    }
+
+    void copyFollowsUnsavedEdits()
+    {
+        QFETCH(bool, newTemplate);
+        QFETCH(QString, ending);
+        const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
+        QVERIFY(stored);
+        m_widget = createWidget();
+        open(QStringLiteral("Door Panel"));
+        if (newTemplate)
+            m_widget->findChild<DirEntryBrowserWidget*>()->actionNew()->trigger();
+        else
+            typeDescription(QStringLiteral("Sealer"));
+        const auto shown = m_widget->model()->jobTemplate();
+
+        const QString path = RecoveryFolder().fileFor(m_store->model().defaultStorePath(), shown->id());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<RecoveryCopy> copy = RecoveryCopy::decode(file.readAll(), nullptr);
+        QVERIFY(copy);
+        QCOMPARE(descriptionOf(copy->jobTemplate), descriptionOf(shown));
+        QCOMPARE(copy->storedRevision, shown->storedRevision());
+
+        DirEntryNode* node = nodeNamed(m_widget, QString::fromStdString(shown->name()));
+        if (ending == "save") {
+            m_widget->findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
+        } else if (ending == "undo") {
+            QUndoStack* stack = m_widget->model()->history().stackOf(m_widget->model()->jobTemplate());
+            while (!stack->isClean() && stack->canUndo())
+                m_widget->undoAction()->trigger();
+        } else if (ending == "reload") {
+            treeOf(m_widget)->discardObject(node);
+        } else {
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Discard);
+            QVERIFY(m_widget->mayClose());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path), kWaitMs);
+        // No edit waiting for its delay brings it back.
+        QTest::qWait(4 * kShortDelayMs);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void offerAtStartRecoversEveryKindOfCopy_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("SQLite store") << false;
+        QTest::newRow("PostgreSQL store") << true;
+    }
+
+    void offerAtStartRecoversEveryKindOfCopy()
+    {
+        QFETCH(bool, server);
+        if (server && !TestPostgresServer::shared())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
+        TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
+        const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
+        m_store = std::make_unique<TempStore>();
+        const QString storeId = m_store->model().defaultStorePath();
+        const auto folder = std::dynamic_pointer_cast<FolderResponse>(
+            m_store->run(std::make_shared<CreateFolder>(QCJobTemplate::typeId(), std::string(), "Body")).response);
+        QVERIFY(folder);
+        const std::string bodyId = folder->folder().id;
+        const auto hood = storedTemplate(*m_store, "Hood", bodyId);
+        const auto door = storedTemplate(*m_store, "Door", std::string());
+        QVERIFY(hood && door);
+        writeCopy(storeId, hood, QStringLiteral("Hood recovered"), bodyId);
+        writeCopy(storeId, door, QStringLiteral("Door recovered"));
+        // Saved elsewhere after the copy was taken.
+        door->setDescription("Door stored later");
+        QVERIFY(m_store->save(door));
+        auto trunk = std::make_shared<QCJobTemplate>();
+        trunk->setName("Trunk");
+        writeCopy(storeId, trunk, QStringLiteral("Trunk recovered"), bodyId);
+        writeCopy(QStringLiteral("/elsewhere/store.sqlite"), trunk, QStringLiteral("Not ours"));
+        QVERIFY(writeFile(RecoveryFolder().path() + QStringLiteral("/damaged.qcrecovery"), "not a recovery copy"));
+
+        m_widget = createWidget();
+        offerAnswering({Choice::Recover, Choice::Recover, Choice::Recover});
+        QCOMPARE(int(m_offered.size()), 3);
+        QCOMPARE(m_problems.size(), 3);
+        QVERIFY2(m_problems.join(' ').contains("damaged.qcrecovery"), qPrintable(m_problems.join('\n')));
+        QVERIFY2(m_problems.join(' ').contains("/elsewhere/store.sqlite"), qPrintable(m_problems.join('\n')));
+        QCOMPARE(QDir(RecoveryFolder().setAsidePath()).entryList(QDir::Files).size(), 2);
+        for (const RecoveryDialog::Item& item : m_offered)
+            QCOMPARE(item.note.contains("Changed in the store"), item.name == "Door");
+
+        // The first offered is shown, with its recovered content.
+        const QString first = m_offered.front().name == "Door" ? QStringLiteral("Door (recovered)") : m_offered.front().name;
+        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->jobTemplate(), nodeNamed(m_widget, first)->object(), kWaitMs);
+        QCOMPARE(m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"))->text(),
+                 descriptionOf(nodeNamed(m_widget, first)->object()));
+        for (const QString& name : {QStringLiteral("Hood"), QStringLiteral("Trunk"), QStringLiteral("Door (recovered)")}) {
+            QVERIFY2(nodeNamed(m_widget, name) && nodeNamed(m_widget, name)->isModified(), qPrintable(name));
+            QCOMPARE(treeOf(m_widget)->pathOf(nodeNamed(m_widget, name)).size(), size_t(name == "Door (recovered)" ? 0 : 1));
+        }
+        QVERIFY(!nodeNamed(m_widget, QStringLiteral("Door"))->isModified());
+
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
+        QVERIFY(m_widget->mayClose());
+        QMap<QString, QString> stored;
+        for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>())
+            stored.insert(QString::fromStdString(jobTemplate->name()), descriptionOf(jobTemplate));
+        QCOMPARE(stored.value("Hood"), QStringLiteral("Hood recovered"));
+        QCOMPARE(stored.value("Trunk"), QStringLiteral("Trunk recovered"));
+        QCOMPARE(stored.value("Door (recovered)"), QStringLiteral("Door recovered"));
+        QCOMPARE(stored.value("Door"), QStringLiteral("Door stored later"));
+        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
+    }
+
+    void offeredCopyIsLeftAsChosen_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("copiesKept");
+        QTest::newRow("Discard deletes the copy") << int(Choice::Discard) << 0;
+        QTest::newRow("Decide later keeps the copy for the next start") << int(Choice::Later) << 1;
+        QTest::newRow("Recover keeps it, and undo cannot unmark the template") << int(Choice::Recover) << 1;
+    }
+
+    void offeredCopyIsLeftAsChosen()
+    {
+        QFETCH(int, choice);
+        QFETCH(int, copiesKept);
+        const auto hood = storedTemplate(*m_store, "Hood", std::string());
+        QVERIFY(hood);
+        writeCopy(m_store->model().defaultStorePath(), hood, QStringLiteral("Hood recovered"));
+        m_widget = createWidget();
+        offerAnswering({Choice(choice)});
+        if (Choice(choice) == Choice::Recover) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_widget->model()->jobTemplate() == nodeNamed(m_widget, "Hood")->object(),
+                                     kWaitMs);
+            typeDescription(QStringLiteral("More"));
+            QUndoStack* stack = m_widget->model()->history().stackOf(m_widget->model()->jobTemplate());
+            QVERIFY(stack->canUndo());
+            while (stack->canUndo())
+                m_widget->undoAction()->trigger();
+            QCOMPARE(descriptionOf(nodeNamed(m_widget, "Hood")->object()), QStringLiteral("Hood recovered"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), copiesKept, kWaitMs);
+        QTest::qWait(4 * kShortDelayMs);
+        QCOMPARE(copiesLeft().size(), copiesKept);
+        QCOMPARE(nodeNamed(m_widget, "Hood")->isModified(), Choice(choice) == Choice::Recover);
+    }
+
+    void killedEditorsWorkComesBack()
+    {
+        const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
+        QVERIFY(stored);
+        const QString storePath = m_store->path();
+        m_store->close();
+
+        const QDir plugins(QStringLiteral(PLUGIN_DIR));
+        const QStringList pluginFiles = plugins.entryList({QStringLiteral("*pellam*")}, QDir::Files);
+        QCOMPARE(pluginFiles.size(), 1);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(CHILD_PATH),
+                    {plugins.filePath(pluginFiles.first()), storePath, m_home.filePath(QStringLiteral("settings")),
+                     QCoreApplication::applicationName(), QString::fromStdString(stored->id()),
+                     QStringLiteral("Sealer after the crash")});
+        QDeadlineTimer deadline(60000);
+        while (!child.canReadLine() && child.state() != QProcess::NotRunning && !deadline.hasExpired())
+            child.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        const QByteArray line = child.readLine().trimmed();
+        child.kill();
+        child.waitForFinished(5000);
+        QVERIFY2(line == "ready", child.readAllStandardError().constData());
+        QCOMPARE(copiesLeft().size(), 1);
+
+        m_store->reopen();
+        PellamAppWidget tab(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(), m_host.get());
+        // Enter takes the dialog's default: every copy recovered.
+        ModalAnswer::actOnNextModal([](QWidget* dialog) {
+            const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+            const bool recoverIsDefault = std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+                return button->isDefault() && button->text() == "&Recover";
+            });
+            // A failure leaves no dialog open to block the rest of the test.
+            if (!qobject_cast<RecoveryDialog*>(dialog) || !recoverIsDefault) {
+                qobject_cast<QDialog*>(dialog)->reject();
+                QFAIL("expected the recovery dialog, with Recover as its default button");
+            }
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        tab.createContent();
+        QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(&tab, "Door Panel") && nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
+        QCOMPARE(descriptionOf(nodeNamed(&tab, "Door Panel")->object()), QStringLiteral("Sealer after the crash"));
+        QTRY_VERIFY_WITH_TIMEOUT(tab.findChild<PellamWidget*>()->model()->jobTemplate()
+                                     == nodeNamed(&tab, "Door Panel")->object(),
+                                 kWaitMs);
+
+        tab.findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
+        const auto saved = std::dynamic_pointer_cast<QCJobTemplate>(m_store->fetch(QCJobTemplate::typeId(), stored->id()));
+        QVERIFY(saved);
+        QCOMPARE(QString::fromStdString(saved->description()), QStringLiteral("Sealer after the crash"));
+        QVERIFY(saved->standards().empty());
+        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
+    }
 
 private:
-    PellamWidget* createWidget();
+    PellamWidget* createWidget()
+    {
+        auto* widget = new PellamWidget(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(),
+                                        m_host.get());
+        widget->autosave().setDelay(kShortDelayMs);
+        widget->resize(1200, 700);
+        m_host->resize(widget->size());
+        m_host->show();
+        return widget;
+    }
+
     // Opens the stored template named name through the browser.
-    void open(const QString& name);
+    void open(const QString& name)
+    {
+        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(m_widget, name), kWaitMs);
+        browser->showNode(nodeNamed(m_widget, name));
+        QTRY_VERIFY_WITH_TIMEOUT(m_widget->model()->jobTemplate()
+                                     && m_widget->model()->jobTemplate() == nodeNamed(m_widget, name)->object(),
+                                 kWaitMs);
+    }
+
     // Offers the folder's copies, answering with choices; the offer's items and problems are kept.
-    void offerAnswering(std::vector<Choice> choices);
-    void typeDescription(const QString& text);
+    void offerAnswering(std::vector<Choice> choices)
+    {
+        m_widget->recoveryOffer()->setAsk(
+            [this, choices](QWidget*, const std::vector<RecoveryDialog::Item>& items, const QStringList& problems) {
+                m_offered = items;
+                m_problems = problems;
+                return choices;
+            });
+        QSignalSpy done(m_widget->recoveryOffer(), &RecoveryOffer::sgDone);
+        m_widget->offerRecovery();
+        QVERIFY(done.wait(kWaitMs));
+    }
+
+    void typeDescription(const QString& text)
+    {
+        auto* edit = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
 
     QTemporaryDir m_home;
     std::unique_ptr<TempStore> m_store;
@@ -128,300 +389,6 @@ private:
     std::vector<RecoveryDialog::Item> m_offered;
     QStringList m_problems;
 };
-
-void tst_CrashRecovery::initTestCase()
-{
-    // Data and settings in a folder of this run alone, shared with the child
-    // process through HOME and the arguments it gets.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("settings")));
-    QVERIFY2(RecoveryFolder().path().startsWith(m_home.path()), qPrintable(RecoveryFolder().path()));
-}
-
-void tst_CrashRecovery::init()
-{
-    QSettings().clear();
-    QDir(RecoveryFolder().path()).removeRecursively();
-    m_store = std::make_unique<TempStore>();
-    m_host = std::make_unique<QWidget>();
-    m_offered.clear();
-    m_problems.clear();
-}
-
-void tst_CrashRecovery::cleanup()
-{
-    m_host.reset();
-    m_store.reset();
-}
-
-PellamWidget* tst_CrashRecovery::createWidget()
-{
-    auto* widget = new PellamWidget(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(),
-                                    m_host.get());
-    widget->autosave().setDelay(kShortDelayMs);
-    widget->resize(1200, 700);
-    m_host->resize(widget->size());
-    m_host->show();
-    return widget;
-}
-
-void tst_CrashRecovery::open(const QString& name)
-{
-    auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-    QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(m_widget, name), kWaitMs);
-    browser->showNode(nodeNamed(m_widget, name));
-    QTRY_VERIFY_WITH_TIMEOUT(m_widget->model()->jobTemplate()
-                                 && m_widget->model()->jobTemplate() == nodeNamed(m_widget, name)->object(),
-                             kWaitMs);
-}
-
-void tst_CrashRecovery::offerAnswering(std::vector<Choice> choices)
-{
-    m_widget->recoveryOffer()->setAsk(
-        [this, choices](QWidget*, const std::vector<RecoveryDialog::Item>& items, const QStringList& problems) {
-            m_offered = items;
-            m_problems = problems;
-            return choices;
-        });
-    QSignalSpy done(m_widget->recoveryOffer(), &RecoveryOffer::sgDone);
-    m_widget->offerRecovery();
-    QVERIFY(done.wait(kWaitMs));
-}
-
-void tst_CrashRecovery::typeDescription(const QString& text)
-{
-    auto* edit = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void tst_CrashRecovery::copyFollowsUnsavedEdits_data()
-{
-    QTest::addColumn<bool>("newTemplate");
-    QTest::addColumn<QString>("ending");
-    QTest::newRow("a stored template's copy goes when it is saved") << false << "save";
-    // Its history is clean throughout: only the save itself takes the copy away.
-    QTest::newRow("a new, unedited template's copy goes when it is saved") << true << "save";
-    QTest::newRow("the copy goes when undo reaches the saved state") << false << "undo";
-    QTest::newRow("the copy goes when the stored version is reloaded") << false << "reload";
-    QTest::newRow("the copy goes when the tab closes after Discard") << false << "close";
-}
-
-void tst_CrashRecovery::copyFollowsUnsavedEdits()
-{
-    QFETCH(bool, newTemplate);
-    QFETCH(QString, ending);
-    const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
-    QVERIFY(stored);
-    m_widget = createWidget();
-    open(QStringLiteral("Door Panel"));
-    if (newTemplate)
-        m_widget->findChild<DirEntryBrowserWidget*>()->actionNew()->trigger();
-    else
-        typeDescription(QStringLiteral("Sealer"));
-    const auto shown = m_widget->model()->jobTemplate();
-
-    const QString path = RecoveryFolder().fileFor(m_store->model().defaultStorePath(), shown->id());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const std::optional<RecoveryCopy> copy = RecoveryCopy::decode(file.readAll(), nullptr);
-    QVERIFY(copy);
-    QCOMPARE(descriptionOf(copy->jobTemplate), descriptionOf(shown));
-    QCOMPARE(copy->storedRevision, shown->storedRevision());
-
-    DirEntryNode* node = nodeNamed(m_widget, QString::fromStdString(shown->name()));
-    if (ending == "save") {
-        m_widget->findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
-    } else if (ending == "undo") {
-        QUndoStack* stack = m_widget->model()->history().stackOf(m_widget->model()->jobTemplate());
-        while (!stack->isClean() && stack->canUndo())
-            m_widget->undoAction()->trigger();
-    } else if (ending == "reload") {
-        treeOf(m_widget)->discardObject(node);
-    } else {
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Discard);
-        QVERIFY(m_widget->mayClose());
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path), kWaitMs);
-    // No edit waiting for its delay brings it back.
-    QTest::qWait(4 * kShortDelayMs);
-    QVERIFY(!QFile::exists(path));
-}
-
-void tst_CrashRecovery::offerAtStartRecoversEveryKindOfCopy_data()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("SQLite store") << false;
-    QTest::newRow("PostgreSQL store") << true;
-}
-
-void tst_CrashRecovery::offerAtStartRecoversEveryKindOfCopy()
-{
-    QFETCH(bool, server);
-    if (server && !TestPostgresServer::shared())
-        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
-    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
-    m_store = std::make_unique<TempStore>();
-    const QString storeId = m_store->model().defaultStorePath();
-    const auto folder = std::dynamic_pointer_cast<FolderResponse>(
-        m_store->run(std::make_shared<CreateFolder>(QCJobTemplate::typeId(), std::string(), "Body")).response);
-    QVERIFY(folder);
-    const std::string bodyId = folder->folder().id;
-    const auto hood = storedTemplate(*m_store, "Hood", bodyId);
-    const auto door = storedTemplate(*m_store, "Door", std::string());
-    QVERIFY(hood && door);
-    writeCopy(storeId, hood, QStringLiteral("Hood recovered"), bodyId);
-    writeCopy(storeId, door, QStringLiteral("Door recovered"));
-    // Saved elsewhere after the copy was taken.
-    door->setDescription("Door stored later");
-    QVERIFY(m_store->save(door));
-    auto trunk = std::make_shared<QCJobTemplate>();
-    trunk->setName("Trunk");
-    writeCopy(storeId, trunk, QStringLiteral("Trunk recovered"), bodyId);
-    writeCopy(QStringLiteral("/elsewhere/store.sqlite"), trunk, QStringLiteral("Not ours"));
-    QFile damaged(RecoveryFolder().path() + QStringLiteral("/damaged.qcrecovery"));
-    QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write("not a recovery copy");
-    damaged.close();
-
-    m_widget = createWidget();
-    offerAnswering({Choice::Recover, Choice::Recover, Choice::Recover});
-    QCOMPARE(int(m_offered.size()), 3);
-    QCOMPARE(m_problems.size(), 3);
-    QVERIFY2(m_problems.join(' ').contains("damaged.qcrecovery"), qPrintable(m_problems.join('\n')));
-    QVERIFY2(m_problems.join(' ').contains("/elsewhere/store.sqlite"), qPrintable(m_problems.join('\n')));
-    QCOMPARE(QDir(RecoveryFolder().setAsidePath()).entryList(QDir::Files).size(), 2);
-    for (const RecoveryDialog::Item& item : m_offered)
-        QCOMPARE(item.note.contains("Changed in the store"), item.name == "Door");
-
-    // The first offered is shown, with its recovered content.
-    const QString first = m_offered.front().name == "Door" ? QStringLiteral("Door (recovered)") : m_offered.front().name;
-    QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->jobTemplate(), nodeNamed(m_widget, first)->object(), kWaitMs);
-    QCOMPARE(m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"))->text(),
-             descriptionOf(nodeNamed(m_widget, first)->object()));
-    for (const QString& name : {QStringLiteral("Hood"), QStringLiteral("Trunk"), QStringLiteral("Door (recovered)")}) {
-        QVERIFY2(nodeNamed(m_widget, name) && nodeNamed(m_widget, name)->isModified(), qPrintable(name));
-        QCOMPARE(treeOf(m_widget)->pathOf(nodeNamed(m_widget, name)).size(), size_t(name == "Door (recovered)" ? 0 : 1));
-    }
-    QVERIFY(!nodeNamed(m_widget, QStringLiteral("Door"))->isModified());
-
-    ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
-    QVERIFY(m_widget->mayClose());
-    QMap<QString, QString> stored;
-    for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>())
-        stored.insert(QString::fromStdString(jobTemplate->name()), descriptionOf(jobTemplate));
-    QCOMPARE(stored.value("Hood"), QStringLiteral("Hood recovered"));
-    QCOMPARE(stored.value("Trunk"), QStringLiteral("Trunk recovered"));
-    QCOMPARE(stored.value("Door (recovered)"), QStringLiteral("Door recovered"));
-    QCOMPARE(stored.value("Door"), QStringLiteral("Door stored later"));
-    QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
-}
-
-void tst_CrashRecovery::copyNotRecoveredIsLeftAsChosen_data()
-{
-    QTest::addColumn<int>("choice");
-    QTest::addColumn<int>("copiesKept");
-    QTest::newRow("Discard deletes the copy") << int(Choice::Discard) << 0;
-    QTest::newRow("Decide later keeps the copy for the next start") << int(Choice::Later) << 1;
-}
-
-void tst_CrashRecovery::copyNotRecoveredIsLeftAsChosen()
-{
-    QFETCH(int, choice);
-    QFETCH(int, copiesKept);
-    const auto hood = storedTemplate(*m_store, "Hood", std::string());
-    QVERIFY(hood);
-    writeCopy(m_store->model().defaultStorePath(), hood, QStringLiteral("Hood recovered"));
-    m_widget = createWidget();
-    offerAnswering({Choice(choice)});
-    QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), copiesKept, kWaitMs);
-    QTest::qWait(4 * kShortDelayMs);
-    QCOMPARE(copiesLeft().size(), copiesKept);
-    QVERIFY(!nodeNamed(m_widget, "Hood")->isModified());
-}
-
-void tst_CrashRecovery::undoCannotUnmarkARecoveredTemplate()
-{
-    const auto hood = storedTemplate(*m_store, "Hood", std::string());
-    QVERIFY(hood);
-    writeCopy(m_store->model().defaultStorePath(), hood, QStringLiteral("Hood recovered"));
-    m_widget = createWidget();
-    offerAnswering({Choice::Recover});
-    QTRY_VERIFY_WITH_TIMEOUT(m_widget->model()->jobTemplate() == nodeNamed(m_widget, "Hood")->object(), kWaitMs);
-
-    typeDescription(QStringLiteral("More"));
-    QUndoStack* stack = m_widget->model()->history().stackOf(m_widget->model()->jobTemplate());
-    QVERIFY(stack->canUndo());
-    while (stack->canUndo())
-        m_widget->undoAction()->trigger();
-    QVERIFY(nodeNamed(m_widget, "Hood")->isModified());
-    QCOMPARE(descriptionOf(nodeNamed(m_widget, "Hood")->object()), QStringLiteral("Hood recovered"));
-    QTest::qWait(4 * kShortDelayMs);
-    QCOMPARE(copiesLeft().size(), 1);
-}
-
-void tst_CrashRecovery::killedEditorsWorkComesBack()
-{
-    const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
-    QVERIFY(stored);
-    const QString storePath = m_store->path();
-    m_store->close();
-
-    const QDir plugins(QStringLiteral(PLUGIN_DIR));
-    const QStringList pluginFiles = plugins.entryList({QStringLiteral("*pellam*")}, QDir::Files);
-    QCOMPARE(pluginFiles.size(), 1);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(CHILD_PATH),
-                {plugins.filePath(pluginFiles.first()), storePath, m_home.filePath(QStringLiteral("settings")),
-                 QCoreApplication::applicationName(), QString::fromStdString(stored->id()),
-                 QStringLiteral("Sealer after the crash")});
-    QDeadlineTimer deadline(60000);
-    while (!child.canReadLine() && child.state() != QProcess::NotRunning && !deadline.hasExpired())
-        child.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-    const QByteArray line = child.readLine().trimmed();
-    child.kill();
-    child.waitForFinished(5000);
-    QVERIFY2(line == "ready", child.readAllStandardError().constData());
-    QCOMPARE(copiesLeft().size(), 1);
-
-    m_store->reopen();
-    PellamAppWidget tab(nullptr, SettingsManager::instance().getGeneralSettings(), m_store->model(), m_host.get());
-    // Enter takes the dialog's default: every copy recovered.
-    ModalAnswer::actOnNextModal([](QWidget* dialog) {
-        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-        const bool recoverIsDefault = std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
-            return button->isDefault() && button->text() == "&Recover";
-        });
-        // A failure leaves no dialog open to block the rest of the test.
-        if (!qobject_cast<RecoveryDialog*>(dialog) || !recoverIsDefault) {
-            qobject_cast<QDialog*>(dialog)->reject();
-            QFAIL("expected the recovery dialog, with Recover as its default button");
-        }
-        QTest::keyClick(dialog, Qt::Key_Return);
-    });
-    tab.createContent();
-    QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(&tab, "Door Panel") && nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
-    QCOMPARE(descriptionOf(nodeNamed(&tab, "Door Panel")->object()), QStringLiteral("Sealer after the crash"));
-    QTRY_VERIFY_WITH_TIMEOUT(tab.findChild<PellamWidget*>()->model()->jobTemplate()
-                                 == nodeNamed(&tab, "Door Panel")->object(),
-                             kWaitMs);
-
-    tab.findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
-    const auto saved = std::dynamic_pointer_cast<QCJobTemplate>(m_store->fetch(QCJobTemplate::typeId(), stored->id()));
-    QVERIFY(saved);
-    QCOMPARE(QString::fromStdString(saved->description()), QStringLiteral("Sealer after the crash"));
-    QVERIFY(saved->standards().empty());
-    QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
-}
 
 QC_TEST_MAIN(tst_CrashRecovery)
 

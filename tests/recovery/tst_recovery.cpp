@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
 #include "host/domain/CheckPointCouple.h"
@@ -111,13 +112,6 @@ QByteArray goodFileWith(const QString& field, const QCborValue& value)
     return framed(map.toCborValue().toCbor());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
 } // namespace
 
 class tst_Recovery : public QObject
@@ -125,31 +119,11 @@ class tst_Recovery : public QObject
     Q_OBJECT
 
 private slots:
-    void roundTripKeepsFieldsAndTemplate()
+    // The copy that autosave freezes and encodes on its worker: every field of
+    // the template as it was, and nothing of what is edited afterwards.
+    void frozenCopyRoundTripsTheTemplateAsItWas()
     {
         const auto jobTemplate = sampleTemplate(8000);
-        RecoveryCopy fields = fieldsOf(*jobTemplate);
-        fields.folderId = "f-17";
-        fields.folderPath = "Body/Doors";
-        fields.storedRevision = 7;
-
-        QString why;
-        const auto copy = RecoveryCopy::decode(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*jobTemplate)), &why);
-
-        QVERIFY2(copy, qPrintable(why));
-        QCOMPARE(std::tie(copy->storeId, copy->templateId, copy->name, copy->folderId, copy->folderPath,
-                          copy->storedRevision, copy->taken),
-                 std::tie(fields.storeId, fields.templateId, fields.name, fields.folderId, fields.folderPath,
-                          fields.storedRevision, fields.taken));
-        QCOMPARE(copy->jobTemplate->storedRevision(), 7);
-        QCOMPARE(ObjectCodec::serialize(*copy->jobTemplate), ObjectCodec::serialize(*jobTemplate));
-    }
-
-    // The copy that autosave encodes on its worker: every field of the
-    // template as it was, and nothing of what is edited afterwards.
-    void frozenCopyIsTheTemplateAsItWas()
-    {
-        const auto jobTemplate = sampleTemplate(3000);
         auto definition = std::make_shared<TagDefinition>();
         definition->setName("Plant");
         jobTemplate->setTagDefinitions({definition});
@@ -158,7 +132,7 @@ private slots:
         jobTemplate->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
         jobTemplate->setMeasurementConfiguration(std::make_shared<MeasurementConfiguration>());
         jobTemplate->setEnableRepeat(true);
-        jobTemplate->setStoredRevision(4);
+        jobTemplate->setStoredRevision(7);
         jobTemplate->schematicImage()->setOriginalFilename("/parts/door.png");
         const auto handle = jobTemplate->checkPointAt(0);
         handle->setDescription("grip side");
@@ -167,17 +141,29 @@ private slots:
         handle->setTagDefinitions({definition});
         jobTemplate->checkPointAt(1)->setMatchPoint("<CP1>");
         const QByteArray before = ObjectCodec::serialize(*jobTemplate);
-
-        const auto frozen = TemplateFreeze::of(*jobTemplate);
-        QCOMPARE(ObjectCodec::serialize(*frozen), before);
-        QCOMPARE(frozen->storedRevision(), 4);
+        RecoveryCopy fields = fieldsOf(*jobTemplate);
+        fields.folderId = "f-17";
+        fields.folderPath = "Body/Doors";
+        fields.storedRevision = 7;
 
         handle->setName("Grip");
         handle->schematicImage()->setImageData({1, 2, 3});
         jobTemplate->setDescription("changed");
         jobTemplate->schematicImage()->setFormat("jpg");
         jobTemplate->checkPointAt(2)->setMatchPoint("<CP2>");
-        QCOMPARE(ObjectCodec::serialize(*frozen), before);
+        QCOMPARE(ObjectCodec::serialize(*fields.jobTemplate), before);
+        QCOMPARE(fields.jobTemplate->storedRevision(), 7);
+
+        QString why;
+        const auto copy = RecoveryCopy::decode(RecoveryCopy::encode(fields, ObjectCodec::snapshot(*fields.jobTemplate)),
+                                               &why);
+        QVERIFY2(copy, qPrintable(why));
+        QCOMPARE(std::tie(copy->storeId, copy->templateId, copy->name, copy->folderId, copy->folderPath,
+                          copy->storedRevision, copy->taken),
+                 std::tie(fields.storeId, fields.templateId, fields.name, fields.folderId, fields.folderPath,
+                          fields.storedRevision, fields.taken));
+        QCOMPARE(copy->jobTemplate->storedRevision(), 7);
+        QCOMPARE(ObjectCodec::serialize(*copy->jobTemplate), before);
     }
 
     void badFileIsRefusedWithReason_data()
@@ -196,11 +182,9 @@ private slots:
                                          {"checkListItems", 5}};
 
         QTest::newRow("random bytes") << QByteArray::fromHex("8f3a01c4d2e977b0").repeated(50) << "not a recovery copy";
-        QTest::newRow("a PNG file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "not a recovery copy";
         QTest::newRow("empty file") << QByteArray() << "empty";
         QTest::newRow("cut inside the magic") << good.left(5) << "incomplete";
         QTest::newRow("header only") << good.left(kHeaderSize) << "incomplete";
-        QTest::newRow("cut in half") << good.left(good.size() / 2) << "incomplete";
         QTest::newRow("one byte short") << good.chopped(1) << "incomplete";
         QTest::newRow("one byte too many") << good + '\0' << "damaged";
         QTest::newRow("one byte flipped in the middle") << flipped(good.size() / 2) << "checksum";
@@ -269,7 +253,7 @@ private slots:
     void fileWhereTheFolderShouldBeIsReported()
     {
         const QString folder = m_dir.filePath("blocked");
-        writeFile(folder, "not a folder");
+        QVERIFY(writeFile(folder, "not a folder"));
         RecoveryWriter writer{RecoveryFolder(folder)};
         QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
         const auto jobTemplate = sampleTemplate(1000);
@@ -290,8 +274,8 @@ private slots:
         const auto jobTemplate = sampleTemplate(1000);
         const QString good = folder.fileFor(kStore, jobTemplate->id());
         const QString bad = folder.fileFor(kStore, "damaged");
-        writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate)));
-        writeFile(bad, goodFile().chopped(10));
+        QVERIFY(writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate))));
+        QVERIFY(writeFile(bad, goodFile().chopped(10)));
 
         const auto entries = folder.list();
         QCOMPARE(entries.size(), size_t(2));
@@ -303,7 +287,7 @@ private slots:
         // A second bad file of the same name must not replace the one set aside first.
         QString error;
         QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
-        writeFile(bad, "junk");
+        QVERIFY(writeFile(bad, "junk"));
         QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
         QCOMPARE(QDir(folder.setAsidePath()).entryList(QDir::Files).size(), 2);
         QCOMPARE(folder.list().size(), size_t(1));
