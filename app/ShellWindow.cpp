@@ -8,6 +8,7 @@
 #include "host/store/MarloModel.h"
 #include "host/widgets/ImageRepository.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -42,6 +43,12 @@ ShellWindow::ShellWindow(MarloModel& store, const std::vector<PluginCatalog::Cli
       })
 {
     setWindowTitle(tr("QC Host"));
+    // Quitting closes the window, which asks about unsaved work first.
+    m_quitAction = new QAction(tr("&Quit"), this);
+    m_quitAction->setObjectName(QStringLiteral("quitAction"));
+    m_quitAction->setShortcut(QKeySequence::Quit);
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+    addAction(m_quitAction);
     m_tabs->setDocumentMode(true);
     setCentralWidget(m_tabs);
     setMenuWidget(menuRow());
@@ -105,6 +112,7 @@ void ShellWindow::addClient(MarloModel& store, ClientInterface* client)
     connect(widget, &AppWidget::sgDocumentTitleChanged, this, &ShellWindow::showTitle);
     auto* topBar = new CorvoTopBar(m_topBars);
     widget->addMenus(topBar);
+    addQuitTo(topBar);
     auto* toolBar = new QToolBar(client->clientTitle(), this);
     toolBar->setObjectName(client->clientTitle());
     toolBar->setMovable(false);
@@ -157,6 +165,15 @@ void ShellWindow::onCurrentTabChanged(int tab)
         current->receivedFocus(true);
     }
     showTitle();
+}
+
+void ShellWindow::addQuitTo(CorvoTopBar* topBar)
+{
+    const QList<QAction*> menus = topBar->actions();
+    if (QMenu* first = menus.isEmpty() ? nullptr : menus.first()->menu()) {
+        first->addSeparator();
+        first->addAction(m_quitAction);
+    }
 }
 
 // "Door Panel Trim * — QC Job Template Editor": what the current tab shows, and the tab.

@@ -47,6 +47,8 @@ private:
     void addClient(MarloModel& store, ClientInterface* client);
     void onCurrentTabChanged(int tab);
     void showTitle();
+    // File › Quit at the end of the tab's first menu.
+    void addQuitTo(CorvoTopBar* topBar);
     // Opens the first menu of the current tab's top bar, as F10 does in a menu bar.
     void openFirstMenu();
     QWidget* menuRow();
@@ -60,6 +62,7 @@ private:
     std::vector<QToolBar*> m_toolBars;
     int m_currentTab = -1;
     QAction* m_importAction = nullptr;
+    QAction* m_quitAction = nullptr;
     StandardsImportRunner* m_importRunner;
     FileChooser m_chooseImportFile;
 };

@@ -1,6 +1,9 @@
 #include "detail/ConfigurationField.h"
 
 #include "host/domain/MeasurementConfiguration.h"
+#include "host/domain/Property.h"
+#include "host/instruments/InstrumentDriverInfo.h"
+#include "host/instruments/InstrumentManager.h"
 #include "host/store/CommandDispatcher.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/HostMetaTypes.h"
@@ -26,9 +29,34 @@ ConfigurationField::ConfigurationField(MarloModel& store, std::shared_ptr<Genera
     m_controls.missingNotice->hide();
 }
 
+namespace {
+
+// The driver's own name for the instrument; the stored model where no driver knows it.
+QString instrumentName(const std::string& model)
+{
+    for (const auto& driver : InstrumentManager::instance()->supportedInstruments()) {
+        if (driver->libraryName().toStdString() == model)
+            return driver->displayName();
+    }
+    return QString::fromStdString(model);
+}
+
+// "Instrument: …" and one line per setting, as the configuration stores them.
+QString detailsOf(const MeasurementConfiguration& configuration)
+{
+    QStringList lines{ConfigurationField::tr("Instrument: %1").arg(instrumentName(configuration.instrumentModel()))};
+    for (const auto& property : configuration.properties())
+        lines << QStringLiteral("%1: %2").arg(QString::fromStdString(property->key()),
+                                             QString::fromStdString(property->value()));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void ConfigurationField::show(const std::shared_ptr<MeasurementConfiguration>& configuration)
 {
     m_controls.name->setText(configuration ? QString::fromStdString(configuration->name()) : QString());
+    m_controls.details->setText(configuration ? detailsOf(*configuration) : QString());
     m_controls.missingNotice->setVisible(!configuration);
     if (!configuration)
         m_controls.tabs->setCurrentWidget(m_controls.missingNotice->parentWidget());

@@ -28,6 +28,7 @@ public:
     struct Controls
     {
         QLabel* name;
+        QLabel* details; // the instrument and its settings
         QWidget* missingNotice;
         QTabWidget* tabs; // the notice's tab is brought forward
     };
@@ -35,7 +36,8 @@ public:
     ConfigurationField(MarloModel& store, std::shared_ptr<GeneralSettings> generalSettings, Controls controls,
                        QWidget* parent);
 
-    // Shows the configuration's name, or the notice when there is none.
+    // Shows the configuration's name, instrument and settings, or the notice
+    // when there is none.
     void show(const std::shared_ptr<MeasurementConfiguration>& configuration);
     // Runs the dialog. Returns nothing when it was cancelled, or when nothing
     // was chosen (the notice then shows).

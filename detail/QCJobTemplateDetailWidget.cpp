@@ -20,12 +20,18 @@
 #include "common/PellamSettingsKeys.h"
 
 #include <QGroupBox>
+#include <QTabBar>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSettings>
 
 
 namespace vemi {
+
+namespace {
+// The form's own margins around its tab bar.
+constexpr int kFormMargins = 24;
+} // namespace
 
 QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget* parent,
                                                      std::shared_ptr<QCJobTemplateModel> model,
@@ -70,9 +76,10 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateRestored, this, &QCJobTemplateDetailWidget::showRestored);
-    m_configuration = new ConfigurationField(
-        m_store, m_generalSettings, {m_ui->MeasConfigurationNameLabel, m_ui->needMeasureConfigNotice, m_ui->tabWidget},
-        this);
+    m_configuration = new ConfigurationField(m_store, m_generalSettings,
+                                             {m_ui->MeasConfigurationNameLabel, m_ui->MeasConfigurationDetailsLabel,
+                                              m_ui->needMeasureConfigNotice, m_ui->tabWidget},
+                                             this);
     connect(m_configuration, &ConfigurationField::sgSaved, this, &QCJobTemplateDetailWidget::onSavedMc);
     connect(m_configuration, &ConfigurationField::sgSaveProgress, this, &QCJobTemplateDetailWidget::onSaveProgress);
     connect(m_configuration, &ConfigurationField::sgSaveError, this, &QCJobTemplateDetailWidget::onSaveError);
@@ -104,7 +111,19 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
 
     QSettings settings;
     m_ui->horizontalSplitter->restoreState(settings.value(PellamKeys::HorizontalSplitterState).toByteArray());
-    m_ui->qcJobTemplateSplitter->restoreState(settings.value(PellamKeys::QcJobTemplateSplitterState).toByteArray());
+    // A wider window widens the schematic; the form keeps its width.
+    m_ui->qcJobTemplateSplitter->setStretchFactor(0, 0);
+    m_ui->qcJobTemplateSplitter->setStretchFactor(1, 1);
+    if (!m_ui->qcJobTemplateSplitter->restoreState(settings.value(PellamKeys::QcJobTemplateSplitterState).toByteArray()))
+        showWholeTabBar();
+}
+
+// At first the form is as wide as its tab bar, so that every tab shows its
+// whole name; the schematic takes the rest.
+void QCJobTemplateDetailWidget::showWholeTabBar()
+{
+    const int form = m_ui->tabWidget->tabBar()->sizeHint().width() + kFormMargins;
+    m_ui->qcJobTemplateSplitter->setSizes({form, std::max(form, width() - form)});
 }
 
 QCJobTemplateDetailWidget::~QCJobTemplateDetailWidget()

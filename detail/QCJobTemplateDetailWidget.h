@@ -126,6 +126,7 @@ private:
     void moveArea(int cpIndex, QRect rect, bool byKeys);
     // The check list editor drew every checkpoint of a redraw.
     void finishCheckPointLayer();
+    void showWholeTabBar();
     // The editing controls that reloadFromModel() enables, unless read-only.
     void enableEditing();
 
