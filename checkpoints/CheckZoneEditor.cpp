@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScrollBar>
@@ -51,7 +52,10 @@ CheckZoneEditor::CheckZoneEditor(QWidget* parent)
             m_rows->showVisibleRows(m_currentRow);
     });
     list->viewport()->installEventFilter(this);
-    list->setDragDropMode(QAbstractItemView::InternalMove);
+    // Rows are dragged within the list; the drop moves the template's items
+    // (see dropRow), never the list's rows themselves.
+    list->setDragDropMode(QAbstractItemView::DragDrop);
+    list->setDefaultDropAction(Qt::MoveAction);
     connect(list, &QListWidget::currentItemChanged, this, &CheckZoneEditor::followCurrentRow);
     createKeys();
 }
@@ -85,7 +89,8 @@ void CheckZoneEditor::followCurrentRow(QListWidgetItem* row)
 bool CheckZoneEditor::dropRow(QDropEvent* event)
 {
     QListWidget* list = m_ui->checkZoneListWidget;
-    if (event->source() != list)
+    // Only the list's own rows are taken, as its model packs them.
+    if (!event->mimeData()->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")))
         return false;
     const int from = list->currentRow();
     // Dropped on the lower half of a row, the row goes after it.

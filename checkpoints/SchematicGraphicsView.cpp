@@ -13,7 +13,9 @@ constexpr int LongArrowStep = 10;
 
 SchematicGraphicsView::SchematicGraphicsView(QWidget* parent)
     : QGraphicsView(parent)
-    , m_band(new QRubberBand(QRubberBand::Rectangle, this))
+    // On the viewport, where the mouse's points are: the band stands exactly
+    // where it was dragged, and scrolls with the picture.
+    , m_band(new QRubberBand(QRubberBand::Rectangle, viewport()))
 {
     m_band->setMaximumSize(MaximumBandSide, MaximumBandSide);
     QPalette palette = m_band->palette();

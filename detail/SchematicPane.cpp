@@ -416,13 +416,11 @@ bool SchematicPane::takeArea(QPixmap* area, QRect* rect)
     return true;
 }
 
-// The picture pixels that band (in the view's own coordinates) shows, at
-// any zoom and scroll position; the picture lies at the scene's origin.
+// The picture pixels that band (in viewport coordinates) shows, at any zoom
+// and scroll position; the picture lies at the scene's origin.
 QRect SchematicPane::pictureUnder(const QRect& band) const
 {
-    const SchematicGraphicsView* view = m_widgets.view;
-    const QRectF inViewport = QRectF(band).translated(-view->viewport()->pos());
-    const QRectF inScene = view->viewportTransform().inverted().mapRect(inViewport);
+    const QRectF inScene = m_widgets.view->viewportTransform().inverted().mapRect(QRectF(band));
     const QRect rounded(QPoint(qRound(inScene.left()), qRound(inScene.top())),
                         QPoint(qRound(inScene.right()) - 1, qRound(inScene.bottom()) - 1));
     return rounded & m_pictureItem->pixmap().rect();

@@ -1,0 +1,293 @@
+#include "tests/common/CheckListText.h"
+#include "tests/common/TemplateBuilders.h"
+#include "tests/common/TemplateEditorFixture.h"
+#include "tests/common/TestMain.h"
+#include "tests/common/TestPictures.h"
+
+#include "checkpoints/SchematicGraphicsView.h"
+#include "host/domain/CheckPoint.h"
+#include "host/domain/Position.h"
+#include "host/domain/SchematicImage.h"
+#include "host/domain/Size.h"
+#include "model/TemplateHistory.h"
+
+#include <QMimeData>
+#include <QUndoStack>
+
+using namespace vemi;
+using namespace TemplateBuilders;
+using namespace TestPictures;
+
+namespace {
+
+const QSize kPicture(1200, 900);
+
+// Every pixel tells where it is: red and green the position within a block
+// of 256, blue the block.
+QImage whereAmIPicture()
+{
+    QImage image(kPicture, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+    return image;
+}
+
+// Where the top-left pixel of a stored cut-out came from in the picture.
+QPoint originOf(const CheckPoint& checkPoint)
+{
+    const auto& bytes = checkPoint.schematicImage()->imageData();
+    QImage image;
+    image.loadFromData(bytes.data(), int(bytes.size()), "PNG");
+    const QRgb pixel = image.pixel(0, 0);
+    return QPoint(qRed(pixel) + (qBlue(pixel) / 16) * 256, qGreen(pixel) + (qBlue(pixel) % 16) * 256);
+}
+
+QRect areaOf(const CheckPoint& checkPoint)
+{
+    return QRect(checkPoint.position()->x(), checkPoint.position()->y(), checkPoint.size()->width(),
+                 checkPoint.size()->height());
+}
+
+} // namespace
+
+// The schematic worked as in a labelling tool: zoom, areas taken at any zoom,
+// marks picked on the picture and moved, rows reordered by drag-and-drop.
+class tst_SchematicEditing : public QObject, public TemplateEditorFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setUp();
+        m_template = std::make_shared<QCJobTemplate>();
+        m_template->setName("Door Panel");
+        auto picture = std::make_shared<SchematicImage>();
+        picture->setName("door.png");
+        picture->setFormat("png");
+        const QByteArray png = encoded(whereAmIPicture());
+        picture->setImageData(std::vector<unsigned char>(png.cbegin(), png.cend()));
+        m_template->setSchematicImage(picture);
+        m_template->setCheckListItems(checkList("P0, A[P1 P2], P3"));
+        m_model->setJobTemplate(m_template);
+        for (int i = 0; i < 4; ++i)
+            giveArea(*pointAt(i), pngBytes(QSize(20, 20), Qt::gray), QRect(100 + 200 * i, 300, 20, 20));
+        open(m_template);
+        m_model->notifyMeasurementConfigLoaded();
+        showEditor();
+        m_view = child<SchematicGraphicsView>("schematicGraphicsView");
+        QApplication::setActiveWindow(m_widget.get());
+        m_view->setFocus();
+    }
+    void cleanup() { tearDown(); }
+
+    void largePictureOpensFittedAndSaysItsZoom()
+    {
+        const double fitted = std::min(m_view->viewport()->width() / 1200.0, m_view->viewport()->height() / 900.0);
+        QCOMPARE(zoom(), fitted);
+        QCOMPARE(child<QLabel>("schematicZoomLabel")->text(), QStringLiteral("%1 %").arg(qRound(fitted * 100)));
+        for (const char* button : {"zoomInButton", "zoomOutButton", "resetZoomButton", "fitToWindowButton"})
+            QVERIFY2(child<QAbstractButton>(button)->isVisibleTo(m_widget.get()), button);
+    }
+
+    void zoomStepsAndLimits_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("a Ctrl + wheel notch in") << "wheel in" << 1 << 1.2;
+        QTest::newRow("a notch out") << "wheel out" << 1 << 1 / 1.2;
+        QTest::newRow("no further in than 1600 %") << "wheel in" << 20 << 16.0;
+        QTest::newRow("no further out than 5 %") << "wheel out" << 30 << 0.05;
+        QTest::newRow("Ctrl + Shift + wheel does not zoom") << "shift wheel in" << 1 << 1.0;
+        QTest::newRow("Ctrl++") << "ctrl+plus" << 2 << 1.44;
+        QTest::newRow("Ctrl+- undoes Ctrl++") << "ctrl+plus ctrl+minus" << 1 << 1.0;
+        QTest::newRow("zoom-out button") << "zoomOutButton" << 1 << 1 / 1.2;
+        QTest::newRow("Ctrl+0 fits") << "ctrl+0" << 1 << -1.0;
+    }
+    void zoomStepsAndLimits()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, times);
+        QFETCH(double, expected);
+        QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(zoom(), 1.0);
+        for (int i = 0; i < times; ++i) {
+            for (const QString& step : action.split(' ')) {
+                if (step == "wheel")
+                    continue;
+                if (step == "in" || step == "out")
+                    wheel(step == "in" ? 120 : -120, action.startsWith("shift"));
+                else if (step == "ctrl+plus")
+                    QTest::keyClick(m_view, Qt::Key_Plus, Qt::ControlModifier);
+                else if (step == "ctrl+minus")
+                    QTest::keyClick(m_view, Qt::Key_Minus, Qt::ControlModifier);
+                else if (step == "ctrl+0")
+                    QTest::keyClick(m_view, Qt::Key_0, Qt::ControlModifier);
+                else if (step != "shift")
+                    click(qPrintable(step));
+            }
+        }
+        if (expected < 0)
+            expected = std::min(m_view->viewport()->width() / 1200.0, m_view->viewport()->height() / 900.0);
+        QVERIFY2(qAbs(zoom() - expected) < 1e-9, qPrintable(QString::number(zoom())));
+    }
+
+    void wheelZoomKeepsThePointUnderTheMouse()
+    {
+        QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
+        const QPoint mouse(120, 90);
+        const QPointF before = m_view->mapToScene(mouse);
+        wheel(120, false, mouse);
+        QVERIFY((m_view->mapToScene(mouse) - before).manhattanLength() < 2);
+    }
+
+    void areaIsTheSamePartOfThePictureAtAnyZoom_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("50 %") << 0.5;
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void areaIsTheSamePartOfThePictureAtAnyZoom()
+    {
+        QFETCH(double, scale);
+        m_view->setTransform(QTransform::fromScale(scale, scale));
+        m_view->centerOn(210, 160);
+        // 20 picture pixels from (200, 150), however many screen pixels that is.
+        const QPoint from = m_view->mapFromScene(QPointF(200, 150));
+        drag(from, from + QPoint(qRound(20 * scale) - 1, qRound(20 * scale) - 1));
+        selectRow(2);
+
+        click("addImageButton");
+
+        QCOMPARE(areaOf(*pointAt(3)), QRect(200, 150, 20, 20));
+        QCOMPARE(originOf(*pointAt(3)), QPoint(200, 150));
+    }
+
+    void markAndRowSelectEachOther()
+    {
+        m_view->centerOn(500, 310);
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->mapFromScene(QPointF(510, 310)));
+        auto* list = child<QListWidget>("checkZoneListWidget");
+        QCOMPARE(list->currentRow(), 1); // the couple holding checkpoint 2
+        QCOMPARE(highlighted(), 2);
+
+        selectRow(2);
+        QCOMPARE(highlighted(), 3);
+        QVERIFY(m_view->mapToScene(m_view->viewport()->rect()).boundingRect().contains(QRectF(700, 300, 20, 20)));
+    }
+
+    void areaMovesWithTheMouseAndTheKeysAsOneStepEach()
+    {
+        QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
+        m_view->centerOn(110, 310);
+        QUndoStack* history = m_model->history().stackOf(m_template);
+        const int steps = history->count();
+        const QPoint grip = m_view->mapFromScene(QPointF(105, 305));
+        drag(grip, grip + QPoint(30, 20));
+        QCOMPARE(areaOf(*pointAt(0)), QRect(130, 320, 20, 20));
+        QCOMPARE(originOf(*pointAt(0)), QPoint(130, 320));
+        QCOMPARE(history->count(), steps + 1);
+
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(m_view, Qt::Key_Right);
+        QTest::keyClick(m_view, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(areaOf(*pointAt(0)), QRect(133, 330, 20, 20));
+        QCOMPARE(originOf(*pointAt(0)), QPoint(133, 330));
+        QCOMPARE(history->count(), steps + 2);
+
+        history->undo();
+        QCOMPARE(areaOf(*pointAt(0)), QRect(130, 320, 20, 20));
+        history->undo();
+        QCOMPARE(areaOf(*pointAt(0)), QRect(100, 300, 20, 20));
+    }
+
+    void areaStaysInsideThePicture()
+    {
+        selectRow(0);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(m_view, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(areaOf(*pointAt(0)), QRect(0, 300, 20, 20));
+    }
+
+    void rowsMoveByDragAndDropAndByKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("onto");
+        QTest::addColumn<bool>("lowerHalf");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first row onto the last one's lower half") << 0 << 2 << true << "A[P1<CP1> P2<CP2>], P3, P0";
+        QTest::newRow("a couple to the top, as one row") << 1 << 0 << false << "A[P1<CP1> P2<CP2>], P0, P3";
+        QTest::newRow("onto itself: nothing") << 1 << 1 << true << "P0, A[P1<CP1> P2<CP2>], P3";
+    }
+    void rowsMoveByDragAndDropAndByKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(int, onto);
+        QFETCH(bool, lowerHalf);
+        QFETCH(QString, expected);
+        const QString before = checkListText(*m_template);
+        auto* list = child<QListWidget>("checkZoneListWidget");
+        selectRow(from);
+        const QRect target = list->visualItemRect(list->item(onto));
+        std::unique_ptr<QMimeData> rows(list->model()->mimeData({list->currentIndex()}));
+        const QPoint at = lowerHalf ? target.center() + QPoint(0, 5) : target.topLeft() + QPoint(5, 5);
+        QDragEnterEvent enter(at, Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        QDropEvent drop(at, Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &drop);
+
+        QCOMPARE(checkListText(*m_template), expected);
+        m_model->history().stackOf(m_template)->undo();
+        QCOMPARE(checkListText(*m_template), before);
+
+        selectRow(0);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(checkListText(*m_template), QStringLiteral("A[P1<CP1> P2<CP2>], P0, P3"));
+    }
+
+private:
+    std::shared_ptr<CheckPoint> pointAt(int index) const { return m_model->checkPointAt(index); }
+    double zoom() const { return m_view->transform().m11(); }
+    int highlighted() const
+    {
+        for (QGraphicsItem* item : m_view->scene()->items()) {
+            if (const auto* marks = qgraphicsitem_cast<const CheckPointMarks*>(item))
+                return marks->highlighted();
+        }
+        return -2;
+    }
+    void wheel(int delta, bool shift, QPoint at = QPoint(50, 50))
+    {
+        const Qt::KeyboardModifiers modifiers = Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QWheelEvent event(at, m_view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view->viewport(), &event);
+    }
+    // A drag with the left button held, in viewport points.
+    void drag(QPoint from, QPoint to)
+    {
+        QWidget* viewport = m_view->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (const QPoint& at : {from + (to - from) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+    void selectRow(int row)
+    {
+        auto* list = child<QListWidget>("checkZoneListWidget");
+        list->setCurrentRow(row);
+        const QPoint inRow = list->visualItemRect(list->item(row)).topLeft() + QPoint(3, 3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, inRow);
+    }
+
+    std::shared_ptr<QCJobTemplate> m_template;
+    SchematicGraphicsView* m_view = nullptr;
+};
+
+QC_TEST_MAIN(tst_SchematicEditing)
+#include "tst_schematicediting.moc"
