@@ -6,10 +6,17 @@
 //    10 MB schematic, as the browser does (reloadFromModel, then the model's
 //    notifyMeasurementConfigLoaded), against decoding the schematic and the
 //    200 cut-outs.
+// 3. One Ctrl + wheel zoom step, redrawn, on that template against the same
+//    step on the bare picture.
+// 4. Moving a checkpoint's area one pixel with the arrow keys (the area cut
+//    again, stored and redrawn) against one 55 x 55 cut-out stored as a PNG
+//    plus one redraw of the view.
 // Each result is printed as the ratio of the mean real times (and of the CPU
 // times). Choosing starts once the user confirmed the file: the file dialog
 // itself is not measured.
 
+#include "checkpoints/CheckZoneEditor.h"
+#include "checkpoints/SchematicGraphicsView.h"
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "host/client/GeneralSettings.h"
 #include "host/domain/CheckPoint.h"
@@ -29,7 +36,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QImageReader>
+#include <QWindow>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +62,8 @@ constexpr int kEventRounds = 4;
 constexpr int kRounds = 3;
 constexpr double kChooseGoal = 1.2;
 constexpr double kOpenGoal = 1.5;
+constexpr double kZoomGoal = 1.3;
+constexpr double kKeyMoveGoal = 1.5;
 
 // A picture that compresses about as badly as a photograph: noise over soft
 // gradients, so that a 10 MB file holds a few megapixels.
@@ -112,6 +126,9 @@ struct Editor
             store, nullptr, model, std::make_shared<vemi::GeneralSettings>(std::vector<std::string>{""}, "D65", "10"));
         widget->resize(1300, 800);
         widget->show();
+        // Until its window is exposed, a widget paints nothing.
+        for (int round = 0; round < 100 && !widget->windowHandle()->isExposed(); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     void open(std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
@@ -209,6 +226,62 @@ void decodeTemplatePictures(benchmark::State& state, std::shared_ptr<vemi::QCJob
     }
 }
 
+SchematicGraphicsView* viewOf(Editor* editor)
+{
+    return editor->widget->findChild<SchematicGraphicsView*>("schematicGraphicsView");
+}
+
+// In and out in turns, so that every step has the same picture to draw.
+void zoomStep(benchmark::State& state, Editor* editor, std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
+{
+    editor->open(jobTemplate);
+    QWidget* viewport = viewOf(editor)->viewport();
+    const QPoint at(viewport->width() / 2, viewport->height() / 2);
+    int notch = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        viewport->repaint();
+        notch = -notch;
+    }
+}
+
+// Right and left in turns: the area stays where it can move.
+void moveAreaByKey(benchmark::State& state, Editor* editor, std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
+{
+    editor->open(jobTemplate);
+    editor->widget->findChild<CheckZoneEditor*>()->selectCheckPoint(kCheckPoints / 2);
+    SchematicGraphicsView* view = viewOf(editor);
+    int key = Qt::Key_Right;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        view->viewport()->repaint();
+        key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
+    }
+}
+
+void cutAreaAndRedraw(benchmark::State& state, Editor* editor, std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
+{
+    editor->open(jobTemplate);
+    SchematicGraphicsView* view = viewOf(editor);
+    QPixmap picture;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(item))
+            picture = pixmap->pixmap();
+    }
+    for (auto _ : state) {
+        const QPixmap area = picture.copy(600, 300, 55, 55);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        area.save(&buffer, "PNG", -1);
+        view->viewport()->repaint();
+        benchmark::DoNotOptimize(png.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,6 +313,11 @@ int main(int argc, char** argv)
     chooser.open(empty);
     Editor opener(folder.filePath("open.sqlite"));
     const auto big = templateWithCheckPoints(*opener.model, png);
+    Editor bare(folder.filePath("bare.sqlite"));
+    auto picture = std::make_shared<vemi::QCJobTemplate>();
+    picture->setName("Bare");
+    picture->setSchematicImage(big->schematicImage());
+    picture->setMeasurementConfiguration(big->measurementConfiguration());
 
     // Each pair runs in turns, a few times: a change of the machine's load
     // then weighs on both sides of a ratio alike.
@@ -254,6 +332,13 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("decode_schematic_and_200_cutouts", decodeTemplatePictures, big)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("zoom_step_200_checkpoints", zoomStep, &opener, big)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("zoom_step_bare_picture", zoomStep, &bare, picture)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("move_area_by_key", moveAreaByKey, &opener, big)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("cut_area_and_redraw", cutAreaAndRedraw, &opener, big)
+            ->Unit(benchmark::kMillisecond);
     }
 
     RecordingReporter reporter;
@@ -266,5 +351,9 @@ int main(int argc, char** argv)
                "decode_jpeg_once", kChooseGoal);
     reporter.printRatio("opening a template with 200 checkpoints / decoding its pictures",
                "open_template_200_checkpoints", "decode_schematic_and_200_cutouts", kOpenGoal);
+    reporter.printRatio("a Ctrl + wheel zoom step with 200 checkpoints drawn / on the bare picture",
+                        "zoom_step_200_checkpoints", "zoom_step_bare_picture", kZoomGoal);
+    reporter.printRatio("moving an area with an arrow key / one 55 x 55 cut-out and a redraw", "move_area_by_key",
+                        "cut_area_and_redraw", kKeyMoveGoal);
     return 0;
 }
