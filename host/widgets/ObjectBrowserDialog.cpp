@@ -8,13 +8,16 @@
 #include "host/store/MarloModel.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/ObjectTypeNames.h"
+#include "host/widgets/PickerDetails.h"
 #include "host/widgets/SelectedPath.h"
+#include "host/widgets/TreeFilter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -53,7 +56,9 @@ std::shared_ptr<GlobalDirEntry> globalEntry(const DirEntry& entry, const std::st
 
 ObjectBrowserDialog::ObjectBrowserDialog(MarloModel& store, QWidget* parent)
     : QDialog(parent), m_store(store), m_dispatcherCombo(new QComboBox(this)), m_typeCombo(new QComboBox(this)),
-      m_typeLabel(new QLabel(tr("&Type:"), this)), m_folderTree(new QTreeView(this)), m_statusLabel(new QLabel(this)),
+      m_typeLabel(new QLabel(tr("&Type:"), this)), m_folderTree(new QTreeView(this)), m_filterField(new QLineEdit(this)),
+      m_details(new PickerDetails(this)), m_filter(new TreeFilter(m_folderTree, m_filterField, this)),
+      m_statusLabel(new QLabel(this)),
       m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     buildLayout();
@@ -89,6 +94,11 @@ void ObjectBrowserDialog::buildLayout()
     m_folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_folderTree->setTextElideMode(Qt::ElideMiddle);
     m_folderTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterField->setObjectName(QStringLiteral("filterField"));
+    m_filterField->setPlaceholderText(tr("Type to filter by name"));
+    m_filterField->setClearButtonEnabled(true);
+    // Typing goes to the tree first: its own search finds a row by its start.
+    m_folderTree->setFocus();
     m_statusLabel->setWordWrap(true);
     m_statusLabel->setTextFormat(Qt::PlainText);
 
@@ -104,7 +114,9 @@ void ObjectBrowserDialog::buildLayout()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addWidget(m_filterField);
     layout->addWidget(m_folderTree, 1);
+    layout->addWidget(m_details);
     layout->addWidget(m_statusLabel);
     layout->addWidget(m_buttonBox);
     m_typeLabel->hide();
@@ -238,6 +250,8 @@ void ObjectBrowserDialog::loadTree()
     m_model = model;
     connect(m_folderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ObjectBrowserDialog::updateOkButton);
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, model](const QModelIndex& current) { m_details->showEntry(model, current); });
     updateOkButton();
 
     if (m_dispatcherCombo->currentIndex() < 0) {
@@ -257,6 +271,10 @@ void ObjectBrowserDialog::loadTree()
         else
             m_statusLabel->clear();
         openRemembered(model);
+        m_filter->apply();
+        // The keyboard starts on a row, the remembered place or the first.
+        if (!m_folderTree->currentIndex().isValid() && model->rowCount() > 0)
+            m_folderTree->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
     });
 }
 

@@ -10,12 +10,15 @@
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
+class QLineEdit;
 class QModelIndex;
 class QTreeView;
 
 namespace vemi {
 
 class DirEntryTreeModel;
+class PickerDetails;
+class TreeFilter;
 class GlobalDirEntry;
 class MarloModel;
 class SelectedPath;
@@ -93,6 +96,9 @@ private:
     QComboBox* m_typeCombo;
     QLabel* m_typeLabel;
     QTreeView* m_folderTree;
+    QLineEdit* m_filterField;
+    PickerDetails* m_details;
+    TreeFilter* m_filter;
     QLabel* m_statusLabel;
     QDialogButtonBox* m_buttonBox;
 };
