@@ -68,6 +68,13 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(treeModel, &QAbstractItemModel::dataChanged, this, retitle);
     connect(treeModel, &QAbstractItemModel::modelReset, this, retitle);
     connect(m_browser, &DirEntryBrowserWidget::sgSelectionChanged, this, retitle);
+    // The status bar follows a save, which a large picture makes take a while, and says what failed.
+    connect(treeModel, &DirEntryTreeModel::sgSaving, this, [this](const std::shared_ptr<NamedObject>& object) {
+        emit sgStatusMessage(tr("Saving \"%1\"…").arg(QString::fromStdString(object->name())));
+    });
+    connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, [this](const QString& message) {
+        emit sgStatusMessage(tr("Error: %1").arg(message.section(QLatin1Char('\n'), 0, 0)));
+    });
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->addWidget(m_browser);

@@ -207,6 +207,7 @@ void DirEntryTreeModel::saveObject(DirEntryNode* node, const Done& done)
         if (done)
             done(false);
     };
+    emit sgSaving(node->object());
     CommandSender::send(m_store, m_dispatcherId, command, this,
                         [this, serial, revision, done](const std::shared_ptr<Response>& response) {
                             applySave(serial, revision, response);
