@@ -356,6 +356,10 @@ void CheckZoneEditor::selectRow(QListWidgetItem* item)
     m_currentRow = item;
     m_selectedPart = 0;
     if (item) {
+        // A click in a row's own widget does not move the list's current row:
+        // the arrow keys go on from the row chosen, and one row shows as chosen.
+        QListWidget* list = m_ui->checkZoneListWidget;
+        list->selectionModel()->setCurrentIndex(list->model()->index(list->row(item), 0), QItemSelectionModel::NoUpdate);
         const CheckPointCouplet* couplet = m_rows->widgetOf(item);
         if (m_rows->shapeOf(item).members == 2 && couplet->mapFromGlobal(QCursor::pos()).y() > kSecondMemberTop)
             m_selectedPart = 1;

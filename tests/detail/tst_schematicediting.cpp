@@ -4,6 +4,7 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/TestPictures.h"
 
+#include "checkpoints/CheckZoneListItem.h"
 #include "checkpoints/SchematicGraphicsView.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/Position.h"
@@ -246,6 +247,20 @@ private slots:
         selectRow(0);
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(checkListText(*m_template), QStringLiteral("A[P1<CP1> P2<CP2>], P0, P3"));
+    }
+
+    void arrowKeysMoveTheOneChosenRow()
+    {
+        auto* list = child<QListWidget>("checkZoneListWidget");
+        selectRow(0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(highlighted(), 1);
+        int framed = 0;
+        for (const auto* item : list->findChildren<CheckZoneListItem*>())
+            framed += item->isSelected() ? 1 : 0;
+        QCOMPARE(framed, 1);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(checkListText(*m_template), QStringLiteral("P0, P3"));
     }
 
 private:
