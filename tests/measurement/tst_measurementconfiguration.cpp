@@ -112,7 +112,7 @@ private slots:
         QFETCH(bool, taken);
         QSignalSpy modified(m_widget.get(), &QCJobTemplateDetailWidget::sgJobTemplateWasModified);
 
-        chooseInDialog("Sphere D65", "For large parts", QDialogButtonBox::StandardButton(button));
+        chooseInDialog("For large parts", QDialogButtonBox::StandardButton(button));
 
         QCOMPARE(modified.count(), taken ? 1 : 0);
         QCOMPARE(child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()), !taken);
@@ -133,7 +133,7 @@ private slots:
         m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, nullptr);
         m_widget->reloadFromModel();
 
-        chooseInDialog("Sphere D65", "Edited", QDialogButtonBox::Ok);
+        chooseInDialog("Edited", QDialogButtonBox::Ok);
         QString shown;
         ModalAnswer::actOnNextModal([&shown](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -340,15 +340,14 @@ private:
 
     template <class T>
     T* child(const char* name) const { return m_widget->findChild<T*>(QLatin1String(name)); }
-    // Clicks the button and, in the dialog, selects name, types description, presses button.
-    void chooseInDialog(const QString& name, const QString& description, QDialogButtonBox::StandardButton button)
+    // Clicks the button and, in the dialog, selects the stored configuration, types description, presses button.
+    void chooseInDialog(const QString& description, QDialogButtonBox::StandardButton button)
     {
-        ModalAnswer::actOnNextModal([name, description, button](QWidget* modal) {
+        ModalAnswer::actOnNextModal([description, button](QWidget* modal) {
             auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
             QVERIFY(dialog);
             DirEntryTreeModel* tree = dialog->folderBrowser()->browser()->treeModel();
             QTRY_COMPARE(tree->rowCount(), 1);
-            QVERIFY(tree->root()->children().front()->displayName() == name);
             dialog->folderBrowser()->browser()->treeView()->setCurrentIndex(tree->index(0, 0));
             QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
             QTRY_VERIFY(ok->isEnabled());

@@ -134,8 +134,15 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // The name is cut at the pane's edge rather than widening the tab.
         QCOMPARE(m_widget->minimumSizeHint().width(), before);
-        const auto* heading = m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox"));
-        QCOMPARE(heading->toolTip(), QString::fromStdString(opened->name()));
+        QCOMPARE(heading()->toolTip(), QString::fromStdString(opened->name()));
+    }
+
+    void renameInTheBrowserRetitlesTheEditor()
+    {
+        Node* node = openStoredTemplate();
+        QVERIFY(node);
+        m_widget->findChild<DirEntryBrowserWidget*>()->treeModel()->renameNode(node, "Door Trim", {});
+        QTRY_COMPARE(heading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
     }
 
     void editorIsReadOnlyWhereTheStoreIs_data()
@@ -291,6 +298,7 @@ private:
         return node;
     }
 
+    QGroupBox* heading() const { return m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox")); }
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
     Node* nodeNamed(const QString& name) const
     {
