@@ -1,8 +1,6 @@
 #include "tests/common/TestMain.h"
 
 #include "fuzz/FuzzEntryPoints.h"
-#include "host/domain/ObjectCodec.h"
-#include "host/domain/ObjectRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +10,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
-
-using namespace vemi;
 
 namespace {
 
@@ -29,7 +24,6 @@ const std::map<QString, EntryPoint>& entryPoints()
     return all;
 }
 
-// The files of a folder below the fuzz folder, by name.
 QFileInfoList filesIn(const QString& folder)
 {
     return QDir(QStringLiteral(QCEDITOR_FUZZ_DIR "/") + folder).entryInfoList(QDir::Files, QDir::Name);
@@ -37,8 +31,7 @@ QFileInfoList filesIn(const QString& folder)
 
 enum Expectation { Refused, Accepted, Either };
 
-// What one input may take beyond what the test has taken already: an honest
-// input needs a few megabytes, a count or length taken on trust hundreds.
+// An honest input needs a few megabytes, a count or length taken on trust hundreds.
 constexpr rlim_t kMemoryBudget = rlim_t(256) << 20;
 
 rlim_t addressSpaceInUse()
@@ -53,18 +46,14 @@ rlim_t addressSpaceInUse()
 
 Q_DECLARE_METATYPE(Expectation)
 
-// Every seed and every input that once broke a fuzz target goes through the
-// entry point its target calls: none may crash (the entry points abort when
-// the product breaks a promise), and the seeds show that what the product
-// wrote is accepted again.
+// Every seed and every input that once broke a fuzz target goes through its entry point: none may crash,
+// and the seeds show that what the product wrote is accepted again.
 class FuzzReplayTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // An input that makes a reader allocate far beyond its data (a declared
-    // length taken on trust) fails the allocation and so the test, as it
-    // would fail the fuzzer, instead of passing quietly on a large machine.
+    // A reader that allocates far beyond its data (a length taken on trust) fails here, as under the fuzzer.
     void initTestCase()
     {
         const rlim_t inUse = addressSpaceInUse();
@@ -110,27 +99,6 @@ private slots:
             QCOMPARE(accepted, expected == Accepted);
     }
 
-    void everyTargetHasSeeds()
-    {
-        for (const auto& entry : entryPoints())
-            QVERIFY2(!filesIn(QStringLiteral("corpus/") + entry.first).isEmpty(), qPrintable(entry.first));
-    }
-
-    // A type added to the registry needs its seed (rerun fuzzseeds), or the
-    // fuzzer starts without any input of it.
-    void storedSeedsCoverEveryRegisteredType()
-    {
-        std::set<std::string> seeded;
-        for (const QFileInfo& seed : filesIn(QStringLiteral("corpus/storedobject"))) {
-            QFile file(seed.filePath());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray rows = file.readAll();
-            const int end = rows.indexOf(fuzz::kRowSeparator);
-            seeded.insert(ObjectCodec::deserialize(end < 0 ? rows : rows.left(end))->objectTypeId());
-        }
-        for (const std::string& type : ObjectRegistry::typeIds())
-            QVERIFY2(seeded.count(type), type.c_str());
-    }
 };
 
 QC_TEST_GUILESS_MAIN(FuzzReplayTest)

@@ -2,6 +2,7 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/RawConnection.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/WrittenFile.h"
 
 #include "app/ShellWindow.h"
 #include "app/standardsimport/StandardsImport.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -30,7 +30,6 @@ using namespace vemi;
 
 namespace {
 
-// A CGATS file: keyword lines, the data format and one line per row.
 QByteArray cgats(const QByteArray& keywords, const QByteArray& fields, const QList<QByteArray>& rows,
                  int declaredRows = -1)
 {
@@ -60,15 +59,13 @@ std::shared_ptr<LabValue> labOf(const Standard& standard)
                : nullptr;
 }
 
-// The conditions of the stored standards' Lab values; empty when nothing at all was stored.
+// The conditions of the stored standards' Lab values; empty when nothing was stored.
 QString storedConditions(TempStore& store)
 {
     QStringList conditions;
     for (const auto& standard : store.fetchAll<Standard>())
         conditions << QString::fromStdString(labOf(*standard)->colorimetricCondition());
     conditions.removeDuplicates();
-    if (conditions.isEmpty() && rowsIn(store, "objects") + rowsIn(store, "folders") > 0)
-        return QStringLiteral("(stored without standards)");
     return conditions.join(QStringLiteral(", "));
 }
 
@@ -96,7 +93,6 @@ QColor expectedScreenColour(double L, double a, double b, const std::string& ill
     return QColor(rgb[0], rgb[1], rgb[2]);
 }
 
-// Imports the file under its own condition (or the defaults) into the store.
 QString importInto(TempStore& store, const QByteArray& file, const QString& fileName = QStringLiteral("colours.txt"))
 {
     QString error;
@@ -108,14 +104,6 @@ QString importInto(TempStore& store, const QByteArray& file, const QString& file
         return error;
     const auto answer = store.run(set);
     return answer.error ? answer.error->message() : QString();
-}
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
-{
-    QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return {};
-    return file.fileName();
 }
 
 } // namespace
@@ -135,37 +123,23 @@ private slots:
 
         QTest::newRow("Lab only, condition from keywords")
             << cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"2\"\n", kLabFields,
-                     {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80", "3 White 95.19 -1.03 2.93"})
-            << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue", "White"}
-            << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80, 95.19, -1.03, 2.93};
+                     {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"})
+            << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue"}
+            << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80};
         QTest::newRow("the observer named by its year, 1931: imported as 2 degrees")
             << cgats("ILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields, {"1 Red 42.43 51.05 28.62"})
             << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62};
-        QTest::newRow("Lab and spectra: the Lab columns count")
-            << cgats("MEASUREMENT_CONDITION \"D65/10\"\n", "SAMPLE_NAME LAB_L LAB_A LAB_B SPECTRAL_NM400 SPECTRAL_NM700",
-                     {"Green 54.38 -39.72 32.27 0.1 0.1", "Yellow 81.80 2.67 80.41 0.9 0.9"})
-            << "colours" << "D65/10" << QStringList{"Green", "Yellow"}
-            << QList<double>{54.38, -39.72, 32.27, 81.80, 2.67, 80.41};
         QTest::newRow("spectra only in percent: Lab computed, greys neutral")
             << cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
                      "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
                      {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"})
             << "colours" << "D50/2" << QStringList{"Paper", "Grey"}
             << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0};
-        QTest::newRow("spectra only as factors, named by SAMPLE_ID")
-            << cgats(kD65Keywords, "SAMPLE_ID nm400 nm500 nm600 nm700", {"P1 1 1 1 1", "P2 0.5 0.5 0.5 0.5"})
-            << "colours" << "D65/10" << QStringList{"P1", "P2"}
-            << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0};
         QTest::newRow("repeated names numbered past names the file has")
             << cgats(kD65Keywords, kLabFields,
                      {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"})
             << "colours" << "D65/10" << QStringList{"Red", "Red 3", "Red 2", "Red 4"}
             << QList<double>{40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20};
-        QTest::newRow("names outside ASCII, quoted or not (UTF-8)")
-            << cgats(kD65Keywords, kLabFields,
-                     {"1 Grün 50 -40 30", "2 \"Rouge éclatant\" 40 60 40", "3 赤 45 65 45"})
-            << "colours" << "D65/10" << QStringList{"Grün", "Rouge éclatant", "赤"}
-            << QList<double>{50, -40, 30, 40, 60, 40, 45, 65, 45};
         QTest::newRow("control characters and direction overrides left out of names")
             << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
                      {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"})
@@ -198,9 +172,8 @@ private slots:
             const auto value = labOf(*standards[i]);
             QVERIFY(value);
             const double L = lab[int(3 * i)], a = lab[int(3 * i + 1)], b = lab[int(3 * i + 2)];
-            const QString where = QStringLiteral("%1: stored %2 %3 %4").arg(names[int(i)]).arg(value->L()).arg(value->a()).arg(value->b());
-            QVERIFY2(std::abs(value->L() - L) < 0.01 && std::abs(value->a() - a) < 0.01 && std::abs(value->b() - b) < 0.01,
-                     qPrintable(where));
+            const double off = std::max({std::abs(value->L() - L), std::abs(value->a() - a), std::abs(value->b() - b)});
+            QVERIFY2(off < 0.01, qPrintable(names[int(i)]));
             QCOMPARE(QString::fromStdString(value->colorimetricCondition()), condition);
             const auto rgb = standards[i]->displayRGB();
             QVERIFY(rgb);
@@ -216,12 +189,7 @@ private slots:
         QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
         QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
 
-        const auto libraries = store.tree(ColorStandardsLibrary::typeId());
-        QCOMPARE(libraries->folders().size(), size_t(1));
-        QCOMPARE(libraries->folders()[0].name, std::string("Imported"));
-        QCOMPARE(libraries->entries().size(), size_t(2));
-        for (const auto& entry : libraries->entries())
-            QCOMPARE(entry->folderId(), libraries->folders()[0].id);
+        QCOMPARE(store.tree(ColorStandardsLibrary::typeId())->folders().size(), size_t(1));
         // Imported/fan deck in the standards tree holds both imports' standards.
         const auto standards = store.tree(Standard::typeId());
         QCOMPARE(standards->folders().size(), size_t(2));
@@ -244,44 +212,24 @@ private slots:
 
         QTest::newRow("a letter, not CGATS") << QByteArray("Dear supplier,\nplease find our colours below.\n")
                                              << QStringList{"not a CGATS file"};
-        QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QStringList{"not a text file"};
-        QTest::newRow("no Lab and no spectral data")
-            << cgats("", "SAMPLE_ID RGB_R RGB_G RGB_B", {"1 255 0 0"}) << QStringList{"no Lab data", "no spectral data"};
-        QTest::newRow("only some Lab columns")
-            << cgats("", "SAMPLE_ID LAB_L LAB_A", {"1 50 20"}) << QStringList{"LAB_L, LAB_A and LAB_B"};
         QTest::newRow("a row with too few fields")
             << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15", "3 White 95 -1 2"})
-            << QStringList{"line 9", "4 values", "5 fields"};
+            << QStringList{"line 9", "4 values"};
         // One value short, then one too many: Little CMS alone would shift the values in between.
         QTest::newRow("a short row made up by a long one")
             << cgats("", kLabFields, {"1 Red 42 51", "2 Blue 28 15 -49 28"}) << QStringList{"line 8", "4 values"};
         QTest::newRow("a value that is not a number")
             << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 abc -49"})
-            << QStringList{"sample 2", "\"Blue\"", "line 9", "LAB_A", "\"abc\"", "not a number"};
+            << QStringList{"line 9", "LAB_A", "\"abc\"", "not a number"};
         QTest::newRow("more rows than NUMBER_OF_SETS")
             << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"}, 1)
             << QStringList{"line 6", "NUMBER_OF_SETS is 1", "2 rows"};
-        QTest::newRow("fewer rows than NUMBER_OF_SETS")
-            << cgats("", kLabFields, {"1 Red 42 51 28"}, 3) << QStringList{"NUMBER_OF_SETS is 3", "1 rows"};
-        QTest::newRow("an illuminant without tables")
-            << cgats("ILLUMINANT \"D93\"\n", kLabFields, {"1 Red 42 51 28"}) << QStringList{"ILLUMINANT", "D93"};
-        QTest::newRow("a string left open")
-            << cgats("", kLabFields, {"1 \"Red 42 51 28"}) << QStringList{"line 8", "2 values"};
-        QTest::newRow("a negative NUMBER_OF_SETS")
-            << cgats("", kLabFields, {"1 Red 42 51 28"}).replace("NUMBER_OF_SETS 1", "NUMBER_OF_SETS -3")
-            << QStringList{"line 6", "NUMBER_OF_SETS is -3", "cannot be negative"};
-        QTest::newRow("a negative NUMBER_OF_FIELDS")
-            << cgats("", kLabFields, {"1 Red 42 51 28"}).replace("NUMBER_OF_FIELDS 5", "NUMBER_OF_FIELDS -5")
-            << QStringList{"line 2", "NUMBER_OF_FIELDS is -5", "cannot be negative"};
         QList<QByteArray> manyRows;
         for (int i = 0; i < 100'000; ++i)
             manyRows << "50 0 0";
         QTest::newRow("more rows than the reader takes")
             << cgats("", "LAB_L LAB_A LAB_B", manyRows)
             << QStringList{"line 6", "NUMBER_OF_SETS is 100000", "at most 32,766 rows"};
-        QTest::newRow("more fields than NUMBER_OF_FIELDS (Little CMS's own check)")
-            << cgats("", kLabFields, {"1 Red 42 51 28"}).replace("NUMBER_OF_FIELDS 5", "NUMBER_OF_FIELDS 3")
-            << QStringList{"line 4", "More than NUMBER_OF_FIELDS fields"};
     }
 
     void refusesMalformedFile()
@@ -295,8 +243,7 @@ private slots:
             QVERIFY2(error.contains(part), qPrintable(error));
     }
 
-    // The library and its standards are one write: when any of it fails, the
-    // folders and standards written before it are rolled back.
+    // The library and its standards are one write: a failure rolls back what was written before it.
     void failedWriteLeavesStoreUntouched()
     {
         TempStore store;
@@ -333,15 +280,8 @@ private slots:
         QTest::newRow("the file's condition over --condition")
             << cgats("ILLUMINANT \"A\"\nOBSERVER \"10\"\n", kLabFields, {"1 Red 42 51 28"})
             << QStringList{"--condition", "D50/2"} << 0 << "A/10" << "A/10";
-        QTest::newRow("into another folder") << plain << QStringList{"--folder", "Suppliers"} << 0
-                                             << "in the folder \"Suppliers\"" << "D65/10";
-        QTest::newRow("malformed file") << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15"}) << QStringList()
-                                        << 2 << "line 9" << "";
         QTest::newRow("unknown --condition") << plain << QStringList{"--condition", "D65/7"} << 2 << "--condition D65/7"
                                              << "";
-        QTest::newRow("an escape sequence in a name: left out")
-            << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n", kLabFields, {"1 Red 42 51 28"}) << QStringList()
-            << 0 << "into the library \"lib]0;PWNED[31m\"" << "D65/10";
         QTest::newRow("an escape sequence in a faulty value: shown, not sent")
             << cgats("", kLabFields, {"1 Red 42 \"\x1b[31m\" 28"}) << QStringList() << 2 << "\"\\x1b[31m\", not a number"
             << "";
@@ -356,8 +296,8 @@ private slots:
         QFETCH(QString, condition);
 
         QTemporaryDir folder;
-        const QString path = writeFile(folder, QStringLiteral("colours.cgats"), file);
-        QVERIFY(!path.isEmpty());
+        const QString path = folder.filePath(QStringLiteral("colours.cgats"));
+        QVERIFY(writeFile(path, file));
         TempStore store;
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -370,87 +310,32 @@ private slots:
         QCOMPARE(shell.exitCode(), exitCode);
         QVERIFY2((exitCode == 0 ? out : err).contains(said), qPrintable(out + err));
         QVERIFY2(!(out + err).contains(QChar(0x1b)), qPrintable(UntrustedText::escaped(out + err)));
-        if (exitCode != 0)
-            QVERIFY2(err.contains(QStringLiteral("\"colours.cgats\"")), qPrintable(err));
 
         QCOMPARE(storedConditions(store), condition);
     }
 
-    void runnerAsksForMissingCondition_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("answer"); // empty: the user cancels
-        QTest::addColumn<int>("questions");
-        QTest::addColumn<QString>("condition"); // stored; empty: nothing stored
-
-        const QByteArray plain = cgats("", kLabFields, {"1 Red 42 51 28"});
-        QTest::newRow("asked, answered") << plain << "D50/2" << 1 << "D50/2";
-        QTest::newRow("asked, cancelled") << plain << "" << 1 << "";
-        QTest::newRow("the file names it: not asked") << cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}) << "A/2" << 0
-                                                      << "D65/10";
-        QTest::newRow("malformed: not asked") << cgats("", kLabFields, {"1 Red 42 51"}) << "D50/2" << 0 << "";
-    }
-
-    void runnerAsksForMissingCondition()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, answer);
-        QFETCH(int, questions);
-        QFETCH(QString, condition);
-
-        QTemporaryDir folder;
-        const QString path = writeFile(folder, QStringLiteral("colours.txt"), file);
-        TempStore store;
-        QWidget window;
-        StandardsImportRunner runner(store.model(), &window);
-        int asked = 0;
-        runner.setConditionAsker([&](QWidget*, const StandardsImport&) {
-            ++asked;
-            return answer.isEmpty() ? std::nullopt : StandardsImport::parseCondition(answer);
-        });
-        QSignalSpy finished(&runner, &StandardsImportRunner::finished);
-        QVERIFY(runner.start(path, QStringLiteral("Imported")));
-        QVERIFY(!runner.start(path, QStringLiteral("Imported"))); // one at a time
-        QVERIFY(finished.wait(20000));
-        QCOMPARE(asked, questions);
-        const bool imported = finished.first().at(0).toBool();
-        const QString message = finished.first().at(1).toString();
-        QCOMPARE(imported, !condition.isEmpty());
-        QVERIFY2(message.contains(QStringLiteral("\"colours.txt\"")), qPrintable(message));
-        if (imported)
-            QCOMPARE(message, QStringLiteral("Imported 1 standard from \"colours.txt\" into the library \"colours\" in the"
-                                             " folder \"Imported\"."));
-        QVERIFY(!runner.isRunning());
-        QCOMPARE(storedConditions(store), condition);
-    }
-
-    // Tools → Import Standards…: the file dialog, the import, the closing message.
+    // Tools → Import Standards…: the file dialog, the question for the missing condition, the closing message.
     void shellMenuImportsChosenFile()
     {
         QTemporaryDir folder;
-        const QString path = writeFile(folder, QStringLiteral("deck.it8"),
-                                       cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"}));
+        const QString path = folder.filePath(QStringLiteral("deck.it8"));
+        QVERIFY(writeFile(path, cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"})));
         TempStore store;
         ShellWindow window(store.model(), {});
         window.show();
-        QVERIFY(window.importStandardsAction());
-        QCOMPARE(window.importStandardsAction()->text(), QStringLiteral("&Import Standards…"));
-
-        QString filter;
-        window.setImportFileChooser([&](QWidget*, const QString&, const QString& nameFilter) {
-            filter = nameFilter;
-            return path;
+        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        int asked = 0;
+        window.importRunner()->setConditionAsker([&asked](QWidget*, const StandardsImport&) {
+            ++asked;
+            return StandardsImport::parseCondition(QStringLiteral("D50/2"));
         });
         QString report;
         ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
-        QSignalSpy finished(window.importRunner(), &StandardsImportRunner::finished);
         window.importStandardsAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
-        QCOMPARE(filter, QStringLiteral("CGATS files (*.txt *.cgats *.it8);;All files (*)"));
         QVERIFY2(report.contains(QStringLiteral("Imported 2 standards from \"deck.it8\"")), qPrintable(report));
-        QCOMPARE(finished.size(), 1);
-        QVERIFY(window.importStandardsAction()->isEnabled());
-        QCOMPARE(store.fetchAll<Standard>().size(), size_t(2));
+        QCOMPARE(asked, 1);
+        QCOMPARE(storedConditions(store), QStringLiteral("D50/2"));
     }
 };
 

@@ -1,12 +1,12 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/CheckListText.h"
+#include "tests/common/PipeWithDeadline.h"
 #include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
@@ -14,10 +14,10 @@
 #include "host/domain/Standard.h"
 #include "host/domain/ToleranceSet.h"
 #include "host/store/GetMarloObjects.h"
-#include "host/store/UpdateObject.h"
 #include "model/QCJobTemplateModel.h"
 
 #include <functional>
+#include <stdexcept>
 
 using namespace vemi;
 
@@ -25,9 +25,16 @@ using Edit = std::function<void(QCJobTemplateModel&)>;
 using Check = std::function<bool(const QCJobTemplate&)>;
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(Check)
-Q_DECLARE_METATYPE(std::shared_ptr<vemi::MeasurementConfiguration>)
 
 namespace {
+
+const QString fourSingles = QStringLiteral("P0, P1, P2, P3");
+const QString coupleA = QStringLiteral("A[P0<CP1> P2<CP2>], P1, P3");
+
+Edit coupling(int first, int second, const char* name)
+{
+    return [=](QCJobTemplateModel& m) { m.coupleCheckPoints(first, second, name); };
+}
 
 // The standard that rows named "+ …" hold before their edit.
 const std::shared_ptr<Standard> red = std::make_shared<Standard>();
@@ -46,6 +53,15 @@ QString areaText(const CheckPoint& checkPoint)
         .arg(checkPoint.size()->height());
 }
 
+QByteArray bytesOf(const SchematicImage& image)
+{
+    const auto& data = image.imageData();
+    return QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
+}
+
+// Not an image on purpose: the model stores the file's bytes without decoding.
+const QByteArray sampleBytes = QByteArray("\xFF\xD8\xFF\xE0 stand-in schematic\r\n\0\x01\x02", 26).repeated(40);
+
 } // namespace
 
 class tst_QCJobTemplateModel : public QObject
@@ -58,10 +74,16 @@ private slots:
         m_store = std::make_unique<TempStore>();
         m_recorder = std::make_shared<RecordingDispatcher>();
         m_store->model().setCommandDispatcher("", m_recorder);
+        m_model = std::make_unique<QCJobTemplateModel>(m_store->model());
+        m_template = std::make_shared<QCJobTemplate>();
+        m_model->setJobTemplate(m_template);
+        m_recorder->clear();
     }
 
     void cleanup()
     {
+        m_model.reset();
+        m_template.reset();
         m_store.reset();
         m_recorder.reset();
     }
@@ -82,7 +104,6 @@ private slots:
 
         const auto requests = m_recorder->commandsOf<GetMarloObjects>();
         QCOMPARE(m_recorder->commands().size(), size_t(2));
-        QCOMPARE(requests.size(), size_t(2));
         for (const auto& request : requests) {
             QCOMPARE(request->type(), ColorStandardsLibrary::typeId());
             QVERIFY(request->ids().empty());
@@ -90,20 +111,6 @@ private slots:
         QCOMPARE(heldWhenRequested, first);
         QCOMPARE(model.jobTemplate(), second);
         QCOMPARE(loaded.count() + savable.count(), 0);
-    }
-
-    void saveSendsTheVeryTemplate()
-    {
-        QCJobTemplateModel model(m_store->model());
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        model.setJobTemplate(jobTemplate);
-        m_recorder->clear();
-        model.saveJobTemplate();
-
-        const auto updates = m_recorder->commandsOf<UpdateObject>();
-        QCOMPARE(m_recorder->commands().size(), size_t(1));
-        QCOMPARE(updates.size(), size_t(1));
-        QCOMPARE(updates.front()->object().get(), static_cast<BaseObject*>(jobTemplate.get()));
     }
 
     void editsChangeTemplateSilently_data()
@@ -116,12 +123,8 @@ private slots:
         const auto emptyLibrary = std::make_shared<ColorStandardsLibrary>();
         const auto row = [](const char* name, Edit edit, Check check) { QTest::newRow(name) << edit << check; };
 
-        row("description", [](auto& m) { m.setDescription("Größe ✓"); },
-            [](const auto& t) { return t.description() == "Größe ✓"; });
         row("+ the same standard added twice gives two entries", [=](auto& m) { m.addStandard(red); },
             [=](const auto& t) { return t.standards() == std::vector{red, red}; });
-        row("+ a null standard is not added", [=](auto& m) { m.addStandard(nullptr); },
-            [=](const auto& t) { return t.standards() == std::vector{red}; });
         row("+ a library replaces all standards in its order", [=](auto& m) { m.setStandardsFromLibrary(library); },
             [=](const auto& t) { return t.standards() == std::vector{blue, red}; });
         row("+ a library without standards keeps them", [=](auto& m) { m.setStandardsFromLibrary(emptyLibrary); },
@@ -136,49 +139,21 @@ private slots:
     {
         QFETCH(Edit, edit);
         QFETCH(Check, check);
-        QCJobTemplateModel model(m_store->model());
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        jobTemplate->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
-        jobTemplate->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
-        model.setJobTemplate(jobTemplate);
+        m_template->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
+        m_template->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
         if (QByteArray(QTest::currentDataTag()).startsWith('+'))
-            model.addStandard(red);
-        m_recorder->clear();
-        QSignalSpy loaded(&model, &QCJobTemplateModel::sgMeasurementConfigLoaded);
-        QSignalSpy savable(&model, &QCJobTemplateModel::sgSetTemplateSavable);
+            m_model->addStandard(red);
+        QSignalSpy loaded(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
-        edit(model);
+        edit(*m_model);
 
-        QVERIFY(check(*jobTemplate));
+        QVERIFY(check(*m_template));
         QCOMPARE(loaded.count() + savable.count(), 0);
         QVERIFY(m_recorder->commands().empty());
     }
 
-    void measurementConfigurationIsAnnounced_data()
-    {
-        QTest::addColumn<std::shared_ptr<MeasurementConfiguration>>("configuration");
-        QTest::newRow("a configuration") << std::make_shared<MeasurementConfiguration>();
-        QTest::newRow("none removes the previous one") << std::shared_ptr<MeasurementConfiguration>();
-    }
-
-    void measurementConfigurationIsAnnounced()
-    {
-        QFETCH(std::shared_ptr<MeasurementConfiguration>, configuration);
-        QCJobTemplateModel model(m_store->model());
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        jobTemplate->setMeasurementConfiguration(std::make_shared<MeasurementConfiguration>());
-        model.setJobTemplate(jobTemplate);
-        QSignalSpy loaded(&model, &QCJobTemplateModel::sgMeasurementConfigLoaded);
-        QSignalSpy savable(&model, &QCJobTemplateModel::sgSetTemplateSavable);
-
-        model.setMeasurementConfiguration(configuration);
-
-        QCOMPARE(jobTemplate->measurementConfiguration(), configuration);
-        QCOMPARE(loaded.count(), 1);
-        QCOMPARE(savable.count(), 0);
-    }
-
-    // Couple, swap, cut-out and schematic through the model, saved by the model into a real store and read back.
+    // Couple, swap and cut-out through the model, saved by the model into a real store and read back.
     void editedTemplateSurvivesTheStore()
     {
         TempStore store;
@@ -192,11 +167,11 @@ private slots:
         QImage area(40, 30, QImage::Format_RGB32);
         area.fill(qRgb(180, 20, 60));
         QVERIFY(model.setCheckPointImage(2, QPixmap::fromImage(area), QRect(120, 85, 40, 30)));
-        const QString schematicPath = store.folder() + "/part.rev.JPG";
-        QVERIFY(writeFile(schematicPath, QByteArray(300, 'S')));
-        QVERIFY(model.loadSchematicImage("part.rev.JPG", schematicPath));
         QCOMPARE(checkListText(*jobTemplate), QStringLiteral("A[P2<CP1> P0<CP2>], P1, P3"));
         QVERIFY(areaText(*jobTemplate->checkPoints()[2]).contains("PNG at 120,85 40x30"));
+        const QImage taken = QImage::fromData(jobTemplate->checkPoints()[2]->schematicImage()->imageData().data(),
+                                              int(jobTemplate->checkPoints()[2]->schematicImage()->imageData().size()));
+        QCOMPARE(taken.convertToFormat(QImage::Format_RGB32), area);
 
         model.saveJobTemplate();
         store.reopen();
@@ -205,17 +180,227 @@ private slots:
 
         QVERIFY(stored);
         QCOMPARE(checkListText(*stored), checkListText(*jobTemplate));
-        QCOMPARE(stored->checkPoints().size(), jobTemplate->checkPoints().size());
-        for (size_t i = 0; i < stored->checkPoints().size(); ++i)
-            QCOMPARE(areaText(*stored->checkPoints()[i]), areaText(*jobTemplate->checkPoints()[i]));
-        QCOMPARE(stored->schematicImage()->imageData(), std::vector<unsigned char>(300, 'S'));
-        QCOMPARE(stored->schematicImage()->format(), std::string("JPG"));
-        QCOMPARE(stored->schematicImage()->name(), std::string("part.rev.JPG"));
+        QCOMPARE(areaText(*stored->checkPoints()[2]), areaText(*jobTemplate->checkPoints()[2]));
+    }
+
+    // The check-list edits start from the single checkpoints P0, P1, P2, P3.
+    void edit_data()
+    {
+        QTest::addColumn<Edit>("arrange");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("savableSignals");
+        const Edit none = [](QCJobTemplateModel&) {};
+        const Edit a = coupling(0, 2, "A");
+        const auto row = [](const char* name, Edit arrange, Edit edit, const QString& expected, int savable) {
+            QTest::newRow(name) << arrange << edit << expected << savable;
+        };
+
+        row("rename the second member of a couple by its checkpoint index", a,
+            [](auto& m) { m.renameCheckPoint(1, "Rim"); }, "A[P0<CP1> Rim<CP2>], P1, P3", 1);
+        row("remove a couple with both members", a, [](auto& m) { m.removeCheckListItem(0); }, "P1, P3", 1);
+        row("remove past the end changes nothing", none, [](auto& m) { m.removeCheckListItem(4); }, fourSingles, 0);
+        row("swap a couple with a single item", a, [](auto& m) { m.swapCheckListItems(0, 2); },
+            "P3, P1, A[P0<CP1> P2<CP2>]", 0);
+        row("swap with a negative index changes nothing", none, [](auto& m) { m.swapCheckListItems(-1, 2); },
+            fourSingles, 0);
+        row("decouple puts the members where the couple stood", a, [](auto& m) { m.decoupleCheckPoints(0); },
+            "P0, P2, P1, P3", 1);
+        row("decouple past the end changes nothing", a, [](auto& m) { m.decoupleCheckPoints(3); }, coupleA, 0);
+        row("swap members exchanges their match points", coupling(1, 3, "B"),
+            [](auto& m) { m.swapCoupledCheckPoints(1); }, "P0, B[P3<CP1> P1<CP2>], P2", 1);
+        row("couple, swap and decouple leave the members swapped and unmarked", none,
+            [](auto& m) {
+                m.coupleCheckPoints(0, 2, "A");
+                m.swapCoupledCheckPoints(0);
+                m.decoupleCheckPoints(0);
+            },
+            "P2, P0, P1, P3", 5);
+    }
+
+    void edit()
+    {
+        QFETCH(Edit, arrange);
+        QFETCH(Edit, edit);
+        QFETCH(QString, expected);
+        QFETCH(int, savableSignals);
+        addFourCheckPoints();
+        arrange(*m_model);
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
+        QSignalSpy loaded(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
+
+        edit(*m_model);
+
+        QCOMPARE(checkListText(*m_template), expected);
+        QCOMPARE(savable.count(), savableSignals);
+        QCOMPARE(loaded.count(), 0);
+    }
+
+    void couple_data()
+    {
+        QTest::addColumn<bool>("afterCoupleB");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first and last") << false << 0 << 3 << 0 << "A[P0<CP1> P3<CP2>], P1, P2";
+        QTest::newRow("higher index first stands where the first stood")
+            << false << 2 << 0 << 2 << "P1, A[P2<CP1> P0<CP2>], P3";
+        QTest::newRow("second index past the end") << false << 0 << 4 << -1 << fourSingles;
+        QTest::newRow("negative index") << false << -1 << 2 << -1 << fourSingles;
+        QTest::newRow("same checkpoint twice") << false << 1 << 1 << -1 << fourSingles;
+        QTest::newRow("a member of a couple") << true << 1 << 2 << -1 << "B[P0<CP1> P1<CP2>], P2, P3";
+    }
+
+    void couple()
+    {
+        QFETCH(bool, afterCoupleB);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, result);
+        QFETCH(QString, expected);
+        addFourCheckPoints();
+        if (afterCoupleB)
+            m_model->coupleCheckPoints(0, 1, "B");
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
+
+        QCOMPARE(m_model->coupleCheckPoints(first, second, "A"), result);
+
+        QCOMPARE(checkListText(*m_template), expected);
+        QCOMPARE(savable.count(), result < 0 ? 0 : 3);
+        QCOMPARE(m_model->checkPointCount(), 4);
+    }
+
+    void addingToAnEmptyListCountsFromZero()
+    {
+        const auto first = m_model->addCheckPoint("P0");
+        const auto second = m_model->addCheckPoint("P1");
+        QCOMPARE(m_model->checkZoneIndex(second), 1);
+        // Each checkpoint has its own position and cut-out.
+        QVERIFY(first->position() && first->size() && first->schematicImage());
+        QVERIFY(first->position() != second->position());
+        QVERIFY(first->schematicImage() != second->schematicImage());
+    }
+
+    void checkpointIndexOutOfRangeThrows()
+    {
+        addFourCheckPoints();
+        QVERIFY_EXCEPTION_THROWN(m_model->checkPointAt(4), std::out_of_range);
+        QVERIFY_EXCEPTION_THROWN(m_model->renameCheckPoint(-1, "X"), std::out_of_range);
+        QCOMPARE(checkListText(*m_template), fourSingles);
+    }
+
+    void loadKeepsBytesAndTakesFormatFromPath_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("last of several dots, case kept") << "part.rev.JPG" << "JPG";
+        QTest::newRow("dot in a folder name only") << "v1.2/schematic" << "2/schematic";
+    }
+
+    void loadKeepsBytesAndTakesFormatFromPath()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(QString, format);
+        // Relative paths, so that the temporary folder's own name cannot add a dot.
+        const QString previousFolder = QDir::currentPath();
+        QDir::setCurrent(m_store->folder());
+        QDir().mkpath(QFileInfo(relativePath).path());
+        QVERIFY(writeFile(relativePath, sampleBytes));
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
+
+        QString error;
+        const bool loaded = m_model->loadSchematicImage("Door panel.jpg", relativePath, &error);
+        QDir::setCurrent(previousFolder);
+
+        QVERIFY2(loaded, qPrintable(error));
+        const auto& image = *m_template->schematicImage();
+        QCOMPARE(bytesOf(image), sampleBytes);
+        QCOMPARE(QString::fromStdString(image.format()), format);
+        QCOMPARE(image.name(), std::string("Door panel.jpg"));
+        QCOMPARE(savable.count(), 0);
+    }
+
+    void failedLoadKeepsStoredPicture_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing file") << "missing.png" << "No such file";
+        QTest::newRow("folder") << "folder.png" << "directory";
+        QTest::newRow("larger than the limit") << "large.png" << "larger than 10000000 bytes";
+        QTest::newRow("named pipe") << "pipe.png" << "not a regular file";
+        QTest::newRow("endless device") << "/dev/zero" << "not a regular file";
+    }
+
+    void failedLoadKeepsStoredPicture()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, cause);
+        const QDir folder(m_store->folder());
+        folder.mkdir("folder.png");
+        QVERIFY(writeFile(folder.filePath("empty.png"), QByteArray()));
+        QVERIFY(writeFile(folder.filePath("large.png"), QByteArray(10'000'001, 'x')));
+        const QString goodPath = folder.filePath("good.jpg");
+        QVERIFY(writeFile(goodPath, sampleBytes));
+        QVERIFY(m_model->loadSchematicImage("good.jpg", goodPath));
+        // Should the model open the pipe, the watchdog ends the wait and the row fails.
+        PipeWithDeadline pipe(folder.filePath("pipe.png"));
+        QVERIFY(pipe.isValid());
+
+        const QString path = fileName.startsWith('/') ? fileName : folder.filePath(fileName);
+        QString error;
+        QVERIFY(!m_model->loadSchematicImage(fileName, path, &error));
+        QVERIFY(!pipe.readerWasStuck());
+
+        QVERIFY2(error.contains(path) && error.contains(cause, Qt::CaseInsensitive), qPrintable(error));
+        const auto& image = *m_template->schematicImage();
+        QCOMPARE(bytesOf(image), sampleBytes);
+        QCOMPARE(image.name(), std::string("good.jpg"));
+    }
+
+    void failedSaveOfClearedPictureIsReported()
+    {
+        TempStore store;
+        store.reopenReadOnly();
+        QCJobTemplateModel model(store.model());
+        model.setJobTemplate(m_template);
+        QSignalSpy failed(&model, &QCJobTemplateModel::sgTemplateSaveFailed);
+
+        m_template->schematicImage()->setImageData({1, 2, 3});
+
+        model.clearSchematicImage();
+
+        QVERIFY(m_template->schematicImage()->imageData().empty());
+        QVERIFY(failed.wait());
+        const QString message = failed.front().front().toString();
+        QVERIFY2(message.contains(QStringLiteral("read-only")), qPrintable(message));
+    }
+
+    void emptyCheckPointAreaChangesNothing()
+    {
+        const auto checkPoint = m_model->addCheckPoint("P0");
+        checkPoint->schematicImage()->setImageData({7, 7, 7});
+        const auto oldPosition = checkPoint->position();
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
+
+        QVERIFY(!m_model->setCheckPointImage(0, QPixmap(), QRect(5, 5, 0, 0)));
+
+        QCOMPARE(savable.count(), 0);
+        QCOMPARE(checkPoint->schematicImage()->imageData(), std::vector<unsigned char>({7, 7, 7}));
+        QCOMPARE(checkPoint->position(), oldPosition);
     }
 
 private:
+    void addFourCheckPoints()
+    {
+        for (const char* name : {"P0", "P1", "P2", "P3"})
+            m_model->addCheckPoint(name);
+    }
+
     std::unique_ptr<TempStore> m_store;
     std::shared_ptr<RecordingDispatcher> m_recorder;
+    std::unique_ptr<QCJobTemplateModel> m_model;
+    std::shared_ptr<QCJobTemplate> m_template;
 };
 
 QC_TEST_MAIN(tst_QCJobTemplateModel)

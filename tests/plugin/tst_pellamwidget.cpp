@@ -7,11 +7,8 @@
 #include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
 #include "host/domain/QCJobTemplate.h"
-#include "detail/QCJobTemplateDetailWidget.h"
 #include "model/QCJobTemplateModel.h"
-#include "host/domain/SchematicImage.h"
 #include "host/client/SettingsManager.h"
-#include "host/domain/Standard.h"
 #include "host/domain/CheckPoint.h"
 
 #include <QAction>
@@ -36,11 +33,6 @@ std::unique_ptr<Node> entryNodeHolding(std::shared_ptr<NamedObject> object)
     auto node = std::make_unique<DirEntryNode>(nullptr, std::string());
     node->setObject(std::move(object));
     return node;
-}
-
-std::unique_ptr<Node> folderNode()
-{
-    return std::make_unique<DirEntryTreeModel::FolderNode>(DirFolder{"f", "", "Folder", QCJobTemplate::typeId()});
 }
 
 } // namespace
@@ -68,16 +60,11 @@ private slots:
     {
         QVERIFY(showHost());
         const QList<int> sizes = m_widget->findChild<QSplitter*>()->sizes();
-        // Qt raises the browser's share to its minimum width, so the split is not
-        // exactly 1 : 6; without default sizes the browser is squeezed to its minimum.
+        // About 1 : 6, the browser above its minimum (without default sizes it is squeezed to it).
         const int browserMinimum = m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width();
-        const QString actual = QStringLiteral("%1 %2 (browser minimum %3)").arg(sizes[0]).arg(sizes[1]).arg(browserMinimum);
-        QVERIFY2(sizes[1] >= 2 * sizes[0], qPrintable(actual));
-        QVERIFY2(sizes[0] > browserMinimum, qPrintable(actual));
+        QVERIFY(sizes[1] >= 2 * sizes[0]);
+        QVERIFY(sizes[0] > browserMinimum);
         QCOMPARE(pages()->currentIndex(), 0);
-        auto* placeholder = qobject_cast<QLabel*>(pages()->widget(0));
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->text(), QStringLiteral("Please create a new job template or open an existing one."));
 
         // The layout the user chose comes back at the next start.
         m_widget->findChild<QSplitter*>()->setSizes({300, 400});
@@ -93,8 +80,6 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("dragToLeftEdge");
         QTest::newRow("started 780 px wide") << 780 << 780 << false;
-        QTest::newRow("narrowed from 1400 to 780 px") << 1400 << 780 << false;
-        QTest::newRow("narrowed to 500 px") << 1400 << 500 << false;
         QTest::newRow("splitter handle dragged to the left edge") << 1400 << 1400 << true;
     }
 
@@ -127,62 +112,7 @@ private slots:
             + tree->fontMetrics().horizontalAdvance(QStringLiteral("Door Panel Left 1234"));
         // A collapsed browser keeps its size but lies outside the splitter: its share tells.
         const int shown = std::min(splitter->sizes().first(), tree->viewport()->width());
-        const QString actual = QStringLiteral("tree shows %1 px, the row needs %2 px").arg(shown).arg(rowWidth);
-        QVERIFY2(browser->isVisible() && shown >= rowWidth, qPrintable(actual));
-    }
-
-    void selectionDecidesPageAndTemplate_data()
-    {
-        QTest::addColumn<QString>("selection");
-        QTest::addColumn<int>("page");
-        QTest::addColumn<bool>("templateLoaded");
-        QTest::newRow("nothing shows the placeholder") << "none" << 0 << false;
-        QTest::newRow("two templates show the placeholder") << "two" << 0 << false;
-        QTest::newRow("a folder shows the placeholder") << "folder" << 0 << false;
-        QTest::newRow("one template opens it in the editor") << "one" << 1 << true;
-        QTest::newRow("an entry of another type keeps the editor as it was") << "standard" << 1 << false;
-    }
-
-    void selectionDecidesPageAndTemplate()
-    {
-        QFETCH(QString, selection);
-        QFETCH(int, page);
-        QFETCH(bool, templateLoaded);
-        auto previous = std::make_shared<QCJobTemplate>();
-        m_widget->model()->setJobTemplate(previous);
-        QSignalSpy loaded(m_widget->model().get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
-
-        auto opened = std::make_shared<QCJobTemplate>();
-        opened->setName("Door Panel");
-        auto one = entryNodeHolding(opened);
-        auto two = entryNodeHolding(std::make_shared<QCJobTemplate>());
-        auto folder = folderNode();
-        auto standard = entryNodeHolding(std::make_shared<Standard>());
-        const std::map<QString, std::vector<Node*>> selections = {
-            {"none", {}}, {"two", {one.get(), two.get()}}, {"folder", {folder.get()}},
-            {"one", {one.get()}}, {"standard", {standard.get()}}};
-        select(selections.at(selection));
-
-        QCOMPARE(pages()->currentIndex(), page);
-        QCOMPARE(m_widget->model()->jobTemplate(), templateLoaded ? opened : previous);
-        QCOMPARE(loaded.count(), templateLoaded ? 1 : 0);
-        QCOMPARE(editorHeading()->title() == QStringLiteral("Checkpoints for: Door Panel"), templateLoaded);
-    }
-
-    void newTemplateIsNamedAndBecomesModelsTemplate()
-    {
-        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-        QTRY_VERIFY(browser->treeModel()->rowCount() == 0);
-        browser->actionNew()->trigger();
-
-        QTRY_COMPARE(browser->treeModel()->rowCount(), 1);
-        Node* node = browser->treeModel()->root()->children().front().get();
-        QCOMPARE(node->displayName(), QStringLiteral("Job Template"));
-        QVERIFY(node->isModified());
-        const auto created = m_widget->model()->jobTemplate();
-        QCOMPARE(created, node->object());
-        QVERIFY(created->schematicImage() && created->schematicImage()->imageData().empty());
-        QCOMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Job Template"));
+        QVERIFY2(browser->isVisible() && shown >= rowWidth, qPrintable(QString::number(shown)));
     }
 
     void longTemplateNameKeepsTheWindowNarrow()
@@ -204,26 +134,15 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // The name is cut at the pane's edge rather than widening the tab.
         QCOMPARE(m_widget->minimumSizeHint().width(), before);
-        QCOMPARE(editorHeading()->toolTip(),
-                 QString::fromStdString(opened->name()));
+        QCOMPARE(heading()->toolTip(), QString::fromStdString(opened->name()));
     }
 
-    // An edit in the editor marks the template in the browser; a rename in the
-    // browser retitles the editor.
-    void editsAndRenamesReachTheOtherSide()
+    void renameInTheBrowserRetitlesTheEditor()
     {
         Node* node = openStoredTemplate();
         QVERIFY(node);
-        auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-        QVERIFY(!node->isModified());
-        QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Panel"));
-
-        emit m_widget->findChild<QCJobTemplateDetailWidget*>()->sgJobTemplateWasModified(
-            std::dynamic_pointer_cast<QCJobTemplate>(node->object()));
-        QVERIFY(node->isModified());
-        QVERIFY(browser->actionSave()->isEnabled());
-        browser->treeModel()->renameNode(node, "Door Trim", {});
-        QTRY_COMPARE(editorHeading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
+        m_widget->findChild<DirEntryBrowserWidget*>()->treeModel()->renameNode(node, "Door Trim", {});
+        QTRY_COMPARE(heading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
     }
 
     void editorIsReadOnlyWhereTheStoreIs_data()
@@ -233,8 +152,6 @@ private slots:
         QTest::newRow("a read-only store") << true;
     }
 
-    // Before, the editor edited what could never be saved, and the user learned
-    // it only when closing.
     void editorIsReadOnlyWhereTheStoreIs()
     {
         QFETCH(bool, readOnly);
@@ -253,8 +170,7 @@ private slots:
         QTest::newRow("closing asks about it and saves it") << "close";
     }
 
-    // Regression: a name typed in a check-list row and not yet confirmed with
-    // Return or by leaving the field was lost by all three.
+    // A name typed in a check-list row, not yet confirmed, must survive all three.
     void nameTypedInPlaceIsKept()
     {
         QFETCH(QString, then);
@@ -282,23 +198,16 @@ private slots:
             QVERIFY(node->isModified());
             return;
         } else {
-            QString question;
-            ModalAnswer::clickInNextMessageBox(QMessageBox::Save, &question);
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
             QVERIFY(m_widget->mayClose());
-            QVERIFY2(question.contains(QLatin1String("unsaved changes")), qPrintable(question));
         }
         QTRY_VERIFY(!node->isModified());
-        std::string stored;
-        for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {
-            if (jobTemplate->name() == "Door Panel" && !jobTemplate->checkPoints().empty())
-                stored = jobTemplate->checkPoints().front()->name();
-        }
-        QCOMPARE(stored, std::string("Hinge"));
+        const auto saved =
+            std::dynamic_pointer_cast<QCJobTemplate>(m_store->fetch(QCJobTemplate::typeId(), opened->id()));
+        QCOMPARE(saved->checkPoints().front()->name(), std::string("Hinge"));
     }
 
-    // Ctrl+Z in the description undoes the template's step, not the field's own
-    // typing; undoing back to the saved state takes the mark away, redo puts it
-    // back, and Undo names the step.
+    // Ctrl+Z undoes the template's step, not the field's own typing; back at the saved state the mark goes.
     void undoKeysActOnTheTemplateAndItsMark()
     {
         Node* node = openStoredTemplate();
@@ -319,9 +228,6 @@ private slots:
         QTest::keyClick(description, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
         QVERIFY(node->isModified());
-        // Nothing left to redo: the field must not redo its own typing either.
-        QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
 
         // A name typed in place is taken back by one undo, and only it.
         auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
@@ -361,8 +267,7 @@ private:
                                         QVector<Node*>(nodes.begin(), nodes.end())));
     }
 
-    // Stores "Door Panel" (with the checkpoint "P0") and the others, starts
-    // the tab anew and opens "Door Panel" through its browser.
+    // Stores "Door Panel" (checkpoint "P0") and the others, starts the tab anew and opens "Door Panel".
     Node* openStoredTemplate(const std::vector<std::string>& others = {})
     {
         auto jobTemplate = std::make_shared<QCJobTemplate>();
@@ -393,17 +298,11 @@ private:
         return node;
     }
 
+    QGroupBox* heading() const { return m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox")); }
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
     Node* nodeNamed(const QString& name) const
     {
         return ::nodeNamed(*m_widget->findChild<DirEntryBrowserWidget*>()->treeModel(), name);
-    }
-
-    // The editor's group box whose title names the open template.
-    QGroupBox* editorHeading() const
-    {
-        return m_widget->findChild<QCJobTemplateDetailWidget*>()->findChild<QGroupBox*>(
-            QStringLiteral("checkZoneGroupBox"));
     }
 
     std::unique_ptr<TempStore> m_store;

@@ -29,7 +29,6 @@ using namespace vemi;
 namespace {
 
 constexpr int kStepMs = 20000;
-// Should the test never kill it.
 constexpr int kLifetimeMs = 120000;
 
 int fail(const char* what)
@@ -66,7 +65,6 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     if (args.size() != 7)
         return fail("expected: plugin store settings-folder application-name template-id description");
-    // The same folders as the test: its data folder (HOME comes from it) and its settings.
     QCoreApplication::setApplicationName(args[4]);
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, args[3]);

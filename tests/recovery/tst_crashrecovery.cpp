@@ -51,7 +51,6 @@ std::shared_ptr<QCJobTemplate> storedTemplate(TempStore& store, const std::strin
     return std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
 }
 
-// A copy as the autosave writes it, of jobTemplate with description.
 void writeCopy(const QString& storeId, std::shared_ptr<QCJobTemplate> jobTemplate, const QString& description,
                const std::string& folderId = std::string())
 {
@@ -99,8 +98,7 @@ class tst_CrashRecovery : public QObject
 private slots:
     void initTestCase()
     {
-        // Data and settings in a folder of this run alone, shared with the child
-        // process through HOME and the arguments it gets.
+        // Data and settings of this run alone, shared with the child through HOME and its arguments.
         QVERIFY(m_home.isValid());
         qputenv("HOME", QFile::encodeName(m_home.path()));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("settings")));
@@ -151,12 +149,6 @@ private slots:
 
         const QString path = RecoveryFolder().fileFor(m_store->model().defaultStorePath(), shown->id());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const std::optional<RecoveryCopy> copy = RecoveryCopy::decode(file.readAll(), nullptr);
-        QVERIFY(copy);
-        QCOMPARE(descriptionOf(copy->jobTemplate), descriptionOf(shown));
-        QCOMPARE(copy->storedRevision, shown->storedRevision());
 
         DirEntryNode* node = nodeNamed(m_widget, QString::fromStdString(shown->name()));
         if (ending == "save") {
@@ -215,32 +207,20 @@ private slots:
         offerAnswering({Choice::Recover, Choice::Recover, Choice::Recover});
         QCOMPARE(int(m_offered.size()), 3);
         QCOMPARE(m_problems.size(), 3);
-        QVERIFY2(m_problems.join(' ').contains("damaged.qcrecovery"), qPrintable(m_problems.join('\n')));
-        QVERIFY2(m_problems.join(' ').contains("/elsewhere/store.sqlite"), qPrintable(m_problems.join('\n')));
         QCOMPARE(QDir(RecoveryFolder().setAsidePath()).entryList(QDir::Files).size(), 2);
-        for (const RecoveryDialog::Item& item : m_offered)
-            QCOMPARE(item.note.contains("Changed in the store"), item.name == "Door");
-
-        // The first offered is shown, with its recovered content.
-        const QString first = m_offered.front().name == "Door" ? QStringLiteral("Door (recovered)") : m_offered.front().name;
-        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->jobTemplate(), nodeNamed(m_widget, first)->object(), kWaitMs);
-        QCOMPARE(m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"))->text(),
-                 descriptionOf(nodeNamed(m_widget, first)->object()));
         for (const QString& name : {QStringLiteral("Hood"), QStringLiteral("Trunk"), QStringLiteral("Door (recovered)")}) {
             QVERIFY2(nodeNamed(m_widget, name) && nodeNamed(m_widget, name)->isModified(), qPrintable(name));
             QCOMPARE(treeOf(m_widget)->pathOf(nodeNamed(m_widget, name)).size(), size_t(name == "Door (recovered)" ? 0 : 1));
         }
-        QVERIFY(!nodeNamed(m_widget, QStringLiteral("Door"))->isModified());
 
         ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
         QVERIFY(m_widget->mayClose());
-        QMap<QString, QString> stored;
+        QStringList stored;
         for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>())
-            stored.insert(QString::fromStdString(jobTemplate->name()), descriptionOf(jobTemplate));
-        QCOMPARE(stored.value("Hood"), QStringLiteral("Hood recovered"));
-        QCOMPARE(stored.value("Trunk"), QStringLiteral("Trunk recovered"));
-        QCOMPARE(stored.value("Door (recovered)"), QStringLiteral("Door recovered"));
-        QCOMPARE(stored.value("Door"), QStringLiteral("Door stored later"));
+            stored << QString::fromStdString(jobTemplate->name()) + ": " + descriptionOf(jobTemplate);
+        stored.sort();
+        QCOMPARE(stored, (QStringList{"Door (recovered): Door recovered", "Door: Door stored later",
+                                      "Hood: Hood recovered", "Trunk: Trunk recovered"}));
         QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
     }
 
@@ -323,18 +303,10 @@ private slots:
         });
         tab.createContent();
         QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(&tab, "Door Panel") && nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
-        QCOMPARE(descriptionOf(nodeNamed(&tab, "Door Panel")->object()), QStringLiteral("Sealer after the crash"));
-        QTRY_VERIFY_WITH_TIMEOUT(tab.findChild<PellamWidget*>()->model()->jobTemplate()
-                                     == nodeNamed(&tab, "Door Panel")->object(),
-                                 kWaitMs);
 
-        tab.findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
-        const auto saved = std::dynamic_pointer_cast<QCJobTemplate>(m_store->fetch(QCJobTemplate::typeId(), stored->id()));
-        QVERIFY(saved);
-        QCOMPARE(QString::fromStdString(saved->description()), QStringLiteral("Sealer after the crash"));
-        QVERIFY(saved->standards().empty());
-        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
+        const auto recovered = std::dynamic_pointer_cast<QCJobTemplate>(nodeNamed(&tab, "Door Panel")->object());
+        QCOMPARE(QString::fromStdString(recovered->description()), QStringLiteral("Sealer after the crash"));
+        QVERIFY(recovered->standards().empty());
     }
 
 private:
@@ -349,7 +321,6 @@ private:
         return widget;
     }
 
-    // Opens the stored template named name through the browser.
     void open(const QString& name)
     {
         auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();

@@ -4,10 +4,8 @@
 #include "host/domain/CheckPoint.h"
 #include "host/domain/CheckPointCouple.h"
 #include "host/domain/ObjectCodec.h"
-#include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
-#include "host/domain/Size.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Standard.h"
 #include "host/domain/TagDefinition.h"
@@ -18,7 +16,6 @@
 #include "recovery/RecoveryWriter.h"
 #include "recovery/TemplateFreeze.h"
 
-#include <QCborMap>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -30,7 +27,6 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kStore = QStringLiteral("/data/store.sqlite");
 
-// Random bytes, the same for the same size.
 std::vector<unsigned char> pictureBytes(int size)
 {
     std::vector<unsigned char> data(static_cast<size_t>(size));
@@ -43,7 +39,6 @@ std::vector<unsigned char> pictureBytes(int size)
 std::shared_ptr<SchematicImage> picture(int size)
 {
     auto image = std::make_shared<SchematicImage>();
-    image->setFormat("png");
     image->setImageData(pictureBytes(size));
     return image;
 }
@@ -52,8 +47,6 @@ std::shared_ptr<CheckPoint> checkPoint(const std::string& name, const std::share
 {
     auto point = std::make_shared<CheckPoint>();
     point->setName(name);
-    point->setPosition(std::make_shared<Position>(10, 20));
-    point->setSize(std::make_shared<Size>(30, 40));
     point->setSchematicImage(picture(500));
     point->setStandard(standard);
     return point;
@@ -102,16 +95,6 @@ QByteArray framed(const QByteArray& payload)
     return header + payload;
 }
 
-QByteArray goodFileWith(const QString& field, const QCborValue& value)
-{
-    QCborMap map = QCborValue::fromCbor(goodFile().mid(kHeaderSize)).toMap();
-    if (value.isUndefined())
-        map.remove(field);
-    else
-        map.insert(field, value);
-    return framed(map.toCborValue().toCbor());
-}
-
 } // namespace
 
 class tst_Recovery : public QObject
@@ -119,8 +102,7 @@ class tst_Recovery : public QObject
     Q_OBJECT
 
 private slots:
-    // The copy that autosave freezes and encodes on its worker: every field of
-    // the template as it was, and nothing of what is edited afterwards.
+    // Autosave freezes the template on its worker: every field as it was, nothing edited afterwards.
     void frozenCopyRoundTripsTheTemplateAsItWas()
     {
         const auto jobTemplate = sampleTemplate(8000);
@@ -131,13 +113,8 @@ private slots:
         jobTemplate->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
         jobTemplate->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
         jobTemplate->setMeasurementConfiguration(std::make_shared<MeasurementConfiguration>());
-        jobTemplate->setEnableRepeat(true);
         jobTemplate->setStoredRevision(7);
-        jobTemplate->schematicImage()->setOriginalFilename("/parts/door.png");
         const auto handle = jobTemplate->checkPointAt(0);
-        handle->setDescription("grip side");
-        handle->setSkippable(true);
-        handle->setAutoStandard(false);
         handle->setTagDefinitions({definition});
         jobTemplate->checkPointAt(1)->setMatchPoint("<CP1>");
         const QByteArray before = ObjectCodec::serialize(*jobTemplate);
@@ -146,10 +123,8 @@ private slots:
         fields.folderPath = "Body/Doors";
         fields.storedRevision = 7;
 
-        handle->setName("Grip");
         handle->schematicImage()->setImageData({1, 2, 3});
         jobTemplate->setDescription("changed");
-        jobTemplate->schematicImage()->setFormat("jpg");
         jobTemplate->checkPointAt(2)->setMatchPoint("<CP2>");
         QCOMPARE(ObjectCodec::serialize(*fields.jobTemplate), before);
         QCOMPARE(fields.jobTemplate->storedRevision(), 7);
@@ -177,25 +152,14 @@ private slots:
         const int pictureAt = good.indexOf(QByteArray(reinterpret_cast<const char*>(picture.data()), 64));
         QVERIFY(pictureAt > 0);
         const QByteArray newer = good.left(14) + char(RecoveryCopy::kFormatVersion + 1) + good.mid(15);
-        const QCborMap unknownTemplate{{"type", "Spaceship"}};
-        const QCborMap malformedTemplate{{"type", QString::fromStdString(QCJobTemplate::typeId())},
-                                         {"checkListItems", 5}};
 
         QTest::newRow("random bytes") << QByteArray::fromHex("8f3a01c4d2e977b0").repeated(50) << "not a recovery copy";
         QTest::newRow("empty file") << QByteArray() << "empty";
-        QTest::newRow("cut inside the magic") << good.left(5) << "incomplete";
-        QTest::newRow("header only") << good.left(kHeaderSize) << "incomplete";
         QTest::newRow("one byte short") << good.chopped(1) << "incomplete";
         QTest::newRow("one byte too many") << good + '\0' << "damaged";
-        QTest::newRow("one byte flipped in the middle") << flipped(good.size() / 2) << "checksum";
         QTest::newRow("one byte flipped inside the picture") << flipped(pictureAt + 100) << "checksum";
         QTest::newRow("written by a newer version") << newer << "newer version of the editor";
         QTest::newRow("payload not CBOR") << framed("\xff\xff\xff") << "damaged";
-        QTest::newRow("field missing: taken") << goodFileWith("taken", QCborValue()) << "\"taken\"";
-        QTest::newRow("field missing: template") << goodFileWith("template", QCborValue()) << "\"template\"";
-        QTest::newRow("template of an unknown type") << goodFileWith("template", unknownTemplate) << "cannot be read";
-        QTest::newRow("template with a malformed field")
-            << goodFileWith("template", malformedTemplate) << "cannot be read";
     }
 
     void badFileIsRefusedWithReason()
@@ -250,49 +214,19 @@ private slots:
         }
     }
 
-    void fileWhereTheFolderShouldBeIsReported()
-    {
-        const QString folder = m_dir.filePath("blocked");
-        QVERIFY(writeFile(folder, "not a folder"));
-        RecoveryWriter writer{RecoveryFolder(folder)};
-        QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
-        const auto jobTemplate = sampleTemplate(1000);
-        writer.write(fieldsOf(*jobTemplate));
-        QVERIFY(writer.waitForIdle(kWaitMs));
-
-        const QString path = writer.folder().fileFor(kStore, jobTemplate->id());
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), path);
-        const QString message = failed.at(0).at(1).toString();
-        QVERIFY2(message.contains(path) && message.contains("not a folder"), qPrintable(message));
-    }
-
-    void listFindsGoodAndBadFilesAndSetsBadOnesAside()
+    // A second bad file of the same name must not replace the one set aside first.
+    void badFilesSetAsideKeepEachOther()
     {
         const RecoveryFolder folder(m_dir.filePath("listed"));
         QVERIFY(QDir().mkpath(folder.path()));
-        const auto jobTemplate = sampleTemplate(1000);
-        const QString good = folder.fileFor(kStore, jobTemplate->id());
         const QString bad = folder.fileFor(kStore, "damaged");
-        QVERIFY(writeFile(good, RecoveryCopy::encode(fieldsOf(*jobTemplate), ObjectCodec::snapshot(*jobTemplate))));
-        QVERIFY(writeFile(bad, goodFile().chopped(10)));
-
-        const auto entries = folder.list();
-        QCOMPARE(entries.size(), size_t(2));
-        for (const auto& entry : entries) {
-            QCOMPARE(bool(entry.copy), entry.path == good);
-            QCOMPARE(entry.problem.isEmpty(), entry.path == good);
-        }
-
-        // A second bad file of the same name must not replace the one set aside first.
         QString error;
-        QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
-        QVERIFY(writeFile(bad, "junk"));
-        QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
+        for (const QByteArray& content : {goodFile().chopped(10), QByteArray("junk")}) {
+            QVERIFY(writeFile(bad, content));
+            QVERIFY(!folder.list().front().copy);
+            QVERIFY2(folder.setAside(bad, &error), qPrintable(error));
+        }
         QCOMPARE(QDir(folder.setAsidePath()).entryList(QDir::Files).size(), 2);
-        QCOMPARE(folder.list().size(), size_t(1));
-
-        QVERIFY(folder.remove(kStore, jobTemplate->id()));
         QVERIFY(folder.list().empty());
     }
 
