@@ -46,7 +46,7 @@ ShellWindow::ShellWindow(MarloModel& store, const std::vector<PluginCatalog::Cli
     // Quitting closes the window, which asks about unsaved work first.
     m_quitAction = new QAction(tr("&Quit"), this);
     m_quitAction->setObjectName(QStringLiteral("quitAction"));
-    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     addAction(m_quitAction);
     m_tabs->setDocumentMode(true);

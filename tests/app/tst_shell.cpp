@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -340,6 +341,31 @@ private slots:
         QVERIFY(shell.window->close());
         QVERIFY(closedByKey);
         QVERIFY(!shell.window->isVisible());
+    }
+
+    // The title names the template shown as the tree marks it; the status
+    // bar says a save happened; Ctrl+Q quits when nothing is unsaved.
+    void titleStatusAndQuitFollowTheTemplate()
+    {
+        TempStore store;
+        storeTemplate(store, "Door Panel Trim");
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        const QString tab = QStringLiteral(" — QC Job Template Editor");
+        QCOMPARE(shell.window->windowTitle(), QStringLiteral("QC Job Template Editor"));
+        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel Trim")));
+        shell.select(QStringLiteral("Door Panel Trim"));
+        QTRY_COMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
+        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel Trim"))->object());
+
+        shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Door Panel Trim"))->object());
+        QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim *") + tab);
+        RunningShell::press(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(shell.window->statusBar()->currentMessage(), QStringLiteral("Saved \"Door Panel Trim\""));
+        QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
+
+        RunningShell::press(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!shell.window->isVisible());
     }
 
 private:
