@@ -37,6 +37,9 @@ TagDisplayWidget::TagDisplayWidget(QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as in the rest of the form; the arrow
+    // keys move between the rows.
+    m_table->setTabKeyNavigation(false);
     m_table->setWordWrap(false);
 
     auto* layout = new QVBoxLayout(this);
