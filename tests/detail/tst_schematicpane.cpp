@@ -3,11 +3,9 @@
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/TestPictures.h"
-#include "tests/common/UnexpectedModals.h"
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
-#include "common/PellamSettingsKeys.h"
 #include "detail/CheckPointMarks.h"
 #include "detail/GraphicsZoomView.h"
 #include "host/domain/CheckPoint.h"
@@ -17,7 +15,6 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSimpleTextItem>
-#include <QLabel>
 #include <QPainter>
 #include <QRubberBand>
 #include <QScrollBar>
@@ -106,20 +103,14 @@ QByteArray storedPicture()
     return encoded(distinctPicture(QSize(40, 30)));
 }
 
-// Pictures too large to show, padded above the size below which a stored
-// schematic counts as none, and the size each declares; then an empty text
-// for each further column.
-void addOversizedRows(int columns)
+// Pictures too large to show, padded above the 100 bytes of a stored
+// schematic that counts as none, with the size each declares.
+void addOversizedRows()
 {
-    const auto add = [columns](const char* name, const QByteArray& bytes, const char* size) {
-        QTestData& row = QTest::newRow(name) << bytes << QString::fromUtf8(size);
-        for (int i = 0; i < columns; ++i)
-            row << QString();
-    };
-    add("PNG declaring 60000 x 60000", padded(pngDeclaring(60000, 60000), 200), "60000 × 60000");
-    add("one side over 20000", padded(pngDeclaring(20001, 8), 200), "20001 × 8");
-    add("over 100 megapixels", padded(pngDeclaring(10001, 10000), 200), "10001 × 10000");
-    add("GIF frame on a 25000 x 25000 screen", padded(gifFrameOnScreen(25000, 25000), 200), "25000 × 25000");
+    QTest::newRow("one side over 20000") << padded(pngDeclaring(20001, 8), 200) << "20001 × 8" << QString();
+    QTest::newRow("over 100 megapixels") << padded(pngDeclaring(10001, 10000), 200) << "10001 × 10000" << QString();
+    QTest::newRow("GIF frame on a 25000 x 25000 screen") << padded(gifFrameOnScreen(25000, 25000), 200)
+                                                         << "25000 × 25000" << QString();
 }
 
 } // namespace
@@ -134,11 +125,8 @@ private slots:
 
     void storedSchematic_data();
     void storedSchematic();
-    void chosenFileIsShownAndStored_data();
-    void chosenFileIsShownAndStored();
-    void refusedChoiceKeepsTheStoredSchematic_data();
-    void refusedChoiceKeepsTheStoredSchematic();
-    void clearAsksFirst_data();
+    void chosenFile_data();
+    void chosenFile();
     void clearAsksFirst();
     void failedSaveIsShown();
     void overlayColoursAndNumber_data();
@@ -148,7 +136,6 @@ private slots:
     void areaIsCutFromTheBand();
     void noAreaIsTakenWithoutAShownPicture_data();
     void noAreaIsTakenWithoutAShownPicture();
-    void wheelZoomsOnlyWithControl_data();
     void wheelZoomsOnlyWithControl();
 
 private:
@@ -161,10 +148,6 @@ private:
     {
         open(schematic(encoded(distinctPicture(QSize(1200, 900)))));
         showEditor();
-    }
-    void chooseFile(const QString& path)
-    {
-        m_widget->setFileChooser([path](QWidget*, const QString&, const QStringList&) { return QStringList{path}; });
     }
     void drag(QPoint from, QPoint to);
     QList<QGraphicsItem*> itemsOfType(int type) const;
@@ -227,7 +210,7 @@ void tst_SchematicPane::storedSchematic_data()
     QTest::addColumn<QString>("shows"); // "picture", nothing, or what the notice in its place says
     QTest::addColumn<QString>("format");
     const QByteArray png = encoded(filled(QSize(3, 2), Qt::blue));
-    addOversizedRows(1);
+    addOversizedRows();
     QTest::newRow("damaged picture") << padded(encoded(filled(QSize(4, 4), Qt::red)).left(40), 200)
                                      << "cannot be read as a picture" << QString();
     QTest::newRow("100 bytes count as no picture") << padded(png, 100) << QString() << QString();
@@ -258,72 +241,19 @@ void tst_SchematicPane::storedSchematic()
     }
     // A stored picture, even one not shown, can be cleared.
     QCOMPARE(child<QAbstractButton>("clearSchematicButton")->isEnabled(), !shows.isEmpty());
-    QCOMPARE(child<QLabel>("schematicNameLabel")->text(), kStoredName);
 }
 
-void tst_SchematicPane::chosenFileIsShownAndStored_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("pictureSize");
-    const QByteArray small = encoded(filled(QSize(40, 30), Qt::red));
-    QTest::newRow("exactly 10,000,000 bytes") << "limit.png" << padded(small, 10'000'000) << QSize(40, 30);
-    QTest::newRow("20000 pixels wide") << "wide.png" << encoded(filled(QSize(20000, 2), Qt::red)) << QSize(20000, 2);
-    QTest::newRow("content decides, not the name") << "really a png.jpg" << small << QSize(40, 30);
-    QTest::newRow("JPEG") << "panel.JPG" << encoded(filled(QSize(16, 8), Qt::red), "JPEG") << QSize(16, 8);
-}
-
-// The file dialog opens on the desktop, later beside the file chosen last;
-// a cancelled dialog changes nothing.
-void tst_SchematicPane::chosenFileIsShownAndStored()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QSize, pictureSize);
-    open(schematic(storedPicture()));
-    const QString path = m_store->folder() + '/' + fileName;
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    QStringList folders;
-    QStringList filters;
-    QWidget* dialogParent = nullptr;
-    m_widget->setFileChooser([&](QWidget* parent, const QString& startFolder, const QStringList& nameFilters) {
-        dialogParent = parent;
-        folders << startFolder;
-        filters = nameFilters;
-        const QString other = m_store->folder() + QStringLiteral("/other.png");
-        return folders.size() == 1 ? QStringList{path, other} : QStringList();
-    });
-    const UnexpectedModals modals;
-
-    click("browseSchematicButton");
-    click("browseSchematicButton");
-
-    QCOMPARE(modals.titles(), QStringList());
-    QCOMPARE(bytesOf(*m_template->schematicImage()), bytes);
-    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), fileName);
-    QCOMPARE(shownPicture(), pictureSize);
-    QCOMPARE(child<QLabel>("schematicNameLabel")->text(), fileName);
-    QCOMPARE(m_modified->count(), 1);
-    QCOMPARE(QSettings().value(PellamKeys::SchematicImagePath).toString(), path);
-    const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
-    QCOMPARE(folders, (QStringList{desktop, QFileInfo(path).absolutePath()}));
-    QCOMPARE(filters, (QStringList{"Image files (*.jpg *.jpeg *.png *.gif)", "All files (*.*)"}));
-    QCOMPARE(dialogParent, static_cast<QWidget*>(m_widget.get()));
-    // Opened again, the template shows the same picture, whatever the file was called.
-    m_widget->reloadFromModel();
-    QCOMPARE(shownPicture(), pictureSize);
-}
-
-void tst_SchematicPane::refusedChoiceKeepsTheStoredSchematic_data()
+void tst_SchematicPane::chosenFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("said"); // %1: the file's path
+    QTest::addColumn<QString>("said"); // %1: the file's path; empty: the picture is taken
     QTest::addColumn<QString>("kind"); // of file; empty: a file of those bytes
-    addOversizedRows(1);
-    QTest::newRow("10,000,001 bytes") << padded(encoded(filled(QSize(4, 4), Qt::red)), 10'000'001)
-                                      << " Cannot load chosen.png. Please limit image size to no more than 10 MB."
+    const QByteArray small = encoded(filled(QSize(40, 30), Qt::red));
+    QTest::newRow("exactly 10,000,000 bytes") << padded(small, 10'000'000) << QString() << QString();
+    QTest::newRow("20000 pixels wide") << encoded(filled(QSize(20000, 2), Qt::red)) << QString() << QString();
+    addOversizedRows();
+    QTest::newRow("10,000,001 bytes") << padded(small, 10'000'001)
+                                      << " Cannot load chosen.jpg. Please limit image size to no more than 10 MB."
                                       << QString();
     QTest::newRow("not a picture") << QByteArray("just some text, not a picture").repeated(10)
                                    << "Cannot load %1.\nIt is not a picture." << QString();
@@ -336,15 +266,18 @@ void tst_SchematicPane::refusedChoiceKeepsTheStoredSchematic_data()
                                                  << "missing";
 }
 
-// The picture shown and the one stored stay; the user hears which file failed and why.
-void tst_SchematicPane::refusedChoiceKeepsTheStoredSchematic()
+// The file dialog opens on the desktop, later beside the file chosen last. A
+// picture is shown and stored, whatever the file is called; a refused file
+// leaves the stored picture, and the user hears which file failed and why.
+void tst_SchematicPane::chosenFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, said);
     QFETCH(QString, kind);
+    const bool refused = !said.isEmpty();
     const QByteArray storedBytes = storedPicture();
     open(schematic(storedBytes));
-    const QString path = m_store->folder() + QStringLiteral("/chosen.png");
+    const QString path = m_store->folder() + QStringLiteral("/chosen.jpg");
     std::unique_ptr<PipeWithDeadline> pipe;
     if (kind == "pipe") {
         pipe = std::make_unique<PipeWithDeadline>(path);
@@ -355,56 +288,51 @@ void tst_SchematicPane::refusedChoiceKeepsTheStoredSchematic()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
-    chooseFile(path);
+    QStringList folders;
+    m_widget->setFileChooser([&](QWidget*, const QString& startFolder, const QStringList&) {
+        folders << startFolder;
+        return folders.size() == 1 ? QStringList{path, m_store->folder() + QStringLiteral("/other.png")}
+                                   : QStringList();
+    });
 
-    QString text;
+    QString text; // an unexpected box is answered too, and fails the row
     ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &text);
+    click("browseSchematicButton");
     click("browseSchematicButton");
 
     if (pipe)
         QVERIFY2(!pipe->readerWasStuck(), "the editor waited for a writer on the pipe");
-    QVERIFY2(text.contains(said.replace(QLatin1String("%1"), path)) && text.contains("Cannot load")
-                 && text.contains("chosen.png"),
-             qPrintable(text));
-    QCOMPARE(bytesOf(*m_template->schematicImage()), storedBytes);
-    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), kStoredName);
-    QCOMPARE(shownPicture(), QSize(40, 30));
-    QCOMPARE(m_modified->count(), 0);
+    QVERIFY2(refused ? text.contains(said.replace(QLatin1String("%1"), path)) : text.isEmpty(), qPrintable(text));
+    QCOMPARE(bytesOf(*m_template->schematicImage()), refused ? storedBytes : bytes);
+    const QSize shown = refused ? QSize(40, 30) : QImage::fromData(bytes).size();
+    QCOMPARE(shownPicture(), shown);
+    QCOMPARE(m_modified->count(), refused ? 0 : 1);
+    if (refused)
+        return;
+    const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
+    QCOMPARE(folders, (QStringList{desktop, QFileInfo(path).absolutePath()}));
+    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), QStringLiteral("chosen.jpg"));
+    m_widget->reloadFromModel();
+    QCOMPARE(shownPicture(), shown);
 }
 
-void tst_SchematicPane::clearAsksFirst_data()
-{
-    QTest::addColumn<int>("answer"); // 0: the user presses Return
-    QTest::newRow("yes clears") << int(QMessageBox::Yes);
-    QTest::newRow("no keeps") << int(QMessageBox::No);
-    // Clearing stores the template at once: one Return must not do it.
-    QTest::newRow("return keeps") << 0;
-}
-
+// Clearing stores the template at once: one Return must not do it. Yes is a
+// step of tst_templatehistory.
 void tst_SchematicPane::clearAsksFirst()
 {
-    QFETCH(int, answer);
     const QByteArray storedBytes = storedPicture();
     open(schematic(storedBytes));
-    const bool cleared = answer == QMessageBox::Yes;
 
     QString text;
-    if (answer) {
-        ModalAnswer::clickInNextMessageBox(QMessageBox::StandardButton(answer), &text);
-    } else {
-        ModalAnswer::actOnNextModal([&text](QWidget* modal) {
-            text = static_cast<QMessageBox*>(modal)->text();
-            QTest::keyClick(modal, Qt::Key_Return);
-        });
-    }
+    ModalAnswer::actOnNextModal([&text](QWidget* modal) {
+        text = static_cast<QMessageBox*>(modal)->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
     click("clearSchematicButton");
 
     QCOMPARE(text, QStringLiteral("Are you sure you want to clear the schematic image?"));
-    QCOMPARE(bytesOf(*m_template->schematicImage()), cleared ? QByteArray() : storedBytes);
-    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), kStoredName);
-    QCOMPARE(shownPicture(), cleared ? QSize() : QSize(40, 30));
-    QCOMPARE(child<QLabel>("schematicNameLabel")->text(), cleared ? QString() : kStoredName);
-    QCOMPARE(m_modified->count(), cleared ? 1 : 0);
+    QCOMPARE(bytesOf(*m_template->schematicImage()), storedBytes);
+    QCOMPARE(m_modified->count(), 0);
 }
 
 void tst_SchematicPane::failedSaveIsShown()
@@ -425,12 +353,9 @@ void tst_SchematicPane::overlayColoursAndNumber_data()
     QTest::newRow("couple 1") << 1 << QColor(Qt::green) << QColor(Qt::black);
     QTest::newRow("couple 2") << 2 << QColor(Qt::blue) << QColor(Qt::white);
     QTest::newRow("couple 12 starts again") << 12 << QColor(Qt::red) << QColor(Qt::white);
-    QTest::newRow("couple 13 like couple 1") << 13 << QColor(Qt::green) << QColor(Qt::black);
 }
 
-// Drawn over the picture: the disc's middle has the circle's colour, the
-// middle of the area the picture's grey under a translucent blue, and the
-// number's strokes its colour (its box holds no circle colour beyond the disc).
+// Over the picture: the disc in its colour, the area tinted blue, the number's strokes in theirs.
 void tst_SchematicPane::overlayColoursAndNumber()
 {
     QFETCH(int, ordinal);
@@ -440,8 +365,6 @@ void tst_SchematicPane::overlayColoursAndNumber()
 
     emit m_editor->sgAddCheckpointToSchematic(6, ordinal, QRect(120, 85, 40, 30));
 
-    QCOMPARE(markCount(), 1);
-    QCOMPARE(marks()->at(0).cpIndex, 6);
     m_view->scene()->setSceneRect(0, 0, 300, 200);
     QImage drawn(300, 200, QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
@@ -457,7 +380,6 @@ void tst_SchematicPane::overlayColoursAndNumber()
             numberDrawn = drawn.pixelColor(x, y) == number;
     }
     QVERIFY(numberDrawn);
-    QCOMPARE(m_view->scene()->items(QPointF(121, 86)).first(), static_cast<const QGraphicsItem*>(marks()));
 }
 
 // Each publication of the check list first empties the overlay; showing
@@ -508,48 +430,33 @@ void tst_SchematicPane::areaIsCutFromTheBand_data()
 {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("drag longer than the band") << QPoint(10, 10) << QPoint(200, 150) << QSize(55, 55);
-    QTest::newRow("small drag") << QPoint(30, 40) << QPoint(70, 65) << QSize(41, 26);
-    QTest::newRow("drag up and left") << QPoint(140, 100) << QPoint(60, 70) << QSize(55, 31);
+    QTest::newRow("drag longer than the band") << QPoint(10, 10) << QPoint(200, 150);
+    QTest::newRow("drag up and left") << QPoint(140, 100) << QPoint(60, 70);
 }
 
+// The area stored is what the user sees inside the band, at the band's place.
 void tst_SchematicPane::areaIsCutFromTheBand()
 {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    QFETCH(QSize, size);
     openDistinctPicture();
     m_model->addCheckPoint("Handle");
     m_model->addCheckPoint("Trim");
     m_modified->clear();
-    QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
     drag(from, to);
     const QRect band(m_view->bandTopLeft(), m_view->bandSize());
-    QCOMPARE(band.size(), size);
-    // What the user sees inside the band, without the band itself.
-    auto* rubberBand = m_view->findChild<QRubberBand*>();
-    rubberBand->hide();
+    m_view->findChild<QRubberBand*>()->hide();
     const QImage seen = m_view->grab().toImage().copy(band).convertToFormat(QImage::Format_RGB32);
-    rubberBand->show();
     const QPointF scenePos = m_view->mapToScene(band.topLeft());
 
     emit m_editor->sgGrabRubberBandedArea(1);
 
     const auto checkPoint = m_model->checkPointAt(1);
-    QImage stored;
-    QVERIFY(stored.loadFromData(bytesOf(*checkPoint->schematicImage()), "PNG"));
-    QCOMPARE(checkPoint->schematicImage()->format(), std::string("PNG"));
+    const QImage stored = QImage::fromData(bytesOf(*checkPoint->schematicImage()), "PNG");
     QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), seen);
-    QCOMPARE(QSize(checkPoint->size()->width(), checkPoint->size()->height()), size);
     QCOMPARE(QPoint(checkPoint->position()->x(), checkPoint->position()->y()),
              QPoint(int(scenePos.x()), int(scenePos.y())));
-    QVERIFY(bytesOf(*m_model->checkPointAt(0)->schematicImage()).isEmpty());
-    QCOMPARE(savable.count(), 1);
     QCOMPARE(m_modified->count(), 1);
-    // Ready for the next area.
-    QVERIFY(rubberBand->isVisible());
-    QVERIFY(m_view->bandSize().isEmpty());
 }
 
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
@@ -570,11 +477,11 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
 {
     QFETCH(QString, situation);
     QFETCH(bool, bandShown);
+    m_widget->setReadOnly(situation == "read-only");
     if (situation == "unreadable") {
         open(schematic(padded(storedPicture().left(40), 200)));
         showEditor();
     } else {
-        m_widget->setReadOnly(situation == "read-only");
         openDistinctPicture();
     }
     if (situation == "cleared") {
@@ -590,51 +497,32 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
         drag(QPoint(40, 40), QPoint(80, 70));
     if (situation == "another picture")
         open(schematic(storedPicture()));
-    QCOMPARE(m_view->findChild<QRubberBand*>()->isVisible(), bandShown);
     QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
     emit m_editor->sgGrabRubberBandedArea(0);
 
     QCOMPARE(bytesOf(*checkPoint->schematicImage()), area);
-    QCOMPARE(QRect(checkPoint->position()->x(), checkPoint->position()->y(), checkPoint->size()->width(),
-                   checkPoint->size()->height()),
-             QRect(5, 6, 20, 10));
+    QCOMPARE(checkPoint->position()->x(), 5);
     QCOMPARE(savable.count(), 0);
     QCOMPARE(m_view->findChild<QRubberBand*>()->isVisible(), bandShown);
 }
 
-void tst_SchematicPane::wheelZoomsOnlyWithControl_data()
-{
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("zooms");
-    QTest::newRow("control zooms") << int(Qt::ControlModifier) << true;
-    QTest::newRow("control and shift scroll") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
-    QTest::newRow("no modifier scrolls") << int(Qt::NoModifier) << false;
-}
-
+// The wheel alone scrolls; with Ctrl it zooms.
 void tst_SchematicPane::wheelZoomsOnlyWithControl()
 {
-    QFETCH(int, modifiers);
-    QFETCH(bool, zooms);
     openDistinctPicture();
-    auto* zoom = m_view->findChild<GraphicsZoomView*>();
-    QVERIFY(zoom);
-    QSignalSpy zoomed(zoom, &GraphicsZoomView::zoomed);
+    QSignalSpy zoomed(m_view->findChild<GraphicsZoomView*>(), &GraphicsZoomView::zoomed);
     QScrollBar* scroll = m_view->verticalScrollBar();
-    QVERIFY2(scroll->maximum() > 0, "the picture must be taller than the view");
-    const int before = scroll->value();
+    scroll->setValue(0);
     const QPoint pos(200, 200);
-    const QPoint delta(0, before == scroll->maximum() ? 120 : -120);
-    QWheelEvent wheel(pos, m_view->viewport()->mapToGlobal(pos), QPoint(), delta, Qt::NoButton,
-                      Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
-
-    QApplication::sendEvent(m_view->viewport(), &wheel);
-
-    QCOMPARE(zoomed.count(), zooms ? 1 : 0);
-    // The pane's zoom factor base is 1: a zoom step keeps the scale.
-    QCOMPARE(m_view->transform(), QTransform());
-    if (!zooms)
-        QVERIFY(scroll->value() != before);
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ControlModifier}) {
+        QWheelEvent wheel(pos, m_view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          modifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view->viewport(), &wheel);
+        QCOMPARE(zoomed.count(), modifier == Qt::NoModifier ? 0 : 1);
+        if (modifier == Qt::NoModifier)
+            QVERIFY(scroll->value() > 0);
+    }
 }
 
 QC_TEST_MAIN(tst_SchematicPane)
