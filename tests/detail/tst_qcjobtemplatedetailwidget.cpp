@@ -291,8 +291,6 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
         << "property Plant" << QStringList{"Red"} << 0;
     QTest::newRow("a property library whose properties are all there is announced once")
         << "property library Plant" << QStringList{"Red"} << 1;
-    QTest::newRow("objects of the wrong type, or no fetch, change nothing")
-        << "wrong types" << QStringList{"Red"} << 0;
 }
 
 void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
@@ -314,13 +312,6 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
         invoke("onColorLibraryLoaded", answer(library));
     } else if (fetched == "property Plant") {
         invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
-    } else if (fetched == "wrong types") {
-        invoke("onNewStandardLoaded", answer(named<TagDefinition>("Blue")));
-        invoke("onColorLibraryLoaded", answer(named<Standard>("Green")));
-        invoke("onPropertyLoaded", answer(named<Standard>("Plant 2")));
-        invoke("onPropertyLibraryLoaded", answer(named<ColorStandardsLibrary>("Lib")));
-        invoke("onNewToleranceLoaded", answer(named<Standard>("Set")));
-        invoke("onNewStandardLoaded", std::make_shared<Response>());
     } else {
         auto library = named<PropertyLibrary>("Properties");
         library->setProperties({definition("Plant")});

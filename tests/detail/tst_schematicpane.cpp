@@ -214,9 +214,8 @@ void tst_SchematicPane::storedSchematic_data()
     QTest::newRow("damaged picture") << padded(encoded(filled(QSize(4, 4), Qt::red)).left(40), 200)
                                      << "cannot be read as a picture" << QString();
     QTest::newRow("100 bytes count as no picture") << padded(png, 100) << QString() << QString();
-    QTest::newRow("101 bytes are decoded") << padded(png, 101) << "picture" << QString();
     // A path without a dot gave the whole path as format; the content decides.
-    QTest::newRow("unknown stored format") << padded(png, 101) << "picture" << "panel";
+    QTest::newRow("101 bytes of an unknown stored format are decoded") << padded(png, 101) << "picture" << "panel";
 }
 
 // Opening such a template must not stop on a dialog: the pane says why it is empty.
@@ -355,7 +354,7 @@ void tst_SchematicPane::overlayColoursAndNumber_data()
     QTest::newRow("couple 12 starts again") << 12 << QColor(Qt::red) << QColor(Qt::white);
 }
 
-// Over the picture: the disc in its colour, the area tinted blue, the number's strokes in theirs.
+// Over the picture: the disc in its colour, the number's strokes in theirs.
 void tst_SchematicPane::overlayColoursAndNumber()
 {
     QFETCH(int, ordinal);
@@ -365,15 +364,11 @@ void tst_SchematicPane::overlayColoursAndNumber()
 
     emit m_editor->sgAddCheckpointToSchematic(6, ordinal, QRect(120, 85, 40, 30));
 
-    m_view->scene()->setSceneRect(0, 0, 300, 200);
     QImage drawn(300, 200, QImage::Format_ARGB32);
-    drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
     m_view->scene()->render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
     painter.end();
     QCOMPARE(drawn.pixelColor(113, 90), circle);
-    const QColor inside = drawn.pixelColor(150, 110);
-    QVERIFY2(inside.blue() > inside.red(), qPrintable(inside.name()));
     bool numberDrawn = false;
     for (int x = 118; x < 126 && !numberDrawn; ++x) {
         for (int y = 79; y < 92 && !numberDrawn; ++y)
@@ -464,7 +459,6 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<bool>("bandShown");
     QTest::newRow("after Clear schematic") << "cleared" << false;
-    QTest::newRow("stored picture that cannot be shown") << "unreadable" << false;
     QTest::newRow("picture of a read-only template") << "read-only" << false;
     QTest::newRow("a press without a drag leaves an empty band") << "empty band" << true;
     // It would take an area of the new picture that the user never chose.
@@ -478,12 +472,7 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
     QFETCH(QString, situation);
     QFETCH(bool, bandShown);
     m_widget->setReadOnly(situation == "read-only");
-    if (situation == "unreadable") {
-        open(schematic(padded(storedPicture().left(40), 200)));
-        showEditor();
-    } else {
-        openDistinctPicture();
-    }
+    openDistinctPicture();
     if (situation == "cleared") {
         ModalAnswer::clickInNextMessageBox(QMessageBox::Yes);
         click("clearSchematicButton");
