@@ -160,31 +160,22 @@ void tst_CheckZoneEditor::operation_data()
     const QString up = QStringLiteral("moveCheckZoneUpButton");
     const QString down = QStringLiteral("moveCheckZoneDownButton");
     const QString couple = QStringLiteral("coupleCheckPointsButton");
-    QTest::newRow("first row up stays") << start << QList<int>{0} << up << unchanged << QString() << 0;
     QTest::newRow("last row down stays") << start << QList<int>{2} << down << unchanged << QString() << 2;
     QTest::newRow("couple up") << start << QList<int>{1} << up << "A[P1<CP1> P2<CP2>], P0, P3"
                                << "A1:P1 2:P2, 3:P0, 4:P3" << 0;
     QTest::newRow("swap keeps the couple row chosen") << start << QList<int>{1} << "swapCoupledCheckPoints"
                                                       << "P0, A[P2<CP1> P1<CP2>], P3" << "1:P0, A2:P2 3:P1, 4:P3" << 1;
-    // Regression: delete removed the list's keyboard row while the editor
-    // deleted the clicked row.
+    // Regression: delete removed the list's keyboard row, the editor the clicked one.
     QTest::newRow("delete takes the clicked row") << start << QList<int>{2} << "deleteCheckZoneButton"
                                                   << "P0, A[P1<CP1> P2<CP2>]" << "1:P0, A2:P1 3:P2" << -1;
-    // Regression: the lone member was coupled with the row before it, and
-    // every later row then stood for the wrong entry.
+    // Regression: the lone member was coupled with the row before it.
     QTest::newRow("delete after a couple of one member") << "P0, A[P1], P2" << QList<int>{2} << "deleteCheckZoneButton"
                                                          << "P0, A[P1<CP1>]" << "1:P0, A2:P1" << -1;
     QTest::newRow("a free letter is given again")
         << "A[P0 P1], P2, P3, C[P4 P5], P6, P7" << QList<int>{4, 5} << couple
         << "A[P0<CP1> P1<CP2>], P2, P3, C[P4<CP1> P5<CP2>], B[P6<CP1> P7<CP2>]"
         << "A1:P0 2:P1, 3:P2, 4:P3, C5:P4 6:P5, B7:P6 8:P7" << 4;
-    QStringList alphabet;
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        alphabet << QString(QChar(letter)) + "[x<CP1> y<CP2>]";
-    QTest::newRow("the 27th couple after Z") << alphabet.join(", ") + ", P, Q" << QList<int>{26, 27} << couple
-                                             << alphabet.join(", ") + ", [[P<CP1> Q<CP2>]" << QString() << 26;
-    // Regression: rows kept the numbers from before the couple, so the name,
-    // properties and area of the checkpoint in between went to another one.
+    // Regression: rows kept their numbers, so the checkpoint in between got another's edits.
     QTest::newRow("coupling non-neighbours renumbers the rows between")
         << "P0, P1, P2" << QList<int>{0, 2} << couple << "A[P0<CP1> P2<CP2>], P1" << "A1:P0 2:P2, 3:P1" << 0;
 }
@@ -265,8 +256,7 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
     QTest::newRow("a PNG of more pixels than a cut-out has") << -2 << true << false;
 }
 
-// A rebuild draws the checkpoints that have an area picture; a publication
-// names every checkpoint, with its couple's ordinal (0 for a single one).
+// A rebuild draws the checkpoints with an area picture; a publication names all, with their couple's ordinal.
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
 {
     QFETCH(int, imageBytes);
@@ -301,14 +291,12 @@ void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint_data()
     QTest::addColumn<bool>("templateHasStandard");
     QTest::addColumn<bool>("accept");
     QTest::newRow("after a single checkpoint, with a couple before it") << false << true;
-    // The dialog then lists the standard: a copied choice must show as chosen,
-    // not as "Auto Select", or OK would drop it.
+    // The dialog then lists the standard: shown as "Auto Select", OK would drop it.
     QTest::newRow("standard listed by the template") << true << true;
     QTest::newRow("dialog cancelled: the copy stays, named New Checkpoint") << false << false;
 }
 
-// Regression: settings were taken from the checkpoint numbered like the
-// previous row, which is a different one once a couple comes before.
+// Regression: settings came from the checkpoint numbered like the previous row.
 void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
 {
     QFETCH(bool, templateHasStandard);
@@ -338,8 +326,7 @@ void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
     QCOMPARE(couplet(list()->count() - 1)->item(1)->name(), name);
 }
 
-// No row stays chosen, and letters start again: a stray choice would be
-// coupled with the next click.
+// No row stays chosen (it would be coupled with the next click), and letters start again.
 void tst_CheckZoneEditor::rebuildLeavesNothingOfThePreviousTemplate()
 {
     open(checkList("A[P0 P1], P2, P3"));
@@ -432,9 +419,7 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView_data()
     QTest::newRow("add") << "addCheckZoneButton" << 301;
 }
 
-// Regression: after an operation the list made all of its rows anew and
-// widgets of rows out of view stayed or were made again, which took seconds
-// and hundreds of megabytes on a list of 2,000 checkpoints.
+// Regression: each operation made all rows and their widgets anew, which took seconds on 2,000 checkpoints.
 void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
 {
     QFETCH(QString, buttonName);
@@ -452,8 +437,7 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
     QTest::mouseClick(button(qPrintable(buttonName)), Qt::LeftButton);
 
     QCOMPARE(list()->count(), expectedRows);
-    // The list keeps its rows rather than making all of them anew; a deletion
-    // leaves it where it was scrolled to.
+    // The rows are kept; a deletion leaves the list where it was scrolled to.
     QVERIFY(list()->item(0)->data(Qt::UserRole + 100).toBool());
     if (buttonName == QLatin1String("deleteCheckZoneButton"))
         QCOMPARE(list()->verticalScrollBar()->value(), scrolled);

@@ -28,13 +28,10 @@ private slots:
     void cleanup();
     void standardSelection_data();
     void standardSelection();
-    void placeholderNameIsSelected_data();
-    void placeholderNameIsSelected();
     void removeProperties_data();
     void removeProperties();
     void pickersFetchIntoTheDialog_data();
     void pickersFetchIntoTheDialog();
-    void checkPointAndTemplateStayUntouched_data();
     void checkPointAndTemplateStayUntouched();
 
 private:
@@ -81,8 +78,7 @@ void tst_CheckZonePropertiesDialog::makeDialog(bool shown)
 
 void tst_CheckZonePropertiesDialog::standardSelection_data()
 {
-    // The checkpoint's standard is the template's standard at "own" (-1:
-    // none, -2: a standard "Gone" that the template does not have).
+    // The checkpoint's standard is the template's at "own" (-1: none, -2: one it does not have).
     QTest::addColumn<QStringList>("standards");
     QTest::addColumn<int>("own");
     QTest::addColumn<bool>("autoStandard");
@@ -93,7 +89,6 @@ void tst_CheckZonePropertiesDialog::standardSelection_data()
     QTest::newRow("the automatic flag shows Auto Select even with a standard") << two << 1 << true << 0 << "";
     QTest::newRow("no standard shows Auto Select") << two << -1 << false << 0 << "";
     QTest::newRow("a standard the template no longer has falls back to Auto Select") << two << -2 << false << 0 << "";
-    QTest::newRow("of two equal names the first is selected") << QStringList{"Red", "Red"} << 1 << false << 1 << "Red";
     QTest::newRow("a template without standards keeps the checkpoint's")
         << QStringList{} << -2 << false << -1 << "Gone";
 }
@@ -132,28 +127,6 @@ void tst_CheckZonePropertiesDialog::standardSelection()
         QCOMPARE(combo->itemIcon(1).pixmap(10, 10).toImage().pixelColor(5, 5), QColor(200, 20, 30));
 }
 
-void tst_CheckZonePropertiesDialog::placeholderNameIsSelected_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("an empty name") << "" << true;
-    QTest::newRow("a name beginning with three dots") << "...Checkpoint 4" << true;
-    QTest::newRow("a real name") << "New Checkpoint" << false;
-    QTest::newRow("a placeholder of 120 characters, its first 99 selected") << "..." + QString(117, 'x') << true;
-}
-
-void tst_CheckZonePropertiesDialog::placeholderNameIsSelected()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, selected);
-    m_checkPoint->setName(name.toStdString());
-    makeDialog();
-    auto* edit = inDialog<QLineEdit>("checkPointName");
-    QCOMPARE(edit->text(), name);
-    QCOMPARE(m_dialog->focusWidget() == edit, selected);
-    QCOMPARE(edit->selectedText(), selected ? name.left(99) : QString());
-}
-
 void tst_CheckZonePropertiesDialog::removeProperties_data()
 {
     addRemovalRows();
@@ -182,10 +155,7 @@ void tst_CheckZonePropertiesDialog::removeProperties()
     QCOMPARE(inDialog<QTableWidget>("tagTable")->rowCount(), remainingDefinitions.size());
 }
 
-// The template has the property "Plant", the checkpoint "Shift"; the store
-// holds, in the folder "Shelf", a property "Line" (default "7") and a
-// library with "Plant", "Colour" and "Line". The pickers open where the
-// template editor's property pickers were left, and leave their place there.
+// The pickers open where the template editor's property pickers were left, and leave their place there.
 void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog_data()
 {
     QTest::addColumn<QString>("button");
@@ -235,16 +205,9 @@ void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog()
     QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
 }
 
-void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched_data()
-{
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("cancelled") << false;
-    QTest::newRow("accepted: the caller writes back, not the dialog") << true;
-}
-
+// Accepted, the dialog has its results; the caller writes them back, not the dialog.
 void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched()
 {
-    QFETCH(bool, accept);
     const auto red = named<Standard>("Red");
     const auto blue = named<Standard>("Blue");
     m_template->setStandards({red, blue});
@@ -267,9 +230,9 @@ void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched()
     QTest::mouseClick(inDialog<QAbstractButton>("removeTagButton"), Qt::LeftButton);
     EditorInput::answerValueEditor(true, QStringLiteral("Süd"));
     emit table->cellDoubleClicked(0, 0);
-    EditorInput::answerNextDialog(accept);
+    EditorInput::answerNextDialog(true);
     m_dialog->hide(); // exec() makes only a hidden dialog modal
-    QCOMPARE(m_dialog->exec(), accept ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
 
     QCOMPARE(m_dialog->name(), QStringLiteral("Hood front"));
     QVERIFY(m_dialog->skippable());

@@ -6,14 +6,12 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
-#include <memory>
 
 using Points = QVector<QPoint>;
 
 namespace {
 
-// Moves are sent as events of their own: the view must see the buttons held
-// (or not) during each move, whatever QTest remembers of earlier presses.
+// A move with the buttons held, whatever QTest remembers of earlier presses.
 void moveMouse(QWidget* viewport, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);

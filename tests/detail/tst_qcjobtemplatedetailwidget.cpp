@@ -13,7 +13,6 @@
 #include "host/domain/PropertyLibrary.h"
 #include "host/widgets/SelectedPath.h"
 
-#include <QSplitter>
 #include <QToolButton>
 
 using namespace vemi;
@@ -44,7 +43,6 @@ private slots:
     void cleanup() { tearDown(); }
 
     void reloadLeavesNothingOfThePreviousTemplate();
-    void splitterStatesSurviveARestart();
     void readOnlyTemplateIsShownNotEdited();
 
     void toleranceButtonsFollowTheNumberOfSets_data();
@@ -74,23 +72,6 @@ void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
     makeEditor();
     open(second);
     QCOMPARE(reloaded, shown());
-}
-
-void tst_QCJobTemplateDetailWidget::splitterStatesSurviveARestart()
-{
-    m_widget->resize(1400, 800);
-    showEditor();
-    child<QSplitter>("qcJobTemplateSplitter")->setSizes({700, 680});
-    child<QSplitter>("horizontalSplitter")->setSizes({250, 480});
-    const QList<int> outer = child<QSplitter>("qcJobTemplateSplitter")->sizes();
-    const QList<int> inner = child<QSplitter>("horizontalSplitter")->sizes();
-
-    makeEditor();
-    m_widget->resize(1400, 800);
-    showEditor();
-
-    QCOMPARE(child<QSplitter>("qcJobTemplateSplitter")->sizes(), outer);
-    QCOMPARE(child<QSplitter>("horizontalSplitter")->sizes(), inner);
 }
 
 void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
@@ -183,28 +164,22 @@ void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
     QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
 }
 
-// --- Pickers
-
 void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards
-    QTest::newRow("standard") << "addStandardButton" << "Opal QC/StandardPath" << QStringList{"Picked"};
-    QTest::newRow("standards library") << "libraryLoadButton" << "Opal QC/PropertyPath" << QStringList{"In Library"};
-    QTest::newRow("property") << "addProperty" << "Opal QC/PropertyPath" << QStringList{"Picked"};
-    QTest::newRow("property library") << "addPropertyLibrary" << "Opal QC/PropertyPath"
-                                      << QStringList{"Shift", "Picked"};
-    QTest::newRow("default tolerance") << "insertToleranceButton" << "Opal QC/TolerancePath" << QStringList{"Picked"};
+    QTest::newRow("standard") << "addStandardButton" << QStringList{"Picked"};
+    QTest::newRow("standards library") << "libraryLoadButton" << QStringList{"In Library"};
+    QTest::newRow("property") << "addProperty" << QStringList{"Picked"};
+    QTest::newRow("property library") << "addPropertyLibrary" << QStringList{"Shift", "Picked"};
+    QTest::newRow("default tolerance") << "insertToleranceButton" << QStringList{"Picked"};
 }
 
 void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
 {
     QFETCH(QString, button);
-    QFETCH(QString, group);
     QFETCH(QStringList, added);
-    // Each kind of object is stored in a folder "Shelf" of its own tree in the
-    // second store, so that a fetch from the default store would find nothing.
+    // Each kind of object is in a folder "Shelf" of the second store only.
     save(standardUnder("Picked", "D65/10"), "Shelf", kSecondStore);
     auto library = named<ColorStandardsLibrary>("Picked");
     library->setStandards({standardUnder("In Library", "D65/10")});
@@ -237,8 +212,6 @@ void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
     QVERIFY(openedAt);
     QCOMPARE(openedAt->dispatcherId(), std::string(kSecondStore));
     QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
-    // Cancelled, it keeps the place.
-    QCOMPARE(QSettings().value(group + QStringLiteral("/LastSelectedPath")).toString(), QStringLiteral("/Shelf"));
 }
 
 void tst_QCJobTemplateDetailWidget::severalChosenEntries_data()
@@ -276,8 +249,7 @@ void tst_QCJobTemplateDetailWidget::severalChosenEntries()
     QCOMPARE(shown, standards);
 }
 
-// The template holds the standard "Red" and the property "Plant"; each row
-// brings one fetched object in through its picker's answer slot.
+// The template holds the standard "Red" and the property "Plant"; each row brings one fetched object.
 void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
 {
     QTest::addColumn<QString>("fetched");

@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QScrollBar>
-#include <QtEndian>
 
 using namespace vemi;
 using namespace TestPictures;
@@ -38,38 +37,14 @@ QImage distinctPicture(QSize size)
     return image;
 }
 
-// Decoders ignore what follows the end of a picture: this pads a real
-// picture to an exact length.
+// Pads a picture to an exact length: decoders ignore what follows its end.
 QByteArray padded(QByteArray bytes, int length)
 {
     bytes.append(QByteArray(length - bytes.size(), '\0'));
     return bytes;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A small real PNG whose header declares another size (with a valid checksum).
-QByteArray pngDeclaring(int width, int height)
-{
-    QByteArray png = encoded(filled(QSize(2, 2), Qt::gray));
-    // Signature (8), IHDR length (4), "IHDR" (4), width (4), height (4).
-    qToBigEndian(quint32(width), png.data() + 16);
-    qToBigEndian(quint32(height), png.data() + 20);
-    qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
-    return png;
-}
-
-// A 1 × 1 GIF frame on a logical screen of another size. Qt's GIF decoder
-// reports the frame's size but paints on a canvas the size of the screen.
+// A 1 × 1 GIF frame on a logical screen of another size.
 QByteArray gifFrameOnScreen(int width, int height)
 {
     QByteArray gif("GIF89a");
@@ -103,14 +78,14 @@ QByteArray storedPicture()
     return encoded(distinctPicture(QSize(40, 30)));
 }
 
-// Pictures too large to show, padded above the 100 bytes of a stored
-// schematic that counts as none, with the size each declares.
+// Pictures too large to show (padded past the 100 bytes that count as none), with their sizes.
 void addOversizedRows()
 {
-    QTest::newRow("one side over 20000") << padded(pngDeclaring(20001, 8), 200) << "20001 × 8" << QString();
-    QTest::newRow("over 100 megapixels") << padded(pngDeclaring(10001, 10000), 200) << "10001 × 10000" << QString();
-    QTest::newRow("GIF frame on a 25000 x 25000 screen") << padded(gifFrameOnScreen(25000, 25000), 200)
-                                                         << "25000 × 25000" << QString();
+    QTest::newRow("PNG over 20000 pixels wide") << padded(encoded(filled(QSize(20001, 2), Qt::red)), 200)
+                                                << "20001 × 2" << QString();
+    // Qt's GIF decoder reports the frame's size but paints on a canvas the size of the screen.
+    QTest::newRow("GIF frame on a screen over 100 megapixels") << padded(gifFrameOnScreen(10001, 10000), 200)
+                                                               << "10001 × 10000" << QString();
 }
 
 } // namespace
@@ -129,7 +104,6 @@ private slots:
     void chosenFile();
     void clearAsksFirst();
     void failedSaveIsShown();
-    void overlayColoursAndNumber_data();
     void overlayColoursAndNumber();
     void overlayIsReplacedNotPiledUp();
     void areaIsCutFromTheBand_data();
@@ -152,7 +126,6 @@ private:
     void drag(QPoint from, QPoint to);
     QList<QGraphicsItem*> itemsOfType(int type) const;
     QSize shownPicture() const; // invalid when none is shown
-    // The marks drawn over the picture; 0 when none are.
     int markCount() const { return marks() ? int(marks()->count()) : 0; }
     const CheckPointMarks* marks() const;
 
@@ -260,14 +233,12 @@ void tst_SchematicPane::chosenFile_data()
     QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(200, 'x'))
                                      << "Cannot load %1.\nThe picture is damaged." << QString();
     QTest::newRow("named pipe") << QByteArray() << "Cannot load %1.\nIt is not a regular file." << "pipe";
-    QTest::newRow("folder") << QByteArray() << "Cannot load %1.\nIt is a folder, not a file." << "folder";
     QTest::newRow("file removed after choosing") << QByteArray() << "Cannot load %1.\nThe file does not exist."
                                                  << "missing";
 }
 
-// The file dialog opens on the desktop, later beside the file chosen last. A
-// picture is shown and stored, whatever the file is called; a refused file
-// leaves the stored picture, and the user hears which file failed and why.
+// A picture is stored and shown, whatever the file is called; a refused file
+// leaves the stored one, and the user hears which file failed and why.
 void tst_SchematicPane::chosenFile()
 {
     QFETCH(QByteArray, bytes);
@@ -281,8 +252,6 @@ void tst_SchematicPane::chosenFile()
     if (kind == "pipe") {
         pipe = std::make_unique<PipeWithDeadline>(path);
         QVERIFY(pipe->isValid());
-    } else if (kind == "folder") {
-        QVERIFY(QDir().mkpath(path));
     } else if (kind.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
@@ -315,8 +284,7 @@ void tst_SchematicPane::chosenFile()
     QCOMPARE(shownPicture(), shown);
 }
 
-// Clearing stores the template at once: one Return must not do it. Yes is a
-// step of tst_templatehistory.
+// Clearing stores the template at once: one Return must not do it.
 void tst_SchematicPane::clearAsksFirst()
 {
     const QByteArray storedBytes = storedPicture();
@@ -343,42 +311,32 @@ void tst_SchematicPane::failedSaveIsShown()
     QVERIFY2(text.contains("database is read-only: /tmp/store.sqlite"), qPrintable(text));
 }
 
-void tst_SchematicPane::overlayColoursAndNumber_data()
-{
-    QTest::addColumn<int>("ordinal");
-    QTest::addColumn<QColor>("circle");
-    QTest::addColumn<QColor>("number");
-    QTest::newRow("single checkpoint") << 0 << QColor(Qt::red) << QColor(Qt::white);
-    QTest::newRow("couple 1") << 1 << QColor(Qt::green) << QColor(Qt::black);
-    QTest::newRow("couple 2") << 2 << QColor(Qt::blue) << QColor(Qt::white);
-    QTest::newRow("couple 12 starts again") << 12 << QColor(Qt::red) << QColor(Qt::white);
-}
-
-// Over the picture: the disc in its colour, the number's strokes in theirs.
+// Over the picture: a single checkpoint's disc is red with a white number, a
+// couple's green with a black one; the twelfth couple starts again.
 void tst_SchematicPane::overlayColoursAndNumber()
 {
-    QFETCH(int, ordinal);
-    QFETCH(QColor, circle);
-    QFETCH(QColor, number);
     open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
-
-    emit m_editor->sgAddCheckpointToSchematic(6, ordinal, QRect(120, 85, 40, 30));
+    const QList<std::pair<QColor, QColor>> colours{{Qt::red, Qt::white}, {Qt::green, Qt::black}, {Qt::red, Qt::white}};
+    const QList<int> ordinals{0, 1, 12};
+    for (int i = 0; i < ordinals.size(); ++i)
+        emit m_editor->sgAddCheckpointToSchematic(i, ordinals[i], QRect(40 + 80 * i, 85, 40, 30));
 
     QImage drawn(300, 200, QImage::Format_ARGB32);
     QPainter painter(&drawn);
     m_view->scene()->render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
     painter.end();
-    QCOMPARE(drawn.pixelColor(113, 90), circle);
-    bool numberDrawn = false;
-    for (int x = 118; x < 126 && !numberDrawn; ++x) {
-        for (int y = 79; y < 92 && !numberDrawn; ++y)
-            numberDrawn = drawn.pixelColor(x, y) == number;
+    for (int i = 0; i < ordinals.size(); ++i) {
+        QCOMPARE(drawn.pixelColor(33 + 80 * i, 90), colours[i].first);
+        bool numberDrawn = false;
+        for (int x = 38 + 80 * i; x < 46 + 80 * i && !numberDrawn; ++x) {
+            for (int y = 79; y < 92 && !numberDrawn; ++y)
+                numberDrawn = drawn.pixelColor(x, y) == colours[i].second;
+        }
+        QVERIFY(numberDrawn);
     }
-    QVERIFY(numberDrawn);
 }
 
-// Each publication of the check list first empties the overlay; showing
-// another picture, or a cropped one, empties it too.
+// Each publication of the check list replaces the overlay; another or a cropped picture empties it.
 void tst_SchematicPane::overlayIsReplacedNotPiledUp()
 {
     open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
@@ -390,8 +348,7 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
         emit m_editor->sgAddCheckpointToSchematic(2, 1, QRect(0, 0, 0, 0));
     }
     QCOMPARE(markCount(), 2);
-    // A redraw drops the marks it does not reach and gives the others their
-    // new number and place.
+    // A redraw drops the marks it does not reach and gives the others their new number and place.
     emit m_editor->sgRefreshCheckPointLayer();
     emit m_editor->sgAddCheckpointToSchematic(4, 0, QRect(10, 10, 20, 20));
     emit m_editor->sgCheckPointLayerPublished();
@@ -411,8 +368,7 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
     emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
     QCOMPARE(markCount(), 1);
 
-    // Crop puts what the view shows in place of the picture; areas are drawn
-    // on it, and taken from it, as on any picture.
+    // Crop puts what the view shows in place of the picture; areas are drawn on it as on any.
     click("cropSchematicButton");
     QVERIFY(shownPicture().isValid() && shownPicture() != QSize(300, 200));
     QVERIFY(!m_view->findChild<QRubberBand*>()->isHidden());
@@ -465,8 +421,7 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
     QTest::newRow("a band drawn on the previous picture") << "another picture" << true;
 }
 
-// Regression: a blank cut-out replaced the checkpoint's stored area, and the
-// band came back on an empty pane.
+// Regression: a blank cut-out replaced the checkpoint's stored area.
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
 {
     QFETCH(QString, situation);

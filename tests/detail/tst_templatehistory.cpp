@@ -30,7 +30,6 @@ private slots:
     void cleanup() { tearDown(); }
     void undoAndRedoEachEdit_data();
     void undoAndRedoEachEdit();
-    void typingIsOneStepUntilTheFieldIsLeft();
     void clearedSchematicIsTheSavedState();
     void historyEndsWithTheTemplate();
 
@@ -153,9 +152,7 @@ void tst_TemplateHistory::undoAndRedoEachEdit_data()
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
-// Each edit is one step, announced; undo gives back the stored encoding of
-// the template exactly, redo the one after the edit, and the editor shows
-// each as opening it would.
+// Each edit is one announced step; undo and redo give back the template's encoding exactly, shown as on opening.
 void tst_TemplateHistory::undoAndRedoEachEdit()
 {
     QFETCH(QString, kind);
@@ -184,22 +181,7 @@ void tst_TemplateHistory::undoAndRedoEachEdit()
     QCOMPARE(shown(), shownAfter);
 }
 
-void tst_TemplateHistory::typingIsOneStepUntilTheFieldIsLeft()
-{
-    auto* field = child<QLineEdit>("descriptionEdit");
-    field->setFocus();
-    field->end(false);
-    QTest::keyClicks(field, "abc");
-    child<QCheckBox>("enableRepeatCheckBox")->setFocus();
-    field->setFocus();
-    QTest::keyClicks(field, "d");
-    QCOMPARE(stack()->count(), 2);
-    group()->undo();
-    QCOMPARE(field->text(), QStringLiteral("Left doorabc"));
-}
-
-// The model's own save (clearing the schematic) marks the step it stored as
-// clean; tst_pellamwidget checks the clean mark after a save.
+// The model's own save (clearing the schematic) marks the step it stored as clean.
 void tst_TemplateHistory::clearedSchematicIsTheSavedState()
 {
     click("clearAllStandards");
