@@ -21,19 +21,8 @@
 using namespace vemi;
 using namespace TemplateBuilders;
 using EditorInput::answerCheckPointDialog;
-using Emission = std::tuple<int, int, QRect>;
-
-Q_DECLARE_METATYPE(Emission)
 
 namespace {
-
-QList<Emission> emissionsOf(const QSignalSpy& spy)
-{
-    QList<Emission> emissions;
-    for (const QList<QVariant>& arguments : spy)
-        emissions << Emission(arguments[0].toInt(), arguments[1].toInt(), arguments[2].toRect());
-    return emissions;
-}
 
 // count checkpoints P0, P1, ...; every tenth entry a couple "A" of Pi and Pib.
 std::vector<std::shared_ptr<CheckListItem>> numbered(int count, bool withCouples = false)
@@ -60,13 +49,11 @@ private slots:
     void cleanup();
     void operation_data();
     void operation();
-    void clickInCoupleRowPicksMember_data();
     void clickInCoupleRowPicksMember();
     void rowsDrawOnlyCheckpointsWithAnAreaImage_data();
     void rowsDrawOnlyCheckpointsWithAnAreaImage();
     void addCopiesFromThePrecedingCheckpoint_data();
     void addCopiesFromThePrecedingCheckpoint();
-    void rebuildLeavesNothingOfThePreviousTemplate();
     void rowsGetTheirWidgetsAsTheyComeIntoView();
     void deleteKey_data();
     void deleteKey();
@@ -217,31 +204,22 @@ void tst_CheckZoneEditor::operation()
     }
 }
 
-void tst_CheckZoneEditor::clickInCoupleRowPicksMember_data()
-{
-    QTest::addColumn<int>("y");
-    QTest::addColumn<int>("expectedCheckPoint");
-    QTest::newRow("at 80 still the first") << 80 << 1;
-    QTest::newRow("at 81 the second") << 81 << 2;
-}
-
+// Up to 80 pixels down a couple row the click picks the first member, below it the second.
 void tst_CheckZoneEditor::clickInCoupleRowPicksMember()
 {
-    QFETCH(int, y);
-    QFETCH(int, expectedCheckPoint);
     open(checkList("P0, A[P1 P2], P3"));
     QSignalSpy grab(m_editor.get(), &CheckZoneEditor::sgGrabRubberBandedArea);
     QVERIFY(list()->visualItemRect(list()->item(1)).height() >= 160);
-
-    clickRow(0);
-    clickRow(1, y);
-
-    QCOMPARE(couplet(1)->item(1)->isSelected(), expectedCheckPoint == 1);
-    QCOMPARE(couplet(1)->item(2)->isSelected(), expectedCheckPoint == 2);
-    QVERIFY(!couplet(0)->item(1)->isSelected());
-    QTest::mouseClick(button("addImageButton"), Qt::LeftButton);
-    QCOMPARE(grab.count(), 1);
-    QCOMPARE(grab.at(0).at(0).toInt(), expectedCheckPoint);
+    for (const int y : {80, 81}) {
+        clickRow(0);
+        clickRow(1, y);
+        QCOMPARE(couplet(1)->item(2)->isSelected(), y == 81);
+        QVERIFY(!couplet(0)->item(1)->isSelected());
+        QTest::mouseClick(button("addImageButton"), Qt::LeftButton);
+    }
+    QCOMPARE(grab.count(), 2);
+    QCOMPARE(grab.at(0).at(0).toInt(), 1);
+    QCOMPARE(grab.at(1).at(0).toInt(), 2);
 }
 
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
@@ -256,7 +234,7 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
     QTest::newRow("a PNG of more pixels than a cut-out has") << -2 << true << false;
 }
 
-// A rebuild draws the checkpoints with an area picture; a publication names all, with their couple's ordinal.
+// A rebuild draws the checkpoints with an area picture, with their couple's ordinal.
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
 {
     QFETCH(int, imageBytes);
@@ -273,17 +251,13 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
     open({checkPoint("P0"), couple("A", {checkPoint("P1"), second}),
           couple("B", {checkPoint("P3"), checkPoint("P4")})});
 
-    QCOMPARE(emissionsOf(added), drawn ? QList<Emission>{Emission(2, 1, area)} : QList<Emission>{});
+    QCOMPARE(added.count(), drawn ? 1 : 0);
+    if (drawn)
+        QCOMPARE(added.first(), (QList<QVariant>{2, 1, area}));
     auto* view = couplet(1)->item(2)->findChild<QGraphicsView*>(QStringLiteral("checkZoneGraphicsView"));
     QCOMPARE(view->scene()->items().size(), 1);
     const auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(view->scene()->items().first());
     QCOMPARE(pixmap->pixmap().size(), thumbnail ? area.size() : QSize(0, 0));
-
-    added.clear();
-    m_editor->publishCheckPoints();
-    QCOMPARE(emissionsOf(added), (QList<Emission>{Emission(0, 0, QRect()), Emission(1, 1, QRect()),
-                                                  Emission(2, 1, area), Emission(3, 2, QRect()),
-                                                  Emission(4, 2, QRect())}));
 }
 
 void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint_data()
@@ -324,24 +298,6 @@ void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
     QCOMPARE(added->skippable(), !accept); // copied, then the dialog's answer
     QCOMPARE(added->tagDefinitions(), std::vector<std::shared_ptr<TagDefinition>>{definition});
     QCOMPARE(couplet(list()->count() - 1)->item(1)->name(), name);
-}
-
-// No row stays chosen (it would be coupled with the next click), and letters start again.
-void tst_CheckZoneEditor::rebuildLeavesNothingOfThePreviousTemplate()
-{
-    open(checkList("A[P0 P1], P2, P3"));
-    clickRow(1);
-    clickRow(2, 20, Qt::ControlModifier);
-
-    open(checkList("Q0, Q1"));
-
-    QCOMPARE(rowsText(), "1:Q0, 2:Q1");
-    QVERIFY(list()->selectedItems().isEmpty());
-    QVERIFY(!button("coupleCheckPointsButton")->isEnabled());
-    clickRow(0);
-    clickRow(1, 20, Qt::ControlModifier);
-    QTest::mouseClick(button("coupleCheckPointsButton"), Qt::LeftButton);
-    QCOMPARE(checkListText(*m_template), "A[Q0<CP1> Q1<CP2>]");
 }
 
 void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()

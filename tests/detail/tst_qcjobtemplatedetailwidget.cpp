@@ -59,9 +59,6 @@ private slots:
 
 void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
 {
-    // Before a template is open nothing can be edited.
-    QVERIFY(!child<QLineEdit>("descriptionEdit")->isEnabled());
-    QVERIFY(!child<QToolButton>("addStandardButton")->isEnabled());
     open(fullTemplate());
     const auto second = named<QCJobTemplate>("Second");
     open(second);

@@ -50,10 +50,7 @@ void tst_TemplateHistory::init()
 {
     setUp();
     const QString picture = m_store->folder() + QStringLiteral("/bumper.png");
-    QFile file(picture);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(TestPictures::encoded(TestPictures::filled(QSize(240, 160), Qt::yellow)));
-    file.close();
+    QVERIFY(TestPictures::filled(QSize(240, 160), Qt::yellow).save(picture));
     m_widget->setFileChooser([picture](QWidget*, const QString&, const QStringList&) { return QStringList{picture}; });
     showEditor();
     m_template = fullTemplate();
