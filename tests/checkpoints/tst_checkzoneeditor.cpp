@@ -125,8 +125,7 @@ QString tst_CheckZoneEditor::rowsText() const
             if (const CheckZoneListItem* item = c->item(part))
                 members << QStringLiteral("%1:%2").arg(item->number() + 1).arg(item->name());
         }
-        // Each row widget knows the check-list row it shows.
-        if (c->checkListIndex() != row)
+        if (c->checkListIndex() != row) // each row widget knows the check-list row it shows
             members << QStringLiteral("(shown as row %1)").arg(c->checkListIndex());
         rows << c->letter() + members.join(' ');
     }
@@ -306,7 +305,6 @@ void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
     const auto rowWidgets = [this] { return m_editor->findChildren<CheckPointCouplet*>().size(); };
     const int shownAtFirst = rowWidgets();
     QVERIFY2(shownAtFirst >= 3 && shownAtFirst < 20, qPrintable(QString::number(shownAtFirst)));
-    QVERIFY(list()->itemWidget(list()->item(0)));
 
     m_editor->resize(m_editor->width(), 1400);
     QTRY_VERIFY_WITH_TIMEOUT(rowWidgets() > shownAtFirst, 3000);

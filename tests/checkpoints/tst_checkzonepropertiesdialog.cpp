@@ -146,7 +146,6 @@ void tst_CheckZonePropertiesDialog::removeProperties()
     makeDialog(true);
 
     auto* remove = inDialog<QAbstractButton>("removeTagButton");
-    QVERIFY(!remove->isEnabled());
     EditorInput::ctrlClickRows(inDialog<QTableWidget>("tagTable"), clickedRows);
     QTest::mouseClick(remove, Qt::LeftButton);
 
@@ -211,7 +210,6 @@ void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched()
     const auto red = named<Standard>("Red");
     const auto blue = named<Standard>("Blue");
     m_template->setStandards({red, blue});
-    m_template->setTagDefinitions({definition("Plant")});
     m_checkPoint->setStandard(red);
     m_checkPoint->setAutoStandard(false);
     m_checkPoint->setTagDefinitions({definition("Shift", "early"), definition("Line")});

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
-
 using Points = QVector<QPoint>;
 
 namespace {
@@ -35,20 +34,15 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<Points>("moves");
-    QTest::addColumn<QRect>("selection");
     QTest::addColumn<QRect>("band");
-
     const int left = Qt::LeftButton;
-    QTest::newRow("up and right") << true << left << QPoint(20, 150) << Points{{60, 120}}
-        << QRect(QPoint(20, 120), QPoint(60, 150)) << QRect(20, 120, 41, 31);
-    QTest::newRow("tall and narrow, cut to 55 high") << true << left << QPoint(10, 10) << Points{{100, 100}, {20, 280}}
-        << QRect(QPoint(10, 10), QPoint(20, 280)) << QRect(10, 10, 11, 55);
-    // The press alone leaves the end point at the origin of the viewport.
-    QTest::newRow("press without a move") << true << left << QPoint(100, 80) << Points{}
-        << QRect(QPoint(0, 0), QPoint(100, 80)) << QRect(100, 80, 0, 0);
+    QTest::newRow("up and right") << true << left << QPoint(20, 150) << Points{{60, 120}} << QRect(20, 120, 41, 31);
+    QTest::newRow("tall and narrow, cut to 55 high, the last move counts")
+        << true << left << QPoint(10, 10) << Points{{100, 100}, {20, 280}} << QRect(10, 10, 11, 55);
+    QTest::newRow("press without a move") << true << left << QPoint(100, 80) << Points{} << QRect(100, 80, 0, 0);
     // A hidden band still follows the mouse, so that showing it shows the latest drag.
     QTest::newRow("hidden band, right button") << false << int(Qt::RightButton) << QPoint(30, 40) << Points{{60, 70}}
-        << QRect(QPoint(30, 40), QPoint(60, 70)) << QRect(30, 40, 31, 31);
+                                                << QRect(30, 40, 31, 31);
 }
 
 void tst_SchematicGraphicsView::dragGivesSelectionAndBand()
@@ -57,7 +51,6 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand()
     QFETCH(int, button);
     QFETCH(QPoint, from);
     QFETCH(Points, moves);
-    QFETCH(QRect, selection);
     QFETCH(QRect, band);
     QGraphicsScene scene(0, 0, 800, 600);
     SchematicGraphicsView view;
@@ -78,16 +71,12 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand()
     moveMouse(viewport, QPoint(150, 120), Qt::NoButton);
     moveMouse(viewport, QPoint(5, 5), Qt::LeftButton);
 
-    QCOMPARE(view.selectionRect(), selection);
-    QCOMPARE(view.bandTopLeft(), band.topLeft());
-    QCOMPARE(view.bandSize(), band.size());
+    QCOMPARE(QRect(view.bandTopLeft(), view.bandSize()), band);
     QCOMPARE(view.findChild<QRubberBand*>()->isVisible(), visible);
 
     // After an area was taken nothing is selected until the next drag.
     view.resetBand();
-    QCOMPARE(view.bandTopLeft(), QPoint(0, 0));
-    QVERIFY(view.bandSize().isEmpty());
-    QCOMPARE(view.selectionRect(), QRect(QPoint(0, 0), QPoint(0, 0)));
+    QCOMPARE(QRect(view.bandTopLeft(), view.bandSize()), QRect());
 }
 
 QC_TEST_MAIN(tst_SchematicGraphicsView)

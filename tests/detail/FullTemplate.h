@@ -7,8 +7,7 @@
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/TagValue.h"
 
-// A template in use: every part that an edit can change holds something, and
-// its checkpoints have areas on its picture.
+// A template in use: every part that an edit can change holds something.
 inline std::shared_ptr<vemi::QCJobTemplate> fullTemplate()
 {
     using namespace TemplateBuilders;

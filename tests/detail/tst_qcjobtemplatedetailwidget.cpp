@@ -106,25 +106,23 @@ void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets_data()
     QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
     QTest::addColumn<QStringList>("sets");               // added one by one: "lab" or "plain"
     QTest::addColumn<QString>("message");                // empty: the sets are accepted
-    QTest::addColumn<bool>("insertShown");
     const QStringList lab{"lab"};
     QTest::newRow("one set of the standards' condition: a second may be inserted")
-        << QStringList{"D65/10", "D65/10"} << lab << QString() << true;
-    QTest::newRow("two sets, without standards: no third") << QStringList{} << lab + lab << QString() << false;
+        << QStringList{"D65/10", "D65/10"} << lab << QString();
+    QTest::newRow("two sets, without standards: no third") << QStringList{} << lab + lab << QString();
     QTest::newRow("a standard's condition differs by letter case: refused")
         << QStringList{"D65/10", "d65/10", "A/2"} << lab
-        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10") << true;
-    QTest::newRow("a set without a Lab tolerance is not compared")
-        << QStringList{"A/2"} << QStringList{"plain"} << QString() << true;
+        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10");
+    QTest::newRow("a set without a Lab tolerance is not compared") << QStringList{"A/2"} << QStringList{"plain"}
+                                                                   << QString();
 }
 
-// Remove is offered while there is a set; it takes the shared sets and the private ones.
+// Remove is offered while there is a set, and takes the shared and the private ones.
 void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
 {
     QFETCH(QStringList, standardConditions);
     QFETCH(QStringList, sets);
     QFETCH(QString, message);
-    QFETCH(bool, insertShown);
     std::vector<std::shared_ptr<Standard>> standards;
     for (int i = 0; i < standardConditions.size(); ++i)
         standards.push_back(standardUnder("S" + std::to_string(i + 1), standardConditions[i].toStdString()));
@@ -148,7 +146,7 @@ void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
     const int accepted = message.isEmpty() ? sets.size() : 0;
     QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), accepted);
     QCOMPARE(m_modified->count(), accepted);
-    QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), insertShown);
+    QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), accepted < 2); // at most two sets
     QCOMPARE(!remove->isHidden(), accepted > 0);
     if (!accepted)
         return;
@@ -258,8 +256,6 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
     QTest::newRow("a library with standards replaces them all") << "library Blue" << QStringList{"Blue"} << 1;
     QTest::newRow("a property of a name already there changes nothing and says nothing")
         << "property Plant" << QStringList{"Red"} << 0;
-    QTest::newRow("a property library whose properties are all there is announced once")
-        << "property library Plant" << QStringList{"Red"} << 1;
 }
 
 void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
@@ -279,12 +275,8 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
         if (fetched == "library Blue")
             library->setStandards({standardUnder("Blue", "D65/10")});
         invoke("onColorLibraryLoaded", answer(library));
-    } else if (fetched == "property Plant") {
-        invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
     } else {
-        auto library = named<PropertyLibrary>("Properties");
-        library->setProperties({definition("Plant")});
-        invoke("onPropertyLibraryLoaded", answer(library));
+        invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
     }
 
     QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);

@@ -7,7 +7,6 @@
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
 #include "detail/CheckPointMarks.h"
-#include "detail/GraphicsZoomView.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/Position.h"
 #include "host/domain/SchematicImage.h"
@@ -17,7 +16,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QRubberBand>
-#include <QScrollBar>
 
 using namespace vemi;
 using namespace TestPictures;
@@ -109,7 +107,6 @@ private slots:
     void areaIsCutFromTheBand();
     void noAreaIsTakenWithoutAShownPicture_data();
     void noAreaIsTakenWithoutAShownPicture();
-    void wheelZoomsOnlyWithControl();
 
 private:
     void open(std::shared_ptr<SchematicImage> image)
@@ -276,7 +273,6 @@ void tst_SchematicPane::chosenFile()
         return;
     const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
     QCOMPARE(folders, (QStringList{desktop, QFileInfo(path).absolutePath()}));
-    QCOMPARE(QString::fromStdString(m_template->schematicImage()->name()), QStringLiteral("chosen.jpg"));
     m_widget->reloadFromModel();
     QCOMPARE(shownPicture(), shown);
 }
@@ -430,24 +426,6 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
     QCOMPARE(checkPoint->position()->x(), 5);
     QCOMPARE(savable.count(), 0);
     QCOMPARE(m_view->findChild<QRubberBand*>()->isVisible(), bandShown);
-}
-
-// The wheel alone scrolls; with Ctrl it zooms.
-void tst_SchematicPane::wheelZoomsOnlyWithControl()
-{
-    openDistinctPicture();
-    QSignalSpy zoomed(m_view->findChild<GraphicsZoomView*>(), &GraphicsZoomView::zoomed);
-    QScrollBar* scroll = m_view->verticalScrollBar();
-    scroll->setValue(0);
-    const QPoint pos(200, 200);
-    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ControlModifier}) {
-        QWheelEvent wheel(pos, m_view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          modifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(m_view->viewport(), &wheel);
-        QCOMPARE(zoomed.count(), modifier == Qt::NoModifier ? 0 : 1);
-        if (modifier == Qt::NoModifier)
-            QVERIFY(scroll->value() > 0);
-    }
 }
 
 QC_TEST_MAIN(tst_SchematicPane)

@@ -105,7 +105,6 @@ void tst_TemplateHistory::edit(const QString& kind)
         clickRow(kind == "couple deleted" ? 2 : 0);
         click("deleteCheckZoneButton");
     } else if (kind == "checkpoint renamed") {
-        clickRow(1);
         auto* list = child<QListWidget>("checkZoneListWidget");
         auto* name = list->itemWidget(list->item(1))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
         name->setText(QStringLiteral("Map pocket"));
