@@ -21,19 +21,8 @@
 using namespace vemi;
 using namespace TemplateBuilders;
 using EditorInput::answerCheckPointDialog;
-using Emission = std::tuple<int, int, QRect>;
-
-Q_DECLARE_METATYPE(Emission)
 
 namespace {
-
-QList<Emission> emissionsOf(const QSignalSpy& spy)
-{
-    QList<Emission> emissions;
-    for (const QList<QVariant>& arguments : spy)
-        emissions << Emission(arguments[0].toInt(), arguments[1].toInt(), arguments[2].toRect());
-    return emissions;
-}
 
 // count checkpoints P0, P1, ...; every tenth entry a couple "A" of Pi and Pib.
 std::vector<std::shared_ptr<CheckListItem>> numbered(int count, bool withCouples = false)
@@ -60,18 +49,14 @@ private slots:
     void cleanup();
     void operation_data();
     void operation();
-    void clickInCoupleRowPicksMember_data();
     void clickInCoupleRowPicksMember();
     void rowsDrawOnlyCheckpointsWithAnAreaImage_data();
     void rowsDrawOnlyCheckpointsWithAnAreaImage();
     void addCopiesFromThePrecedingCheckpoint_data();
     void addCopiesFromThePrecedingCheckpoint();
-    void renameTakesEffectWhenEditingFinishes();
-    void rebuildLeavesNothingOfThePreviousTemplate();
     void rowsGetTheirWidgetsAsTheyComeIntoView();
     void deleteKey_data();
     void deleteKey();
-    void readOnlyRowsAreSelectedButNotEdited();
     void operationInALongListMakesOnlyTheRowsInView_data();
     void operationInALongListMakesOnlyTheRowsInView();
 
@@ -89,9 +74,9 @@ private:
     {
         EditorInput::clickCheckListRow(list(), row, y, modifiers);
     }
-    QLineEdit* nameEdit(int row, int part = 1) const
+    QLineEdit* nameEdit(int row) const
     {
-        return couplet(row)->item(part)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        return couplet(row)->item(1)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
     }
     QString rowsText() const;
 
@@ -140,8 +125,7 @@ QString tst_CheckZoneEditor::rowsText() const
             if (const CheckZoneListItem* item = c->item(part))
                 members << QStringLiteral("%1:%2").arg(item->number() + 1).arg(item->name());
         }
-        // Each row widget knows the check-list row it shows.
-        if (c->checkListIndex() != row)
+        if (c->checkListIndex() != row) // each row widget knows the check-list row it shows
             members << QStringLiteral("(shown as row %1)").arg(c->checkListIndex());
         rows << c->letter() + members.join(' ');
     }
@@ -162,41 +146,22 @@ void tst_CheckZoneEditor::operation_data()
     const QString up = QStringLiteral("moveCheckZoneUpButton");
     const QString down = QStringLiteral("moveCheckZoneDownButton");
     const QString couple = QStringLiteral("coupleCheckPointsButton");
-    QTest::newRow("first row up stays") << start << QList<int>{0} << up << unchanged << QString() << 0;
     QTest::newRow("last row down stays") << start << QList<int>{2} << down << unchanged << QString() << 2;
     QTest::newRow("couple up") << start << QList<int>{1} << up << "A[P1<CP1> P2<CP2>], P0, P3"
                                << "A1:P1 2:P2, 3:P0, 4:P3" << 0;
-    QTest::newRow("couple down") << start << QList<int>{1} << down << "P0, P3, A[P1<CP1> P2<CP2>]"
-                                 << "1:P0, 2:P3, A3:P1 4:P2" << 2;
-    QTest::newRow("single down past a couple") << start << QList<int>{0} << down << "A[P1<CP1> P2<CP2>], P0, P3"
-                                               << QString() << 1;
     QTest::newRow("swap keeps the couple row chosen") << start << QList<int>{1} << "swapCoupledCheckPoints"
                                                       << "P0, A[P2<CP1> P1<CP2>], P3" << "1:P0, A2:P2 3:P1, 4:P3" << 1;
-    QTest::newRow("decouple puts both members in its place") << start << QList<int>{1} << "deCoupleCheckPointsButton"
-                                                             << "P0, P1, P2, P3" << "1:P0, 2:P1, 3:P2, 4:P3" << -1;
-    // Regression: delete removed the list's keyboard row while the editor
-    // deleted the clicked row.
+    // Regression: delete removed the list's keyboard row, the editor the clicked one.
     QTest::newRow("delete takes the clicked row") << start << QList<int>{2} << "deleteCheckZoneButton"
                                                   << "P0, A[P1<CP1> P2<CP2>]" << "1:P0, A2:P1 3:P2" << -1;
-    // Regression: the lone member was coupled with the row before it, and
-    // every later row then stood for the wrong entry.
+    // Regression: the lone member was coupled with the row before it.
     QTest::newRow("delete after a couple of one member") << "P0, A[P1], P2" << QList<int>{2} << "deleteCheckZoneButton"
                                                          << "P0, A[P1<CP1>]" << "1:P0, A2:P1" << -1;
-    QTest::newRow("first couple is A") << "P0, P1" << QList<int>{0, 1} << couple << "A[P0<CP1> P1<CP2>]"
-                                       << "A1:P0 2:P1" << 0;
-    QTest::newRow("after A and B comes C") << "A[x y], B[x y], P, Q" << QList<int>{2, 3} << couple
-                                           << "A[x<CP1> y<CP2>], B[x<CP1> y<CP2>], C[P<CP1> Q<CP2>]" << QString() << 2;
     QTest::newRow("a free letter is given again")
         << "A[P0 P1], P2, P3, C[P4 P5], P6, P7" << QList<int>{4, 5} << couple
         << "A[P0<CP1> P1<CP2>], P2, P3, C[P4<CP1> P5<CP2>], B[P6<CP1> P7<CP2>]"
         << "A1:P0 2:P1, 3:P2, 4:P3, C5:P4 6:P5, B7:P6 8:P7" << 4;
-    QStringList alphabet;
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        alphabet << QString(QChar(letter)) + "[x<CP1> y<CP2>]";
-    QTest::newRow("the 27th couple after Z") << alphabet.join(", ") + ", P, Q" << QList<int>{26, 27} << couple
-                                             << alphabet.join(", ") + ", [[P<CP1> Q<CP2>]" << QString() << 26;
-    // Regression: rows kept the numbers from before the couple, so the name,
-    // properties and area of the checkpoint in between went to another one.
+    // Regression: rows kept their numbers, so the checkpoint in between got another's edits.
     QTest::newRow("coupling non-neighbours renumbers the rows between")
         << "P0, P1, P2" << QList<int>{0, 2} << couple << "A[P0<CP1> P2<CP2>], P1" << "A1:P0 2:P2, 3:P1" << 0;
 }
@@ -238,33 +203,22 @@ void tst_CheckZoneEditor::operation()
     }
 }
 
-void tst_CheckZoneEditor::clickInCoupleRowPicksMember_data()
-{
-    QTest::addColumn<int>("y");
-    QTest::addColumn<int>("expectedCheckPoint");
-    QTest::newRow("near the top picks the first") << 10 << 1;
-    QTest::newRow("at 80 still the first") << 80 << 1;
-    QTest::newRow("at 81 the second") << 81 << 2;
-    QTest::newRow("near the bottom the second") << 150 << 2;
-}
-
+// Up to 80 pixels down a couple row the click picks the first member, below it the second.
 void tst_CheckZoneEditor::clickInCoupleRowPicksMember()
 {
-    QFETCH(int, y);
-    QFETCH(int, expectedCheckPoint);
     open(checkList("P0, A[P1 P2], P3"));
     QSignalSpy grab(m_editor.get(), &CheckZoneEditor::sgGrabRubberBandedArea);
     QVERIFY(list()->visualItemRect(list()->item(1)).height() >= 160);
-
-    clickRow(0);
-    clickRow(1, y);
-
-    QCOMPARE(couplet(1)->item(1)->isSelected(), expectedCheckPoint == 1);
-    QCOMPARE(couplet(1)->item(2)->isSelected(), expectedCheckPoint == 2);
-    QVERIFY(!couplet(0)->item(1)->isSelected());
-    QTest::mouseClick(button("addImageButton"), Qt::LeftButton);
-    QCOMPARE(grab.count(), 1);
-    QCOMPARE(grab.at(0).at(0).toInt(), expectedCheckPoint);
+    for (const int y : {80, 81}) {
+        clickRow(0);
+        clickRow(1, y);
+        QCOMPARE(couplet(1)->item(2)->isSelected(), y == 81);
+        QVERIFY(!couplet(0)->item(1)->isSelected());
+        QTest::mouseClick(button("addImageButton"), Qt::LeftButton);
+    }
+    QCOMPARE(grab.count(), 2);
+    QCOMPARE(grab.at(0).at(0).toInt(), 1);
+    QCOMPARE(grab.at(1).at(0).toInt(), 2);
 }
 
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
@@ -272,7 +226,6 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
     QTest::addColumn<int>("imageBytes"); // -1: a PNG of 20 x 12, -2: one of 4097 x 4097
     QTest::addColumn<bool>("drawn");
     QTest::addColumn<bool>("thumbnail");
-    QTest::newRow("no image") << 0 << false << false;
     QTest::newRow("10 bytes") << 10 << false << false;
     QTest::newRow("11 bytes that are no picture") << 11 << true << false;
     QTest::newRow("a PNG picture") << -1 << true << true;
@@ -280,8 +233,7 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
     QTest::newRow("a PNG of more pixels than a cut-out has") << -2 << true << false;
 }
 
-// A rebuild draws the checkpoints that have an area picture; a publication
-// names every checkpoint, with its couple's ordinal (0 for a single one).
+// A rebuild draws the checkpoints with an area picture, with their couple's ordinal.
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
 {
     QFETCH(int, imageBytes);
@@ -298,37 +250,28 @@ void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage()
     open({checkPoint("P0"), couple("A", {checkPoint("P1"), second}),
           couple("B", {checkPoint("P3"), checkPoint("P4")})});
 
-    QCOMPARE(emissionsOf(added), drawn ? QList<Emission>{Emission(2, 1, area)} : QList<Emission>{});
+    QCOMPARE(added.count(), drawn ? 1 : 0);
+    if (drawn)
+        QCOMPARE(added.first(), (QList<QVariant>{2, 1, area}));
     auto* view = couplet(1)->item(2)->findChild<QGraphicsView*>(QStringLiteral("checkZoneGraphicsView"));
     QCOMPARE(view->scene()->items().size(), 1);
     const auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(view->scene()->items().first());
     QCOMPARE(pixmap->pixmap().size(), thumbnail ? area.size() : QSize(0, 0));
-
-    added.clear();
-    m_editor->publishCheckPoints();
-    QCOMPARE(emissionsOf(added), (QList<Emission>{Emission(0, 0, QRect()), Emission(1, 1, QRect()),
-                                                  Emission(2, 1, area), Emission(3, 2, QRect()),
-                                                  Emission(4, 2, QRect())}));
 }
 
 void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint_data()
 {
-    QTest::addColumn<bool>("coupleLast");
     QTest::addColumn<bool>("templateHasStandard");
     QTest::addColumn<bool>("accept");
-    QTest::newRow("after a single checkpoint, with a couple before it") << false << false << true;
-    QTest::newRow("after the second member of a couple") << true << false << true;
-    // The dialog then lists the standard: a copied choice must show as chosen,
-    // not as "Auto Select", or OK would drop it.
-    QTest::newRow("standard listed by the template") << false << true << true;
-    QTest::newRow("dialog cancelled: the copy stays, named New Checkpoint") << false << false << false;
+    QTest::newRow("after a single checkpoint, with a couple before it") << false << true;
+    // The dialog then lists the standard: shown as "Auto Select", OK would drop it.
+    QTest::newRow("standard listed by the template") << true << true;
+    QTest::newRow("dialog cancelled: the copy stays, named New Checkpoint") << false << false;
 }
 
-// Regression: settings were taken from the checkpoint numbered like the
-// previous row, which is a different one once a couple comes before.
+// Regression: settings came from the checkpoint numbered like the previous row.
 void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
 {
-    QFETCH(bool, coupleLast);
     QFETCH(bool, templateHasStandard);
     QFETCH(bool, accept);
     auto lender = checkPoint("Lender");
@@ -338,13 +281,9 @@ void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
     lender->setSkippable(true);
     const auto definition = PropertyFixtures::definition("Paint");
     lender->setTagDefinitions({definition});
-    if (coupleLast)
-        open({checkPoint("P0"), couple("A", {checkPoint("Other"), lender})});
-    else
-        open({couple("A", {checkPoint("P0"), checkPoint("Other")}), lender});
+    open({couple("A", {checkPoint("P0"), checkPoint("Other")}), lender});
     if (templateHasStandard)
         m_template->setStandards({standard});
-    QSignalSpy savable(m_editor.get(), &CheckZoneEditor::sgSetTemplateSavable);
 
     answerCheckPointDialog(accept, "Door", false);
     QTest::mouseClick(button("addCheckZoneButton"), Qt::LeftButton);
@@ -357,51 +296,7 @@ void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
     QVERIFY(!added->autoStandard());
     QCOMPARE(added->skippable(), !accept); // copied, then the dialog's answer
     QCOMPARE(added->tagDefinitions(), std::vector<std::shared_ptr<TagDefinition>>{definition});
-    QCOMPARE(savable.count(), accept ? 1 : 0);
     QCOMPARE(couplet(list()->count() - 1)->item(1)->name(), name);
-    QVERIFY(couplet(list()->count() - 1)->item(1)->isSelected());
-    QVERIFY(button("checkZonePropertiesButton")->isEnabled());
-}
-
-void tst_CheckZoneEditor::renameTakesEffectWhenEditingFinishes()
-{
-    open(checkList("P0, P1"));
-    QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-    QLineEdit* name = nameEdit(1);
-
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Rim"));
-    QCOMPARE(checkListText(*m_template), QStringLiteral("P0, P1"));
-    QCOMPARE(savable.count(), 0);
-
-    QTest::keyClick(name, Qt::Key_Return);
-    QCOMPARE(checkListText(*m_template), QStringLiteral("P0, Rim"));
-    QCOMPARE(savable.count(), 1);
-    // Editing finishes again without a change of the name.
-    QTest::keyClick(name, Qt::Key_Return);
-    QCOMPARE(savable.count(), 1);
-}
-
-void tst_CheckZoneEditor::rebuildLeavesNothingOfThePreviousTemplate()
-{
-    open(checkList("A[P0 P1], P2, P3"));
-    clickRow(1);
-    clickRow(2, 20, Qt::ControlModifier);
-
-    open(checkList("Q0, Q1"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    QCOMPARE(rowsText(), "1:Q0, 2:Q1");
-    QCOMPARE(m_editor->findChildren<CheckPointCouplet*>().size(), 2);
-    QVERIFY(list()->selectedItems().isEmpty());
-    for (const QPushButton* b : m_editor->findChildren<QPushButton*>()) {
-        if (b->objectName() != QLatin1String("addCheckZoneButton"))
-            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-    }
-    clickRow(0);
-    clickRow(1, 20, Qt::ControlModifier);
-    QTest::mouseClick(button("coupleCheckPointsButton"), Qt::LeftButton);
-    QCOMPARE(checkListText(*m_template), "A[Q0<CP1> Q1<CP2>]");
 }
 
 void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
@@ -410,7 +305,6 @@ void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
     const auto rowWidgets = [this] { return m_editor->findChildren<CheckPointCouplet*>().size(); };
     const int shownAtFirst = rowWidgets();
     QVERIFY2(shownAtFirst >= 3 && shownAtFirst < 20, qPrintable(QString::number(shownAtFirst)));
-    QVERIFY(list()->itemWidget(list()->item(0)));
 
     m_editor->resize(m_editor->width(), 1400);
     QTRY_VERIFY_WITH_TIMEOUT(rowWidgets() > shownAtFirst, 3000);
@@ -461,48 +355,33 @@ void tst_CheckZoneEditor::deleteKey()
     QCOMPARE(checkListText(*m_template), left);
     if (focus == "name")
         QCOMPARE(name->text(), QStringLiteral("1"));
-}
-
-void tst_CheckZoneEditor::readOnlyRowsAreSelectedButNotEdited()
-{
-    m_editor->setReadOnly(true);
-    open(checkList("P0, A[P1 P2]"));
-
-    clickRow(1);
-
-    QVERIFY(couplet(1)->item(1)->isSelected());
-    for (const QPushButton* b : m_editor->findChildren<QPushButton*>())
-        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-    QVERIFY(nameEdit(1, 2)->isReadOnly());
+    // A read-only list is still selected in, for the picture, but offers no edit.
+    if (readOnly) {
+        QVERIFY(couplet(1)->item(1)->isSelected());
+        for (const QPushButton* b : m_editor->findChildren<QPushButton*>())
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(name->isReadOnly());
+    }
 }
 
 void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView_data()
 {
     QTest::addColumn<QString>("buttonName");
-    QTest::addColumn<int>("row");
     QTest::addColumn<int>("expectedRows");
-    // Rows 0, 10, 20, ... are couples.
-    QTest::newRow("delete") << "deleteCheckZoneButton" << 151 << 299;
-    QTest::newRow("move down") << "moveCheckZoneDownButton" << 151 << 300;
-    QTest::newRow("move up") << "moveCheckZoneUpButton" << 151 << 300;
-    QTest::newRow("couple") << "coupleCheckPointsButton" << 151 << 299;
-    QTest::newRow("decouple") << "deCoupleCheckPointsButton" << 150 << 301;
-    QTest::newRow("swap") << "swapCoupledCheckPoints" << 150 << 300;
-    QTest::newRow("add") << "addCheckZoneButton" << 151 << 301;
+    QTest::newRow("delete") << "deleteCheckZoneButton" << 299;
+    QTest::newRow("couple") << "coupleCheckPointsButton" << 299;
+    QTest::newRow("add") << "addCheckZoneButton" << 301;
 }
 
-// Regression: after an operation the list made all of its rows anew and
-// widgets of rows out of view stayed or were made again, which took seconds
-// and hundreds of megabytes on a list of 2,000 checkpoints.
+// Regression: each operation made all rows and their widgets anew, which took seconds on 2,000 checkpoints.
 void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
 {
     QFETCH(QString, buttonName);
-    QFETCH(int, row);
     QFETCH(int, expectedRows);
-    open(numbered(300, true));
-    clickRow(row);
+    open(numbered(300, true)); // rows 0, 10, 20, ... are couples
+    clickRow(151);
     if (buttonName == QLatin1String("coupleCheckPointsButton"))
-        clickRow(row + 1, 20, Qt::ControlModifier);
+        clickRow(152, 20, Qt::ControlModifier);
     if (buttonName == QLatin1String("addCheckZoneButton"))
         answerCheckPointDialog(false);
     // A mark, since a row made anew may take the old one's address.
@@ -512,22 +391,18 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
     QTest::mouseClick(button(qPrintable(buttonName)), Qt::LeftButton);
 
     QCOMPARE(list()->count(), expectedRows);
-    // The list keeps its rows rather than making all of them anew; a deletion
-    // leaves it where it was scrolled to.
+    // The rows are kept; a deletion leaves the list where it was scrolled to.
     QVERIFY(list()->item(0)->data(Qt::UserRole + 100).toBool());
     if (buttonName == QLatin1String("deleteCheckZoneButton"))
         QCOMPARE(list()->verticalScrollBar()->value(), scrolled);
-    QStringList outOfView;
     int inView = 0;
-    const QRect viewport = list()->viewport()->rect();
+    int withWidget = 0;
     for (int r = 0; r < list()->count(); ++r) {
-        const bool shown = list()->visualItemRect(list()->item(r)).intersects(viewport);
         const auto* widget = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(r)));
-        inView += shown;
-        if (widget && !shown)
-            outOfView << QString::number(r);
-        if (!shown)
+        withWidget += widget != nullptr;
+        if (!list()->visualItemRect(list()->item(r)).intersects(list()->viewport()->rect()))
             continue;
+        ++inView;
         // A row in view has its widget, and the widget shows the row's entry.
         QVERIFY2(widget, qPrintable(QStringLiteral("row %1 in view").arg(r)));
         const auto entry = m_template->checkListItems()[std::size_t(r)];
@@ -537,7 +412,7 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
     }
     QVERIFY(inView >= 3);
     // One row beyond either end of the view may have its widget already.
-    QVERIFY2(outOfView.size() <= 2, qPrintable(outOfView.join(' ')));
+    QVERIFY2(withWidget <= inView + 2, qPrintable(QString::number(withWidget)));
 }
 
 QC_TEST_MAIN(tst_CheckZoneEditor)

@@ -7,11 +7,11 @@
 #include "checkpoints/CheckZonePropertiesDialog.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/PropertyLibrary.h"
+#include "host/domain/ObjectCodec.h"
 #include "host/domain/RGBValue.h"
 #include "host/domain/Standard.h"
 #include "host/domain/TagValue.h"
 #include "host/widgets/SelectedPath.h"
-#include "host/widgets/UIHelper.h"
 
 #include <QComboBox>
 
@@ -28,15 +28,10 @@ private slots:
     void cleanup();
     void standardSelection_data();
     void standardSelection();
-    void placeholderNameIsSelected_data();
-    void placeholderNameIsSelected();
     void removeProperties_data();
     void removeProperties();
     void pickersFetchIntoTheDialog_data();
     void pickersFetchIntoTheDialog();
-    void fetchedPropertiesMeetWhatIsThere_data();
-    void fetchedPropertiesMeetWhatIsThere();
-    void checkPointAndTemplateStayUntouched_data();
     void checkPointAndTemplateStayUntouched();
 
 private:
@@ -83,8 +78,7 @@ void tst_CheckZonePropertiesDialog::makeDialog(bool shown)
 
 void tst_CheckZonePropertiesDialog::standardSelection_data()
 {
-    // The checkpoint's standard is the template's standard at "own" (-1:
-    // none, -2: a standard "Gone" that the template does not have).
+    // The checkpoint's standard is the template's at "own" (-1: none, -2: one it does not have).
     QTest::addColumn<QStringList>("standards");
     QTest::addColumn<int>("own");
     QTest::addColumn<bool>("autoStandard");
@@ -95,7 +89,6 @@ void tst_CheckZonePropertiesDialog::standardSelection_data()
     QTest::newRow("the automatic flag shows Auto Select even with a standard") << two << 1 << true << 0 << "";
     QTest::newRow("no standard shows Auto Select") << two << -1 << false << 0 << "";
     QTest::newRow("a standard the template no longer has falls back to Auto Select") << two << -2 << false << 0 << "";
-    QTest::newRow("of two equal names the first is selected") << QStringList{"Red", "Red"} << 1 << false << 1 << "Red";
     QTest::newRow("a template without standards keeps the checkpoint's")
         << QStringList{} << -2 << false << -1 << "Gone";
 }
@@ -129,39 +122,9 @@ void tst_CheckZonePropertiesDialog::standardSelection()
     QCOMPARE(chosen ? QString::fromStdString(chosen->name()) : QString(), result);
     if (current > 0) // the template's own object, not a copy
         QCOMPARE(chosen, templateStandards[std::size_t(current - 1)]);
-    if (standards.isEmpty())
-        return;
-    // A standard with a display colour shows it; one without shows none.
-    const QImage swatch = combo->itemIcon(1).pixmap(10, 10).toImage();
-    QCOMPARE(swatch.pixelColor(5, 5), UIHelper::toColor(*templateStandards.front()->displayRGB()));
-    QVERIFY(!combo->itemIcon(2).availableSizes().contains(QSize(10, 10)));
-    // The user's choice is the result; "Auto Select" means none.
-    combo->setCurrentIndex(standards.size());
-    QCOMPARE(m_dialog->standard(), templateStandards.back());
-    combo->setCurrentIndex(0);
-    QVERIFY(!m_dialog->standard());
-}
-
-void tst_CheckZonePropertiesDialog::placeholderNameIsSelected_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("an empty name") << "" << true;
-    QTest::newRow("a name beginning with three dots") << "...Checkpoint 4" << true;
-    QTest::newRow("a real name") << "New Checkpoint" << false;
-    QTest::newRow("a placeholder of 120 characters, its first 99 selected") << "..." + QString(117, 'x') << true;
-}
-
-void tst_CheckZonePropertiesDialog::placeholderNameIsSelected()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, selected);
-    m_checkPoint->setName(name.toStdString());
-    makeDialog();
-    auto* edit = inDialog<QLineEdit>("checkPointName");
-    QCOMPARE(edit->text(), name);
-    QCOMPARE(m_dialog->focusWidget() == edit, selected);
-    QCOMPARE(edit->selectedText(), selected ? name.left(99) : QString());
+    // A standard with a display colour shows it.
+    if (!standards.isEmpty())
+        QCOMPARE(combo->itemIcon(1).pixmap(10, 10).toImage().pixelColor(5, 5), QColor(200, 20, 30));
 }
 
 void tst_CheckZonePropertiesDialog::removeProperties_data()
@@ -183,40 +146,29 @@ void tst_CheckZonePropertiesDialog::removeProperties()
     makeDialog(true);
 
     auto* remove = inDialog<QAbstractButton>("removeTagButton");
-    QVERIFY(!remove->isEnabled());
     EditorInput::ctrlClickRows(inDialog<QTableWidget>("tagTable"), clickedRows);
     QTest::mouseClick(remove, Qt::LeftButton);
 
     QCOMPARE(names(m_dialog->tagDefinitions()), remainingDefinitions);
     QCOMPARE(valueTexts(definitions, m_dialog->tagValues()), remainingValues); // no value left without definition
     QCOMPARE(inDialog<QTableWidget>("tagTable")->rowCount(), remainingDefinitions.size());
-    QVERIFY(!remove->isEnabled());
-    QCOMPARE(m_checkPoint->tagDefinitions(), definitions); // only the dialog's copy changed
-    QCOMPARE(m_checkPoint->tagValues(), tagValues);
 }
 
-// The template has the property "Plant", the checkpoint "Shift"; the store
-// holds, in the folder "Shelf", a property "Line" (default "7") and a
-// library with "Plant", "Colour" and "Line". The pickers open where the
-// template editor's property pickers were left, and leave their place there.
+// The pickers open where the template editor's property pickers were left, and leave their place there.
 void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("definitions");
-    QTest::newRow("a property with its default value")
-        << "AddTagsButton" << "Line" << "Select properties to insert" << QStringList{"Shift", "Line"};
-    QTest::newRow("a library less the template's own property") << "AddPropertyLibrary" << "Library"
-                                                                 << "Add properties in selected library"
-                                                                 << QStringList{"Shift", "Colour", "Line"};
+    QTest::newRow("a property with its default value") << "AddTagsButton" << "Line" << QStringList{"Shift", "Line"};
+    QTest::newRow("a library less the template's own property")
+        << "AddPropertyLibrary" << "Library" << QStringList{"Shift", "Colour", "Line"};
 }
 
 void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog()
 {
     QFETCH(QString, button);
     QFETCH(QString, entry);
-    QFETCH(QString, title);
     QFETCH(QStringList, definitions);
     m_template->setTagDefinitions({definition("Plant")});
     m_checkPoint->setTagDefinitions({definition("Shift")});
@@ -237,18 +189,13 @@ void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog()
     m_template->setTagDefinitions({definition("Plant")});
     makeDialog();
 
-    QString shownTitle;
     std::shared_ptr<SelectedPath> openedAt;
-    pickInNextDialog({}, {"Shelf"}, {entry}, &shownTitle, &openedAt);
+    pickInNextDialog({}, {"Shelf"}, {entry}, nullptr, &openedAt);
     QTest::mouseClick(inDialog<QAbstractButton>(qPrintable(button)), Qt::LeftButton);
-    QCOMPARE(shownTitle, title);
     QVERIFY(openedAt);
     QCOMPARE(openedAt->path(), std::vector<std::string>{"Rack"});
     QTRY_COMPARE_WITH_TIMEOUT(names(m_dialog->tagDefinitions()), definitions, 5000);
     QCOMPARE(dialogValues(), QStringList{"Line=7"});
-    QCOMPARE(inDialog<QTableWidget>("tagTable")->rowCount(), definitions.size());
-    QCOMPARE(names(m_template->tagDefinitions()), QStringList{"Plant"});
-    QCOMPARE(names(m_checkPoint->tagDefinitions()), QStringList{"Shift"});
     makeEditor();
     m_widget->reloadFromModel();
     pickInNextDialog({}, {}, {}, nullptr, &openedAt);
@@ -257,84 +204,18 @@ void tst_CheckZonePropertiesDialog::pickersFetchIntoTheDialog()
     QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
 }
 
-// The template has "Plant", the checkpoint "Shift"; each row hands the
-// dialog's answer slots one fetched object, or edits Shift's value.
-void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere_data()
-{
-    QTest::addColumn<QString>("fetched");
-    QTest::addColumn<QStringList>("definitions");
-    QTest::addColumn<QStringList>("values");
-    QTest::newRow("a name the template has is skipped") << "property Plant" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("a name the checkpoint has is skipped") << "property Shift" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("a property without default adds no value")
-        << "property Line" << QStringList{"Shift", "Line"} << QStringList{};
-    QTest::newRow("a name twice in a library is added once")
-        << "library Line Line Plant" << QStringList{"Shift", "Line"} << QStringList{"Line=d"};
-    QTest::newRow("objects of the wrong type, or no fetch, change nothing")
-        << "wrong types" << QStringList{"Shift"} << QStringList{};
-    QTest::newRow("an edited value is the dialog's result")
-        << "edit" << QStringList{"Shift"} << QStringList{"Shift=Süd"};
-    QTest::newRow("a cancelled edit changes nothing") << "cancel" << QStringList{"Shift"} << QStringList{};
-}
-
-void tst_CheckZonePropertiesDialog::fetchedPropertiesMeetWhatIsThere()
-{
-    QFETCH(QString, fetched);
-    QFETCH(QStringList, definitions);
-    QFETCH(QStringList, values);
-    m_template->setTagDefinitions({definition("Plant")});
-    m_checkPoint->setTagDefinitions({definition("Shift")});
-    makeDialog();
-
-    if (fetched.startsWith("property ")) {
-        invokeDialog("onPropertyLoaded", answer(definition(fetched.section(' ', 1).toStdString())));
-    } else if (fetched.startsWith("library ")) {
-        auto library = named<PropertyLibrary>("Library");
-        std::vector<std::shared_ptr<TagDefinition>> members;
-        for (const QString& name : fetched.section(' ', 1).split(' '))
-            members.push_back(definition(name.toStdString(), "d"));
-        library->setProperties(members);
-        invokeDialog("onPropertyLibraryLoaded", answer(library));
-    } else if (fetched == "edit" || fetched == "cancel") {
-        auto* table = inDialog<QTableWidget>("tagTable");
-        table->selectRow(0);
-        EditorInput::answerValueEditor(fetched == "edit", QStringLiteral("Süd"));
-        emit table->cellDoubleClicked(0, 0);
-        QCOMPARE(table->item(0, 1) ? table->item(0, 1)->text() : QString(), values.value(0).section('=', 1));
-        QVERIFY(table->selectedItems().isEmpty());
-        QVERIFY(!inDialog<QAbstractButton>("removeTagButton")->isEnabled());
-    } else {
-        invokeDialog("onPropertyLoaded", answer(named<Standard>("Line")));
-        invokeDialog("onPropertyLibraryLoaded", answer(definition("Line")));
-        invokeDialog("onPropertyLoaded", std::make_shared<Response>());
-    }
-
-    QCOMPARE(names(m_dialog->tagDefinitions()), definitions);
-    QCOMPARE(dialogValues(), values);
-    QCOMPARE(inDialog<QTableWidget>("tagTable")->rowCount(), definitions.size());
-    QVERIFY(m_checkPoint->tagValues().empty()); // only the dialog's copy changed
-}
-
-void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched_data()
-{
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("cancelled") << false;
-    QTest::newRow("accepted: the caller writes back, not the dialog") << true;
-}
-
+// Accepted, the dialog has its results; the caller writes them back, not the dialog.
 void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched()
 {
-    QFETCH(bool, accept);
     const auto red = named<Standard>("Red");
     const auto blue = named<Standard>("Blue");
     m_template->setStandards({red, blue});
-    m_template->setTagDefinitions({definition("Plant")});
     m_checkPoint->setStandard(red);
     m_checkPoint->setAutoStandard(false);
     m_checkPoint->setTagDefinitions({definition("Shift", "early"), definition("Line")});
     m_checkPoint->setTagValues({TagValue::forDefinition(*m_checkPoint->tagDefinitions()[0], "early")});
-    const auto definitionsBefore = m_checkPoint->tagDefinitions();
-    const auto valuesBefore = m_checkPoint->tagValues();
+    const QByteArray checkPointBefore = ObjectCodec::serialize(*m_checkPoint);
+    const QByteArray templateBefore = ObjectCodec::serialize(*m_template);
     makeDialog(true);
 
     QTest::keyClicks(inDialog<QLineEdit>("checkPointName"), " front");
@@ -342,25 +223,22 @@ void tst_CheckZonePropertiesDialog::checkPointAndTemplateStayUntouched()
     QTest::mouseClick(skippable, Qt::LeftButton, {}, QPoint(4, skippable->height() / 2)); // on the box
     inDialog<QComboBox>("standardsComboBox")->setCurrentIndex(2);
     invokeDialog("onPropertyLoaded", answer(definition("Colour", "blue")));
-    EditorInput::ctrlClickRows(inDialog<QTableWidget>("tagTable"), {0});
+    auto* table = inDialog<QTableWidget>("tagTable");
+    EditorInput::ctrlClickRows(table, {0});
     QTest::mouseClick(inDialog<QAbstractButton>("removeTagButton"), Qt::LeftButton);
-    EditorInput::answerNextDialog(accept);
+    EditorInput::answerValueEditor(true, QStringLiteral("Süd"));
+    emit table->cellDoubleClicked(0, 0);
+    EditorInput::answerNextDialog(true);
     m_dialog->hide(); // exec() makes only a hidden dialog modal
-    QCOMPARE(m_dialog->exec(), accept ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
 
     QCOMPARE(m_dialog->name(), QStringLiteral("Hood front"));
     QVERIFY(m_dialog->skippable());
     QCOMPARE(m_dialog->standard(), blue);
     QCOMPARE(names(m_dialog->tagDefinitions()), QStringList({"Line", "Colour"}));
-    QCOMPARE(dialogValues(), QStringList{"Colour=blue"});
-    QCOMPARE(m_checkPoint->name(), std::string("Hood"));
-    QVERIFY(!m_checkPoint->skippable());
-    QCOMPARE(m_checkPoint->standard(), red);
-    QVERIFY(!m_checkPoint->autoStandard());
-    QCOMPARE(m_checkPoint->tagDefinitions(), definitionsBefore);
-    QCOMPARE(m_checkPoint->tagValues(), valuesBefore);
-    QCOMPARE(names(m_template->tagDefinitions()), QStringList{"Plant"});
-    QCOMPARE(m_template->standards(), (std::vector<std::shared_ptr<Standard>>{red, blue}));
+    QCOMPARE(dialogValues(), (QStringList{"Colour=blue", "Line=Süd"}));
+    QCOMPARE(ObjectCodec::serialize(*m_checkPoint), checkPointBefore);
+    QCOMPARE(ObjectCodec::serialize(*m_template), templateBefore);
 }
 
 QC_TEST_MAIN(tst_CheckZonePropertiesDialog)

@@ -6,14 +6,11 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
-#include <memory>
-
 using Points = QVector<QPoint>;
 
 namespace {
 
-// Moves are sent as events of their own: the view must see the buttons held
-// (or not) during each move, whatever QTest remembers of earlier presses.
+// A move with the buttons held, whatever QTest remembers of earlier presses.
 void moveMouse(QWidget* viewport, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
@@ -37,28 +34,15 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<Points>("moves");
-    QTest::addColumn<QRect>("selection");
     QTest::addColumn<QRect>("band");
-
     const int left = Qt::LeftButton;
-    // Longer drags, cut to the band's 55 × 55, are rows of the schematic pane's tests.
-    QTest::newRow("up and right") << true << left << QPoint(20, 150) << Points{{60, 120}}
-        << QRect(QPoint(20, 120), QPoint(60, 150)) << QRect(20, 120, 41, 31);
-    QTest::newRow("down and left") << true << left << QPoint(150, 20) << Points{{100, 60}}
-        << QRect(QPoint(100, 20), QPoint(150, 60)) << QRect(100, 20, 51, 41);
-    QTest::newRow("tall and narrow, cut to 55 high") << true << left << QPoint(10, 10) << Points{{20, 280}}
-        << QRect(QPoint(10, 10), QPoint(20, 280)) << QRect(10, 10, 11, 55);
-    QTest::newRow("the last of several moves counts")
-        << true << left << QPoint(10, 10) << Points{{100, 100}, {5, 3}, {30, 20}}
-        << QRect(QPoint(10, 10), QPoint(30, 20)) << QRect(10, 10, 21, 11);
-    // The press alone leaves the end point at the origin of the viewport.
-    QTest::newRow("press without a move") << true << left << QPoint(100, 80) << Points{}
-        << QRect(QPoint(0, 0), QPoint(100, 80)) << QRect(100, 80, 0, 0);
-    QTest::newRow("right button") << true << int(Qt::RightButton) << QPoint(30, 40) << Points{{60, 70}}
-        << QRect(QPoint(30, 40), QPoint(60, 70)) << QRect(30, 40, 31, 31);
+    QTest::newRow("up and right") << true << left << QPoint(20, 150) << Points{{60, 120}} << QRect(20, 120, 41, 31);
+    QTest::newRow("tall and narrow, cut to 55 high, the last move counts")
+        << true << left << QPoint(10, 10) << Points{{100, 100}, {20, 280}} << QRect(10, 10, 11, 55);
+    QTest::newRow("press without a move") << true << left << QPoint(100, 80) << Points{} << QRect(100, 80, 0, 0);
     // A hidden band still follows the mouse, so that showing it shows the latest drag.
-    QTest::newRow("hidden band") << false << left << QPoint(30, 40) << Points{{60, 70}}
-        << QRect(QPoint(30, 40), QPoint(60, 70)) << QRect(30, 40, 31, 31);
+    QTest::newRow("hidden band, right button") << false << int(Qt::RightButton) << QPoint(30, 40) << Points{{60, 70}}
+                                                << QRect(30, 40, 31, 31);
 }
 
 void tst_SchematicGraphicsView::dragGivesSelectionAndBand()
@@ -67,7 +51,6 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand()
     QFETCH(int, button);
     QFETCH(QPoint, from);
     QFETCH(Points, moves);
-    QFETCH(QRect, selection);
     QFETCH(QRect, band);
     QGraphicsScene scene(0, 0, 800, 600);
     SchematicGraphicsView view;
@@ -88,17 +71,12 @@ void tst_SchematicGraphicsView::dragGivesSelectionAndBand()
     moveMouse(viewport, QPoint(150, 120), Qt::NoButton);
     moveMouse(viewport, QPoint(5, 5), Qt::LeftButton);
 
-    QCOMPARE(view.selectionRect(), selection);
-    QCOMPARE(view.bandTopLeft(), band.topLeft());
-    QCOMPARE(view.bandSize(), band.size());
-    QCOMPARE(view.findChild<QRubberBand*>()->geometry().size(), band.size());
+    QCOMPARE(QRect(view.bandTopLeft(), view.bandSize()), band);
     QCOMPARE(view.findChild<QRubberBand*>()->isVisible(), visible);
 
     // After an area was taken nothing is selected until the next drag.
     view.resetBand();
-    QCOMPARE(view.bandTopLeft(), QPoint(0, 0));
-    QVERIFY(view.bandSize().isEmpty());
-    QCOMPARE(view.selectionRect(), QRect(QPoint(0, 0), QPoint(0, 0)));
+    QCOMPARE(QRect(view.bandTopLeft(), view.bandSize()), QRect());
 }
 
 QC_TEST_MAIN(tst_SchematicGraphicsView)

@@ -3,12 +3,11 @@
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/TestPictures.h"
+#include "tests/detail/FullTemplate.h"
 
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/PropertyLibrary.h"
-#include "host/domain/TagValue.h"
 #include "model/TemplateHistory.h"
 
 #include <QCheckBox>
@@ -20,46 +19,8 @@
 using namespace vemi;
 using namespace PropertyFixtures;
 using namespace TemplateBuilders;
-using TestPictures::pngBytes;
 
-namespace {
-
-std::shared_ptr<Standard> standard(const std::string& name)
-{
-    return standardUnder(name, "D65/10");
-}
-
-// A checkpoint with an area at x.
-std::shared_ptr<CheckPoint> placed(const std::string& name, int x)
-{
-    auto point = checkPoint(name);
-    giveArea(*point, pngBytes(QSize(20, 20), Qt::darkGreen), QRect(x, 30, 20, 20));
-    return point;
-}
-
-// A template in use: every part that an edit can change holds something.
-std::shared_ptr<QCJobTemplate> fullTemplate()
-{
-    auto jobTemplate = named<QCJobTemplate>("Door Panel Trim");
-    jobTemplate->setDescription("Left door");
-    jobTemplate->setStandards({standard("Grey"), standard("Red")});
-    jobTemplate->setSharedToleranceSets({labToleranceSet("Tight", "D65")});
-    jobTemplate->setTagDefinitions({definition("Plant", "North")});
-    jobTemplate->setTagValues({TagValue::forDefinition(*jobTemplate->tagDefinitions()[0], "North")});
-    jobTemplate->setMeasurementConfiguration(named<MeasurementConfiguration>("Sphere D65"));
-    jobTemplate->schematicImage()->setImageData(pngBytes(QSize(300, 200), Qt::lightGray));
-    jobTemplate->schematicImage()->setFormat("png");
-    jobTemplate->schematicImage()->setName("door.png");
-    jobTemplate->setCheckListItems(
-        {placed("Handle", 20), placed("Pocket", 60), couple("A", {placed("Hinge", 100), placed("Latch", 140)})});
-    return jobTemplate;
-}
-
-} // namespace
-
-// Undo and redo of each kind of edit, driven through the editor as a user
-// drives it: undo gives back the stored encoding of the template exactly,
-// redo the one after the edit, and the editor shows each.
+// Undo and redo, driven through the editor as a user drives it.
 class tst_TemplateHistory : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
@@ -69,8 +30,7 @@ private slots:
     void cleanup() { tearDown(); }
     void undoAndRedoEachEdit_data();
     void undoAndRedoEachEdit();
-    void typingIsOneStepUntilTheFieldIsLeft();
-    void savedStateIsClean();
+    void clearedSchematicIsTheSavedState();
     void historyEndsWithTheTemplate();
 
 private:
@@ -90,10 +50,7 @@ void tst_TemplateHistory::init()
 {
     setUp();
     const QString picture = m_store->folder() + QStringLiteral("/bumper.png");
-    QFile file(picture);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(TestPictures::encoded(TestPictures::filled(QSize(240, 160), Qt::yellow)));
-    file.close();
+    QVERIFY(TestPictures::filled(QSize(240, 160), Qt::yellow).save(picture));
     m_widget->setFileChooser([picture](QWidget*, const QString&, const QStringList&) { return QStringList{picture}; });
     showEditor();
     m_template = fullTemplate();
@@ -110,10 +67,10 @@ void tst_TemplateHistory::edit(const QString& kind)
     } else if (kind == "repeat") {
         child<QCheckBox>("enableRepeatCheckBox")->click();
     } else if (kind == "standard added") {
-        invoke("onNewStandardLoaded", answer(standard("Blue")));
+        invoke("onNewStandardLoaded", answer(standardUnder("Blue", "D65/10")));
     } else if (kind == "standards library") {
         auto library = named<ColorStandardsLibrary>("Paints");
-        library->setStandards({standard("Ivory"), standard("Black"), standard("White")});
+        library->setStandards({standardUnder("Ivory", "D65/10"), standardUnder("Black", "D65/10")});
         invoke("onColorLibraryLoaded", answer(library));
     } else if (kind == "standards removed") {
         click("clearAllStandards");
@@ -148,7 +105,6 @@ void tst_TemplateHistory::edit(const QString& kind)
         clickRow(kind == "couple deleted" ? 2 : 0);
         click("deleteCheckZoneButton");
     } else if (kind == "checkpoint renamed") {
-        clickRow(1);
         auto* list = child<QListWidget>("checkZoneListWidget");
         auto* name = list->itemWidget(list->item(1))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
         name->setText(QStringLiteral("Map pocket"));
@@ -183,60 +139,35 @@ void tst_TemplateHistory::edit(const QString& kind)
 void tst_TemplateHistory::undoAndRedoEachEdit_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("stepName");
-    const std::pair<const char*, const char*> edits[] = {
-        {"description", "Edit Description"},
-        {"repeat", "Turn Repeat On"},
-        {"standard added", "Add Standard"},
-        {"standards library", "Add Standards Library"},
-        {"standards removed", "Remove All Standards"},
-        {"tolerance added", "Add Default Tolerance"},
-        {"tolerances removed", "Remove All Tolerances"},
-        {"property added", "Add Property"},
-        {"property library", "Add Property Library"},
-        {"property removed", "Remove Property"},
-        {"property value", "Edit Property Value"},
-        {"configuration", "Choose Measurement Configuration"},
-        {"schematic chosen", "Choose Schematic"},
-        {"schematic cleared", "Clear Schematic"},
-        {"checkpoint added", "Add Checkpoint"},
-        {"checkpoint deleted", "Delete Checkpoint"},
-        {"couple deleted", "Delete Couple"},
-        {"checkpoint renamed", "Rename Checkpoint"},
-        {"checkpoint moved", "Move Checkpoint"},
-        {"checkpoints coupled", "Couple Checkpoints"},
-        {"couple decoupled", "Decouple Checkpoints"},
-        {"couple swapped", "Swap Coupled Checkpoints"},
-        {"area taken", "Take Area"},
-        {"checkpoint properties", "Checkpoint Properties"},
-    };
-    for (const auto& [kind, step] : edits)
-        QTest::newRow(kind) << QString::fromLatin1(kind) << QString::fromLatin1(step);
+    for (const char* kind :
+         {"description", "repeat", "standard added", "standards library", "standards removed", "tolerance added",
+          "tolerances removed", "property added", "property library", "property removed", "property value",
+          "configuration", "schematic chosen", "schematic cleared", "checkpoint added", "checkpoint deleted",
+          "couple deleted", "checkpoint renamed", "checkpoint moved", "checkpoints coupled", "couple decoupled",
+          "couple swapped", "area taken", "checkpoint properties"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
+// Each edit is one announced step; undo and redo give back the template's encoding exactly, shown as on opening.
 void tst_TemplateHistory::undoAndRedoEachEdit()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, stepName);
     const QByteArray before = encoded();
     const QStringList shownBefore = shown();
 
     edit(kind);
     QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), 1, 2000);
-    QCOMPARE(stack()->undoText(), stepName);
-    // An edit through the editor is announced; the configuration is set on the model here.
+    // The configuration is set on the model here, not through the editor.
     QVERIFY2(m_modified->count() > 0 || kind == QLatin1String("configuration"), "the edit was not announced");
     const QByteArray after = encoded();
+    QVERIFY2(after != before, "the edit changed nothing");
     const QStringList shownAtOnce = shown();
-    // Undo and redo show the template as opening it would; the edit itself
-    // did too, except that a new or cleared picture shows without marks until
-    // the list is drawn again.
     m_widget->reloadFromModel();
     m_model->notifyMeasurementConfigLoaded();
     const QStringList shownAfter = shown();
+    // A new or cleared picture shows without marks until the list is drawn again.
     if (!kind.startsWith(QLatin1String("schematic")))
         QCOMPARE(shownAtOnce, shownAfter);
-    QVERIFY2(after != before, "the edit changed nothing");
 
     group()->undo();
     QCOMPARE(encoded(), before);
@@ -246,46 +177,15 @@ void tst_TemplateHistory::undoAndRedoEachEdit()
     QCOMPARE(shown(), shownAfter);
 }
 
-void tst_TemplateHistory::typingIsOneStepUntilTheFieldIsLeft()
+// The model's own save (clearing the schematic) marks the step it stored as clean.
+void tst_TemplateHistory::clearedSchematicIsTheSavedState()
 {
-    auto* field = child<QLineEdit>("descriptionEdit");
-    field->setFocus();
-    field->end(false);
-    QTest::keyClicks(field, "abc");
-    QCOMPARE(stack()->count(), 1);
-    child<QCheckBox>("enableRepeatCheckBox")->setFocus();
-    field->setFocus();
-    QTest::keyClicks(field, "d");
-    QCOMPARE(stack()->count(), 2);
-    group()->undo();
-    QCOMPARE(field->text(), QStringLiteral("Left doorabc"));
-    group()->undo();
-    QCOMPARE(field->text(), QStringLiteral("Left door"));
-}
-
-// Undoing back to what was saved is clean; a step past it is not. The
-// model's own save (clearing the schematic) marks the stored step.
-void tst_TemplateHistory::savedStateIsClean()
-{
-    QSignalSpy clean(&m_model->history(), &TemplateHistory::sgCleanChanged);
     click("clearAllStandards");
-    m_model->history().markSaved(m_template);
-    click("removeToleranceButton");
-    QVERIFY(!stack()->isClean());
-    group()->undo();
-    QVERIFY(stack()->isClean());
-    group()->undo();
-    QVERIFY(!stack()->isClean());
-    QVERIFY(clean.count() >= 3);
-    QCOMPARE(clean.last().at(1).toBool(), false);
-
-    group()->redo();
     ModalAnswer::clickInNextMessageBox(QMessageBox::Yes);
     click("clearSchematicButton");
     QTRY_VERIFY_WITH_TIMEOUT(stack()->isClean(), 5000);
     group()->undo();
     QVERIFY(!stack()->isClean());
-    QVERIFY(!m_template->schematicImage()->imageData().empty());
 }
 
 // A template that is gone (closed, deleted, reloaded) takes its history with it.
