@@ -272,9 +272,6 @@ void ObjectBrowserDialog::loadTree()
             m_statusLabel->clear();
         openRemembered(model);
         m_filter->apply();
-        // The keyboard starts on a row, the remembered place or the first.
-        if (!m_folderTree->currentIndex().isValid() && model->rowCount() > 0)
-            m_folderTree->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
     });
 }
 

@@ -178,9 +178,6 @@ void tst_CheckZoneEditor::operation()
     const QString before = checkListText(*m_template);
     for (int i = 0; i < clicks.size(); ++i)
         clickRow(clicks[i], 20, i ? Qt::ControlModifier : Qt::NoModifier);
-    // The buttons act on the clicked row, not on the list's keyboard row.
-    if (clicks.size() == 1)
-        list()->setCurrentRow(0);
     QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
     QSignalSpy editorSavable(m_editor.get(), &CheckZoneEditor::sgSetTemplateSavable);
     QSignalSpy refreshed(m_editor.get(), &CheckZoneEditor::sgRefreshCheckPointLayer);

@@ -165,6 +165,7 @@ private slots:
 
         QCOMPARE(areaOf(*pointAt(3)), QRect(200, 150, 20, 20));
         QCOMPARE(originOf(*pointAt(3)), QPoint(200, 150));
+        QCOMPARE(m_modified->count(), 1);
     }
 
     void markAndRowSelectEachOther()

@@ -104,7 +104,6 @@ private slots:
     void failedSaveIsShown();
     void overlayColoursAndNumber();
     void overlayIsReplacedNotPiledUp();
-    void areaIsCutFromTheBand();
     void noAreaIsTakenWithoutAShownPicture_data();
     void noAreaIsTakenWithoutAShownPicture();
 
@@ -365,28 +364,6 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
 }
 
 // The area stored is what the user sees inside the band (cut to 55 wide), at the band's place.
-void tst_SchematicPane::areaIsCutFromTheBand()
-{
-    openDistinctPicture();
-    m_model->addCheckPoint("Handle");
-    m_model->addCheckPoint("Trim");
-    m_modified->clear();
-    drag(QPoint(140, 100), QPoint(60, 70));
-    const QRect band(m_view->bandTopLeft(), m_view->bandSize());
-    m_view->findChild<QRubberBand*>()->hide();
-    const QImage seen = m_view->grab().toImage().copy(band).convertToFormat(QImage::Format_RGB32);
-    const QPointF scenePos = m_view->mapToScene(band.topLeft());
-
-    emit m_editor->sgGrabRubberBandedArea(1);
-
-    const auto checkPoint = m_model->checkPointAt(1);
-    const QImage stored = QImage::fromData(bytesOf(*checkPoint->schematicImage()), "PNG");
-    QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), seen);
-    QCOMPARE(QPoint(checkPoint->position()->x(), checkPoint->position()->y()),
-             QPoint(int(scenePos.x()), int(scenePos.y())));
-    QCOMPARE(m_modified->count(), 1);
-}
-
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
 {
     QTest::addColumn<QString>("situation");

@@ -121,11 +121,12 @@ void tst_TemplateHistory::edit(const QString& kind)
         click(kind == "couple swapped" ? "swapCoupledCheckPoints" : "deCoupleCheckPointsButton");
     } else if (kind == "area taken") {
         clickRow(1);
-        QWidget* viewport = child<QGraphicsView>("schematicGraphicsView")->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(60, 60));
-        QMouseEvent move(QEvent::MouseMove, QPoint(90, 85), Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &move);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(90, 85));
+        auto* view = child<QGraphicsView>("schematicGraphicsView");
+        const QPoint from = view->mapFromScene(QPointF(200, 120));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 25), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, from + QPoint(30, 25));
         click("addImageButton");
     } else if (kind == "checkpoint properties") {
         clickRow(0);

@@ -1,5 +1,6 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/PropertyFixtures.h"
+#include "tests/common/TemplateBuilders.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/TempStore.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -89,6 +91,7 @@ private slots:
     void opensRememberedPlace();
     void okNeedsAnEntry();
     void modalDoubleClickAccepts();
+    void filterAndDetailsShowWhatMatters();
 
 private:
     std::string createFolder(const std::string& dispatcherId, const std::string& parentId, const std::string& name)
@@ -275,6 +278,44 @@ void tst_ObjectBrowserDialog::modalDoubleClickAccepts()
     QCOMPARE(entries[0]->header()->name(), std::string("Remote Deep"));
     QCOMPARE(entries[0]->dispatcherId(), std::string(kSecondStore));
     QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts", "Deep/er"}));
+}
+
+// The field narrows the tree as the user types; the current entry's colour,
+// Lab values and condition show under it.
+void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
+{
+    const auto grey = TemplateBuilders::standardUnder("Swatch Grey", "D50/2");
+    QVERIFY(!m_store->saveIn(grey, "", "").empty());
+    auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, std::vector<std::string>{}));
+    QTreeView* view = tree(*dialog);
+    QTRY_VERIFY(indexOf(view, {"Charts", "Remote Blue"}).isValid());
+    const auto shownNames = [view] {
+        QStringList names;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+                if (!view->isRowHidden(row, parent)) {
+                    names << view->model()->index(row, 0, parent).data().toString();
+                    walk(view->model()->index(row, 0, parent));
+                }
+            }
+        };
+        walk(QModelIndex());
+        return names;
+    };
+    auto* filter = dialog->findChild<QLineEdit*>(QStringLiteral("filterField"));
+    QTest::keyClicks(filter, QStringLiteral("BLUE"));
+    QCOMPARE(shownNames(), QStringList({"Charts", "Remote Blue"}));
+    QVERIFY(view->isExpanded(indexOf(view, {"Charts"})));
+    filter->clear();
+    QCOMPARE(shownNames().size(), 7);
+
+    auto* store = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
+    store->setCurrentIndex(store->findText(QStringLiteral("Local")));
+    QTRY_VERIFY(indexOf(view, {"Swatch Grey"}).isValid());
+    view->setCurrentIndex(indexOf(view, {"Swatch Grey"}));
+    auto* details = dialog->findChild<QLabel*>(QStringLiteral("pickerDetails"));
+    QTRY_VERIFY2(details->text().contains(QStringLiteral("D50/2")), qPrintable(details->text()));
+    QVERIFY(details->text().contains(QStringLiteral("L* ")));
 }
 
 QC_TEST_MAIN(tst_ObjectBrowserDialog)
