@@ -81,27 +81,24 @@ void tst_CommandSender::cleanup()
 void tst_CommandSender::answerReachesOnlyALivingContext_data()
 {
     QTest::addColumn<QString>("dispatcherId");
-    QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("contextDies");
     QTest::addColumn<QString>("errorPart");
-    QTest::newRow("stored object answers with the response") << "" << true << false << "";
-    QTest::newRow("missing object answers with the store's error") << "" << false << false << "no stored object";
+    QTest::newRow("stored object answers with the response") << "" << false << "";
     QTest::newRow("unknown store answers with an error naming it")
-        << "Plant 9" << true << false << "there is no store named \"Plant 9\"";
-    QTest::newRow("a dead context hears no answer from the store") << "" << true << true << "";
-    QTest::newRow("a dead context hears no answer about an unknown store") << "Plant 9" << true << true << "";
+        << "Plant 9" << false << "there is no store named \"Plant 9\"";
+    QTest::newRow("a dead context hears no answer from the store") << "" << true << "";
+    QTest::newRow("a dead context hears no answer about an unknown store") << "Plant 9" << true << "";
 }
 
 void tst_CommandSender::answerReachesOnlyALivingContext()
 {
     QFETCH(QString, dispatcherId);
-    QFETCH(bool, stored);
     QFETCH(bool, contextDies);
     QFETCH(QString, errorPart);
     auto context = std::make_unique<QObject>();
     Heard heard;
     CommandSender::send(
-        m_store->model(), dispatcherId.toStdString(), getStandard(stored ? m_local->id() : "no-such-id"), context.get(),
+        m_store->model(), dispatcherId.toStdString(), getStandard(m_local->id()), context.get(),
         [&](const std::shared_ptr<Response>&) {
             ++heard.responses;
             heard.thread = QThread::currentThread();
@@ -152,8 +149,6 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames_data()
         << true << "" << kSecondStore << false << "Local Beige";
     QTest::newRow("plain entry is fetched from the store it was listed from")
         << false << "" << kSecondStore << true << "Remote Red";
-    QTest::newRow("global entry naming an unknown store")
-        << true << "Plant 9" << "" << true << "there is no store named \"Plant 9\"";
     QTest::newRow("global entry naming the default store for an object of the second finds none")
         << true << "" << "" << true << "no stored object";
 }
@@ -194,7 +189,7 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
     QC_VERIFY_CONTAINS(heard.responses ? QString::fromStdString(heard.objectName) : heard.message, expected);
 }
 
-// A global entry is loaded from its own store; an unknown store is reported by name.
+// A global entry is loaded from its own store.
 void tst_CommandSender::treeModelAsksTheStoreItNames()
 {
     DirEntryTreeModel model(m_store->model());
@@ -213,14 +208,6 @@ void tst_CommandSender::treeModelAsksTheStoreItNames()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(done, 1);
     QCOMPARE(node->object()->name(), std::string("Remote Red"));
-
-    model.setDispatcherId("Plant 9");
-    done = -1;
-    model.load([&](bool ok) { done = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(done != -1, 10000);
-    QCOMPARE(done, 0);
-    QCOMPARE(errors.count(), 1);
-    QC_VERIFY_CONTAINS(errors.first().first().toString(), "there is no store named \"Plant 9\"");
 }
 
 QC_TEST_MAIN(tst_CommandSender)

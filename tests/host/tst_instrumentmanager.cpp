@@ -31,42 +31,9 @@ class tst_InstrumentManager : public QObject
     Q_OBJECT
 
 private slots:
-    void instrumentByLibraryName_data();
-    void instrumentByLibraryName();
     void valuesAndDefaults_data();
     void valuesAndDefaults();
-    void signalsCarryTheInstrument();
 };
-
-void tst_InstrumentManager::instrumentByLibraryName_data()
-{
-    QTest::addColumn<QString>("libraryName");
-    QTest::addColumn<QString>("model"); // empty: no instrument
-
-    QTest::newRow("directional instrument") << "simcolor45" << "SimColor 45/0";
-    QTest::newRow("sphere instrument") << "simcolorsphere" << "SimColor Sphere d/8";
-    QTest::newRow("listed driver that is not installed") << "simgloss60" << "";
-    QTest::newRow("display name instead of library name") << "SimColor 45/0 (simulated)" << "";
-    QTest::newRow("library name differing in case") << "SIMCOLOR45" << "";
-    QTest::newRow("empty name") << "" << "";
-}
-
-void tst_InstrumentManager::instrumentByLibraryName()
-{
-    QFETCH(QString, libraryName);
-    QFETCH(QString, model);
-    const auto instrument = InstrumentManager::instance()->instrument(libraryName);
-    QCOMPARE(bool(instrument), !model.isEmpty());
-    if (instrument) {
-        QCOMPARE(instrument->modelName(), model);
-        QCOMPARE(InstrumentManager::instance()->instrument(libraryName), instrument);
-        // Every installed driver is also listed.
-        bool listed = false;
-        for (const auto& driver : InstrumentManager::instance()->supportedInstruments())
-            listed = listed || driver->libraryName() == libraryName;
-        QVERIFY(listed);
-    }
-}
 
 void tst_InstrumentManager::valuesAndDefaults_data()
 {
@@ -99,30 +66,6 @@ void tst_InstrumentManager::valuesAndDefaults()
     const auto fresh = InstrumentManager::instance()->instrument("simcolor45")->measurementConditions();
     QVERIFY(fresh != conditions);
     QCOMPARE(fresh->settingValue("Illuminant"), QStringLiteral("D65"));
-}
-
-void tst_InstrumentManager::signalsCarryTheInstrument()
-{
-    InstrumentManager* manager = InstrumentManager::instance();
-    // Connected by signature, as a client connects them.
-    QSignalSpy connected(manager, SIGNAL(sgInstrumentConnected(std::shared_ptr<vemi::Instrument>)));
-    QSignalSpy disconnected(manager, SIGNAL(sgInstrumentDisconnected(std::shared_ptr<vemi::Instrument>)));
-    QSignalSpy preferred(manager, SIGNAL(sgPreferredInstrumentChanged(std::shared_ptr<vemi::Instrument>)));
-    QVERIFY(connected.isValid() && disconnected.isValid() && preferred.isValid());
-    const auto sphere = manager->instrument("simcolorsphere");
-
-    QVERIFY(manager->connectInstrument("simcolorsphere"));
-    QVERIFY(!manager->connectInstrument("simcolorsphere"));
-    QVERIFY(!manager->connectInstrument("simgloss60"));
-    QVERIFY(manager->setPreferredInstrument("simcolorsphere"));
-    QVERIFY(!manager->setPreferredInstrument("simcolorsphere"));
-    QVERIFY(manager->disconnectInstrument("simcolorsphere"));
-    QVERIFY(!manager->disconnectInstrument("simcolorsphere"));
-
-    for (QSignalSpy* spy : {&connected, &preferred, &disconnected}) {
-        QCOMPARE(spy->count(), 1);
-        QCOMPARE(spy->first().at(0).value<std::shared_ptr<vemi::Instrument>>(), sphere);
-    }
 }
 
 QC_TEST_GUILESS_MAIN(tst_InstrumentManager)

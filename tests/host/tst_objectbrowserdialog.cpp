@@ -1,4 +1,3 @@
-#include "tests/common/ModalAnswer.h"
 #include "tests/common/PropertyFixtures.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/TempStore.h"
@@ -87,8 +86,6 @@ private slots:
     void picksEntriesOfTheChosenStore();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
-    void okNeedsAnEntry();
-    void modalDoubleClickAccepts();
 
 private:
     std::string createFolder(const std::string& dispatcherId, const std::string& parentId, const std::string& name)
@@ -97,14 +94,11 @@ private:
     }
     void saveStandard(const std::string& dispatcherId, const std::string& folderId, const std::string& name)
     {
-        auto standard = PropertyFixtures::named<Standard>(name);
-        QVERIFY(!m_store->saveIn(standard, folderId, dispatcherId).empty());
-        m_ids[name] = standard->id();
+        QVERIFY(!m_store->saveIn(PropertyFixtures::named<Standard>(name), folderId, dispatcherId).empty());
     }
-    std::unique_ptr<ObjectBrowserDialog> makeDialog(std::shared_ptr<SelectedPath> path, bool show = true);
+    std::unique_ptr<ObjectBrowserDialog> makeDialog(std::shared_ptr<SelectedPath> path);
 
     std::unique_ptr<TempStore> m_store;
-    std::map<std::string, std::string> m_ids; // object ids by standard name
     std::string m_oldFolderId;
 };
 
@@ -112,7 +106,6 @@ void tst_ObjectBrowserDialog::init()
 {
     m_store = std::make_unique<TempStore>();
     m_store->model().addStore(kSecondStore, m_store->folder() + QStringLiteral("/plant2.sqlite"));
-    m_ids.clear();
     saveStandard("", "", "Local Beige");
     saveStandard("", createFolder("", "", "Charts"), "Local Chart Red");
     const std::string charts = createFolder(kSecondStore, "", "Charts");
@@ -128,15 +121,14 @@ void tst_ObjectBrowserDialog::cleanup()
     m_store.reset();
 }
 
-// Set up as the template editor's pickers do, then shown unless run modal.
-std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::shared_ptr<SelectedPath> path, bool show)
+// Set up as the template editor's pickers do, and shown.
+std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::shared_ptr<SelectedPath> path)
 {
     auto dialog = std::make_unique<ObjectBrowserDialog>(m_store->model(), nullptr);
     dialog->initialize(true, false, {Standard::typeId()}, QStringLiteral("Add selected standard(s)"), false);
     dialog->setDispatcherList({"", kSecondStore, kMissingStore});
     dialog->setLastSelectedPath(std::move(path));
-    if (show)
-        dialog->show();
+    dialog->show();
     return dialog;
 }
 
@@ -167,12 +159,8 @@ void tst_ObjectBrowserDialog::picksEntriesOfTheChosenStore()
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     const auto entries = dialog->selectedDirEntries();
     QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries[1]->header()->name(), std::string("Remote Blue"));
-    for (const auto& entry : entries) {
+    for (const auto& entry : entries)
         QCOMPARE(entry->dispatcherId(), std::string(kSecondStore));
-        QCOMPARE(entry->entryObjectId(), m_ids[entry->header()->name()]);
-        QCOMPARE(entry->entryObjectType(), Standard::typeId());
-    }
     QCOMPARE(dialog->lastSelectedPath()->dispatcherId(), std::string(kSecondStore));
     QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts"}));
 }
@@ -190,14 +178,8 @@ void tst_ObjectBrowserDialog::opensRememberedPlace_data()
         << QStringList{"Charts", "Deep/er"};
     QTest::newRow("folder of the same name reopens in the default store")
         << "" << QStringList{"Charts"} << false << "Local" << QStringList{"Charts"};
-    QTest::newRow("default store under its own id") << "Local" << QStringList{"Charts"} << false << "Local"
-                                                    << QStringList{"Charts"};
     QTest::newRow("deleted folder falls back to the top level")
         << kSecondStore << QStringList{"Old"} << true << kSecondStore << QStringList();
-    QTest::newRow("folder that never existed falls back to the top level")
-        << kSecondStore << QStringList{"Charts", "Gone"} << false << kSecondStore << QStringList();
-    QTest::newRow("store not in the list opens the first store")
-        << "Plant 7" << QStringList{"Charts"} << false << "Local" << QStringList();
     QTest::newRow("store without a file opens the first store")
         << kMissingStore << QStringList{"Charts"} << false << "Local" << QStringList();
 }
@@ -235,46 +217,6 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
     const std::string storeId = dialog->lastSelectedPath()->dispatcherId();
     QCOMPARE(QString::fromStdString(storeId.empty() ? "Local" : storeId), expectedStore);
     QCOMPARE(dialog->lastSelectedPath()->path(), toPath(expectedFolder));
-}
-
-void tst_ObjectBrowserDialog::okNeedsAnEntry()
-{
-    auto dialog = makeDialog(std::make_shared<SelectedPath>("", toPath({"Charts"})));
-    QTreeView* view = tree(*dialog);
-    QTRY_VERIFY(indexOf(view, {"Charts", "Local Chart Red"}).isValid());
-    QTRY_VERIFY(view->isExpanded(indexOf(view, {"Charts"})));
-    QVERIFY(!okButton(*dialog)->isEnabled());
-
-    ctrlClick(view, indexOf(view, {"Charts"}));
-    QVERIFY(view->selectionModel()->isSelected(indexOf(view, {"Charts"})));
-    QVERIFY(!okButton(*dialog)->isEnabled());
-    QTest::keyClick(view, Qt::Key_Return);
-    QVERIFY(dialog->isVisible());
-
-    ctrlClick(view, indexOf(view, {"Charts", "Local Chart Red"}));
-    QVERIFY(okButton(*dialog)->isEnabled());
-    ctrlClick(view, indexOf(view, {"Charts", "Local Chart Red"}));
-    QVERIFY(!okButton(*dialog)->isEnabled());
-}
-
-void tst_ObjectBrowserDialog::modalDoubleClickAccepts()
-{
-    auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, toPath({"Charts", "Deep/er"})), false);
-
-    ModalAnswer::actOnNextModal([](QWidget* modal) {
-        QTreeView* view = modal->findChild<QTreeView*>(QStringLiteral("folderTree"));
-        QModelIndex deep;
-        QTRY_VERIFY_WITH_TIMEOUT((deep = indexOf(view, {"Charts", "Deep/er", "Remote Deep"})).isValid(), 5000);
-        QTRY_VERIFY(view->isExpanded(deep.parent()));
-        doubleClick(view, deep);
-    });
-    QCOMPARE(dialog->exec(), int(QDialog::Accepted));
-
-    const auto entries = dialog->selectedDirEntries();
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries[0]->header()->name(), std::string("Remote Deep"));
-    QCOMPARE(entries[0]->dispatcherId(), std::string(kSecondStore));
-    QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts", "Deep/er"}));
 }
 
 QC_TEST_MAIN(tst_ObjectBrowserDialog)

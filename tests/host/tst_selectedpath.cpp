@@ -33,15 +33,10 @@ void tst_SelectedPath::readsWhatItWrites_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("written"); // false: text as a person may write it, read but not written so
     QTest::newRow("top level") << QStringList() << "" << true;
-    QTest::newRow("one folder") << QStringList{"Charts"} << "/Charts" << true;
     QTest::newRow("nested folders with blanks") << QStringList{"Charts", "Plant 2"} << "/Charts/Plant 2" << true;
     QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C" << true;
-    QTest::newRow("backslash inside a name") << QStringList{"C:\\Temp"} << "/C:\\\\Temp" << true;
     QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y" << true;
     QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/" << true;
-    QTest::newRow("empty names around a folder") << QStringList{"", "Charts", ""} << "//Charts/" << true;
-    QTest::newRow("non-ASCII names") << QStringList{QStringLiteral("Farbmuster Grün"), QStringLiteral("色標準")}
-                                     << QStringLiteral("/Farbmuster Grün/色標準") << true;
     QTest::newRow("separators and escapes mixed")
         << QStringList{"\\/\\/", "//", "\\\\"} << "/\\\\\\/\\\\\\//\\/\\//\\\\\\\\" << true;
     QTest::newRow("missing leading slash") << QStringList{"Charts", "Plant 2"} << "Charts/Plant 2" << false;

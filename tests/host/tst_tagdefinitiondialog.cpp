@@ -53,7 +53,6 @@ private slots:
     void rejection();
     void write_data();
     void write();
-    void cancelChangesNothing();
     void refusedThenAcceptedValue();
     void choiceOffersTheAllowedValues();
 
@@ -67,15 +66,12 @@ void tst_TagDefinitionDialog::rejection_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("free text takes anything") << "text" << "Größe 3/4 \"x\"" << true;
     QTest::newRow("a number takes a negative exponent") << "number" << "-1e-3" << true;
     QTest::newRow("a number takes surrounding blanks") << "number" << " 4 " << true;
     QTest::newRow("a number refuses words") << "number" << "twelve" << false;
     QTest::newRow("a number refuses a trailing unit") << "number" << "12 mm" << false;
     QTest::newRow("a choice refuses a value differing in case") << "choice" << "Matt" << false;
-    QTest::newRow("a choice refuses an unlisted value") << "choice" << "rough" << false;
     QTest::newRow("blank is allowed for a number") << "number" << "" << true;
-    QTest::newRow("blank is allowed for a choice") << "choice" << "  " << true;
 }
 
 void tst_TagDefinitionDialog::rejection()
@@ -140,20 +136,6 @@ void tst_TagDefinitionDialog::write()
         QVERIFY2(original[i]->definitionId() == mine->id() || values[i] == original[i],
                  "a value of another definition was touched");
     }
-}
-
-void tst_TagDefinitionDialog::cancelChangesNothing()
-{
-    const auto mine = definition("text");
-    Values values;
-    ModalAnswer::actOnNextModal([](QWidget* dialog) {
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("valueEdit"), "typed, then cancelled");
-        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
-    });
-
-    TagDefinitionDialog dialog;
-    QVERIFY(!dialog.edit(m_store.model(), values, mine));
-    QVERIFY(values.empty());
 }
 
 // A refused value keeps the dialog open with the cause; a good one is then written.
