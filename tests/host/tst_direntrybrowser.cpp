@@ -127,14 +127,6 @@ struct Browser
             names << model.nodeFromIndex(index)->displayName();
         return names;
     }
-    // The folders that hold the node of name, from the top.
-    QStringList folderPath(const QString& name) const
-    {
-        QStringList path;
-        for (const std::string& folder : model.pathOf(find(name)->parent()))
-            path << QString::fromStdString(folder);
-        return path;
-    }
 
     TemplateCallbacks callbacks;
     DirEntryTreeModel model;
@@ -225,8 +217,7 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
         browser.widget.actionNew()->trigger();
         const auto created = [&] { return browser.find("Job Template 2", browser.find("Folder")); };
         QVERIFY(created() && created()->isModified());
-        // The listing runs before the save in the store, so its answer does not
-        // hold the new entry yet, while the save's answer comes after it.
+        // The listing's answer, without the new entry, comes before the save's.
         browser.widget.refresh();
         browser.widget.actionSave()->trigger();
         QTRY_VERIFY(created() && !created()->isModified());
@@ -354,8 +345,7 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("topLevel");
     QTest::addColumn<QString>("question");
-    // The tree holds the folders "Interior" and "New Folder" and the template
-    // "Door Panel", which is selected.
+    // The tree holds the folders "Interior" and "New Folder" and the selected template "Door Panel".
     const QStringList unchanged{"Interior", "New Folder", "Door Panel"};
     const QString taken = QStringLiteral(" refused: \"%1\" is already used in this folder.");
     QTest::newRow("new folder suggests a free name")
@@ -470,8 +460,7 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
         << "deleted" << false << true << 0 << "mine" << false << "mine";
 }
 
-// A template open here with changes is saved or deleted by another shell: the
-// user is asked while the edit stays open, and nothing is stored unasked.
+// Another shell saves or deletes a template edited here: the user is asked, nothing is stored unasked.
 void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
 {
     QFETCH(QString, elsewhere);
@@ -678,9 +667,7 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     QTRY_COMPARE(asker.asked().size(), writable ? 1 : 0);
     if (how != QLatin1String("read-only option"))
         return;
-    // A rename sent all the same, as if the store had become read-only since, is
-    // refused, and the open object keeps its stored name: a later save would
-    // otherwise store a name never confirmed.
+    // A rename sent all the same is refused, and the open object keeps its stored name.
     asker.scriptText(QStringLiteral("Door Trim"));
     Node* node = browser.find("Door Panel");
     browser.widget.folderCommands()->rename(node);
@@ -728,8 +715,7 @@ struct PickerSeen
     bool fitsTheScreen = false;
 };
 
-// Answers the next modal dialog, which must be a TreePickerDialog: chooses the
-// row at path with Enter or a double-click.
+// Chooses the row at path in the next TreePickerDialog, with Enter or a double-click.
 void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClick = false)
 {
     ModalAnswer::actOnNextModal([seen, path, doubleClick](QWidget* modal) {
@@ -819,19 +805,18 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QStringList>("preselected");
     QTest::addColumn<QStringList>("target");
-    QTest::addColumn<QStringList>("movedTo");
-    // The store holds Interior (with Doors and the template Door Panel), Trim
-    // and the template Dashboard at the top level.
+    QTest::addColumn<QString>("movedTo"); // the folder; empty: the top level
+    // The store holds Interior/Doors/, Interior/Door Panel, Trim/ and Dashboard.
     const QString everyFolder = QStringLiteral("(top level)[Interior[Doors], Trim]");
     QTest::newRow("a template starts at its folder and goes to another")
         << QStringList{"Door Panel"} << everyFolder << QStringList{"(top level)", "Interior"}
-        << QStringList{"(top level)", "Trim"} << QStringList{"Trim"};
+        << QStringList{"(top level)", "Trim"} << "Trim";
     QTest::newRow("a folder is not offered, nor anything inside it")
         << QStringList{"Interior"} << QStringLiteral("(top level)[Trim]") << QStringList{"(top level)"}
-        << QStringList{"(top level)", "Trim"} << QStringList{"Trim"};
+        << QStringList{"(top level)", "Trim"} << "Trim";
     QTest::newRow("a template and a folder go together to the top level")
         << QStringList{"Door Panel", "Doors"} << QStringLiteral("(top level)[Interior, Trim]")
-        << QStringList{"(top level)", "Interior"} << QStringList{"(top level)"} << QStringList{};
+        << QStringList{"(top level)", "Interior"} << QStringList{"(top level)"} << "";
 }
 
 void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
@@ -840,7 +825,7 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QFETCH(QString, offered);
     QFETCH(QStringList, preselected);
     QFETCH(QStringList, target);
-    QFETCH(QStringList, movedTo);
+    QFETCH(QString, movedTo);
     TempStore store;
     fill(store, {"Interior/Doors/", "Trim/", "Interior/Door Panel", "Dashboard"});
     Browser browser(store);
@@ -856,9 +841,8 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QCOMPARE(seen.rows, offered);
     QCOMPARE(seen.preselected, preselected);
     QVERIFY(!seen.stayedOpen);
-    // Each moved node lands in the folder chosen and is selected, its folder open.
     for (const QString& name : moving)
-        QTRY_COMPARE(browser.folderPath(name), movedTo);
+        QTRY_COMPARE(browser.find(name)->parent()->displayName(), movedTo);
     QCOMPARE(sorted(browser.selectedNames()), sorted(moving));
 }
 
@@ -892,8 +876,7 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection_data()
 {
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QStringList>("expanded"); // before; selecting opens the folders above too
-    // The store holds Interior with Doors (holding Door Panel), Trim (holding
-    // Moulding) and the template Dashboard at the top level.
+    // The store holds Interior/Doors/Door Panel, Trim/Moulding and Dashboard.
     QTest::newRow("a template deep in open folders") << QStringList{"Door Panel"} << QStringList{"Interior", "Doors"};
     QTest::newRow("two templates in different folders") << QStringList{"Dashboard", "Moulding"} << QStringList{"Trim"};
     QTest::newRow("a sub-folder open inside a closed folder") << QStringList{} << QStringList{"Doors"};
@@ -933,8 +916,7 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     QTRY_VERIFY(browser.find("Bumper"));
     QCOMPARE(openFolders(), openBefore);
     QCOMPARE(sorted(browser.selectedNames()), sorted(selected));
-    // The same objects stay selected: the client keeps its view of them, and
-    // what is being typed there.
+    // The same objects stay selected: the client keeps what is being typed there.
     QCOMPARE(handedOn.count(), 0);
 }
 

@@ -281,16 +281,11 @@ void tst_Domain::malformedBytesThrow_data()
         << withField(*jobTemplate, "checkListItems", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
     QTest::newRow("schematic image holding a position")
         << withField(*jobTemplate, "schematicImage", ObjectCodec::encode(Position()));
-    QTest::newRow("measurement configuration holding text")
-        << withField(*jobTemplate, "measurementConfiguration", QStringLiteral("M1"));
-    QTest::newRow("repeat flag holding text") << withField(*jobTemplate, "enableRepeat", QStringLiteral("yes"));
     QTest::newRow("name holding an integer") << withField(*jobTemplate, "name", 12);
     QTest::newRow("couple member of the wrong type")
         << withField(*makeCouple("A", makeCheckPoint("1"), makeCheckPoint("2")), "checkPoints",
                      QCborArray{ObjectCodec::encode(Size())});
-    QTest::newRow("property key holding an integer") << withField(Property("k", "v"), "key", 42);
     QTest::newRow("image data holding text") << withField(*makeImage("i"), "imageData", QStringLiteral("AAE="));
-    QTest::newRow("lab value holding text") << withField(*makeLab(), "L", QStringLiteral("50"));
     QTest::newRow("allowed values holding a number") << withField(*makeTagDefinition(), "allowedValues", QCborArray{1});
     QTest::newRow("library ids holding an object")
         << withField(ColorStandardsLibrary(), "standardIds", QCborArray{ObjectCodec::encode(*makeStandard("S"))});

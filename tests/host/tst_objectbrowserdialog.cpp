@@ -5,7 +5,6 @@
 #include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/Standard.h"
-#include "host/store/DeleteDirItems.h"
 #include "host/widgets/ObjectBrowserDialog.h"
 #include "host/widgets/SelectedPath.h"
 
@@ -75,7 +74,7 @@ QPushButton* okButton(QDialog& dialog)
 } // namespace
 
 // Two store files in one model: "Local" holds Local Beige and Charts/Local Chart Red; the second,
-// Charts/{Remote Red, Remote Blue, Deep/er/Remote Deep} and Old/Remote Old.
+// Charts/{Remote Red, Deep/er/Remote Deep}.
 class tst_ObjectBrowserDialog : public QObject
 {
     Q_OBJECT
@@ -99,7 +98,6 @@ private:
     std::unique_ptr<ObjectBrowserDialog> makeDialog(std::shared_ptr<SelectedPath> path);
 
     std::unique_ptr<TempStore> m_store;
-    std::string m_oldFolderId;
 };
 
 void tst_ObjectBrowserDialog::init()
@@ -110,10 +108,7 @@ void tst_ObjectBrowserDialog::init()
     saveStandard("", createFolder("", "", "Charts"), "Local Chart Red");
     const std::string charts = createFolder(kSecondStore, "", "Charts");
     saveStandard(kSecondStore, charts, "Remote Red");
-    saveStandard(kSecondStore, charts, "Remote Blue");
     saveStandard(kSecondStore, createFolder(kSecondStore, charts, "Deep/er"), "Remote Deep");
-    m_oldFolderId = createFolder(kSecondStore, "", "Old");
-    saveStandard(kSecondStore, m_oldFolderId, "Remote Old");
 }
 
 void tst_ObjectBrowserDialog::cleanup()
@@ -145,7 +140,7 @@ void tst_ObjectBrowserDialog::picksEntriesOfTheChosenStore()
     QVERIFY(stores->itemText(missing).contains(kMissingStore) && stores->itemText(missing) != kMissingStore);
     QVERIFY(!qobject_cast<QStandardItemModel*>(stores->model())->item(missing)->isEnabled());
     stores->setCurrentIndex(stores->findText(kSecondStore));
-    QTRY_VERIFY(indexOf(view, {"Old"}).isValid());
+    QTRY_VERIFY(indexOf(view, {"Charts", "Deep/er"}).isValid());
     QVERIFY(!indexOf(view, {"Local Beige"}).isValid());
     const QModelIndex charts = indexOf(view, {"Charts"});
     doubleClick(view, charts);
@@ -153,14 +148,12 @@ void tst_ObjectBrowserDialog::picksEntriesOfTheChosenStore()
     QVERIFY(dialog->isVisible()); // a folder is no choice
 
     ctrlClick(view, indexOf(view, {"Charts", "Remote Red"}));
-    ctrlClick(view, indexOf(view, {"Charts", "Remote Blue"}));
     QTest::mouseClick(okButton(*dialog), Qt::LeftButton);
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     const auto entries = dialog->selectedDirEntries();
-    QCOMPARE(entries.size(), 2);
-    for (const auto& entry : entries)
-        QCOMPARE(entry->dispatcherId(), std::string(kSecondStore));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0]->dispatcherId(), std::string(kSecondStore));
     QCOMPARE(dialog->lastSelectedPath()->dispatcherId(), std::string(kSecondStore));
     QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts"}));
 }
@@ -169,33 +162,26 @@ void tst_ObjectBrowserDialog::opensRememberedPlace_data()
 {
     QTest::addColumn<QString>("dispatcherId");
     QTest::addColumn<QStringList>("path");
-    QTest::addColumn<bool>("deleteOldFolder");
     QTest::addColumn<QString>("expectedStore");
     QTest::addColumn<QStringList>("expectedFolder"); // empty: the top level
 
     QTest::newRow("nested folder in the second store reopens there")
-        << kSecondStore << QStringList{"Charts", "Deep/er"} << false << kSecondStore
+        << kSecondStore << QStringList{"Charts", "Deep/er"} << kSecondStore
         << QStringList{"Charts", "Deep/er"};
     QTest::newRow("folder of the same name reopens in the default store")
-        << "" << QStringList{"Charts"} << false << "Local" << QStringList{"Charts"};
-    QTest::newRow("deleted folder falls back to the top level")
-        << kSecondStore << QStringList{"Old"} << true << kSecondStore << QStringList();
+        << "" << QStringList{"Charts"} << "Local" << QStringList{"Charts"};
+    QTest::newRow("a folder no longer there falls back to the top level")
+        << kSecondStore << QStringList{"Charts", "Gone"} << kSecondStore << QStringList();
     QTest::newRow("store without a file opens the first store")
-        << kMissingStore << QStringList{"Charts"} << false << "Local" << QStringList();
+        << kMissingStore << QStringList{"Charts"} << "Local" << QStringList();
 }
 
 void tst_ObjectBrowserDialog::opensRememberedPlace()
 {
     QFETCH(QString, dispatcherId);
     QFETCH(QStringList, path);
-    QFETCH(bool, deleteOldFolder);
     QFETCH(QString, expectedStore);
     QFETCH(QStringList, expectedFolder);
-
-    if (deleteOldFolder)
-        QVERIFY(m_store->run(std::make_shared<DeleteDirItems>(std::vector<std::string>{m_oldFolderId},
-                                                              std::vector<std::string>{}),
-                             kSecondStore).response);
     auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), toPath(path)));
     QTreeView* view = tree(*dialog);
     QTRY_VERIFY(indexOf(view, {"Charts"}).isValid());

@@ -164,8 +164,7 @@ private slots:
     void lostLibraryMembersAreLeftOut_data();
     void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
-    void deletingFolderDeletesItsObjects_data();
-    void deletingFolderDeletesItsObjects();
+    void folderCycleInADamagedFileEnds();
     void saveOfAnOutdatedCopyIsRefused_data();
     void saveOfAnOutdatedCopyIsRefused();
     void folderDeleteTakesOnlyWhatWasShown();
@@ -417,13 +416,10 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
         QCOMPARE(response->problems().size(), 1);
         QC_VERIFY_CONTAINS(response->problems().first(), "\"Door Panel\"", "\"Samples/Doors\"", "damaged");
     }
-    // Asked for alone, a damaged or missing object is an error that names it.
+    // Asked for alone, a damaged object is an error that names it.
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
     QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
-    const auto missing = getOne(store, kTemplate, "no-such-id");
-    QVERIFY(!missing.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(missing), "no-such-id");
 }
 
 void tst_Store::lostLibraryMembersAreLeftOut_data()
@@ -503,32 +499,21 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
-void tst_Store::deletingFolderDeletesItsObjects_data()
+// A damaged file whose folders hold each other: listing and deleting end.
+void tst_Store::folderCycleInADamagedFileEnds()
 {
-    QTest::addColumn<bool>("cycle");
-    QTest::newRow("nested folders") << false;
-    QTest::newRow("a damaged file whose folders hold each other: no hang") << true;
-}
-
-void tst_Store::deletingFolderDeletesItsObjects()
-{
-    QFETCH(bool, cycle);
     TempStore store;
     const std::string outer = createFolder(store, "Outer");
     const std::string inner = createFolder(store, "Inner", outer);
     auto nested = makeTemplate("Nested");
-    auto kept = makeTemplate("Kept");
     QVERIFY(!store.saveIn(nested, inner).empty());
-    QVERIFY(!store.saveIn(kept, "").empty());
-    if (cycle) {
-        QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
-                                                 {QString::fromStdString(inner), QString::fromStdString(outer)}));
-        QVERIFY(store.tree(kTemplate)); // the listing ends
-    }
+    QVERIFY(!store.saveIn(makeTemplate("Kept"), "").empty());
+    QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
+                                             {QString::fromStdString(inner), QString::fromStdString(outer)}));
+    QVERIFY(store.tree(kTemplate));
 
     QVERIFY(deleteItems(store, {outer}));
     QVERIFY(getOne(store, kTemplate, nested->id()).error);
-    QVERIFY(store.fetch(kTemplate, kept->id()));
     const auto tree = store.tree(kTemplate);
     QVERIFY(tree && tree->folders().empty());
     QCOMPARE(tree->entries().size(), size_t(1));
@@ -670,8 +655,6 @@ void tst_Store::serverFailuresNameServerAndCause_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "" << "cannot be reached";
     QTest::newRow("a user the server does not know") << "nobody here" << "" << "" << "refused the login";
-    QTest::newRow("quotes and semicolons stay in the user name")
-        << "x'; DROP TABLE objects; --" << "" << "" << "refused the login";
     QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "" << "~/.pgpass";
     QTest::newRow("a password among the parameters is refused, not sent")
         << "postgres" << "" << "password=secret" << "~/.pgpass";

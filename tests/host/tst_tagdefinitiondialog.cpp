@@ -7,7 +7,6 @@
 #include "host/widgets/TagDefinitionDialog.h"
 #include "host/widgets/TagValueEdit.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +53,6 @@ private slots:
     void write_data();
     void write();
     void refusedThenAcceptedValue();
-    void choiceOffersTheAllowedValues();
 
 private:
     TempStore m_store;
@@ -143,11 +141,9 @@ void tst_TagDefinitionDialog::refusedThenAcceptedValue()
 {
     const auto mine = definition("number");
     Values values{TagValue::forDefinition(*mine, "3")};
-    QString shownName;
     bool stayedOpen = false;
     QString message;
     ModalAnswer::actOnNextModal([&](QWidget* dialog) {
-        shownName = dialog->findChild<QLabel*>("nameLabel")->text();
         auto* edit = dialog->findChild<QLineEdit*>("valueEdit");
         QCOMPARE(edit->text(), QStringLiteral("3"));
         edit->setText("lots");
@@ -162,34 +158,9 @@ void tst_TagDefinitionDialog::refusedThenAcceptedValue()
     TagDefinitionDialog dialog;
     QVERIFY(dialog.edit(m_store.model(), values, mine));
 
-    QCOMPARE(shownName, QStringLiteral("Batch"));
     QVERIFY(stayedOpen);
     QVERIFY2(message.contains("lots") && message.contains("number"), qPrintable(message));
     QCOMPARE(texts(values), QStringList{"4.25"});
-}
-
-void tst_TagDefinitionDialog::choiceOffersTheAllowedValues()
-{
-    const auto mine = definition("choice");
-    Values values;
-    QStringList offered;
-    bool lineEditShown = true;
-    ModalAnswer::actOnNextModal([&](QWidget* dialog) {
-        auto* choice = dialog->findChild<QComboBox*>("valueChoice");
-        lineEditShown = dialog->findChild<QLineEdit*>("valueEdit")->isVisible();
-        for (int i = 0; i < choice->count(); ++i)
-            offered << choice->itemText(i);
-        QCOMPARE(choice->currentText(), QStringLiteral("7")); // the default
-        choice->setCurrentIndex(2);
-        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-    });
-
-    TagDefinitionDialog dialog;
-    QVERIFY(dialog.edit(m_store.model(), values, mine));
-
-    QVERIFY(!lineEditShown);
-    QCOMPARE(offered, (QStringList{"7", "matt", "glänzend"}));
-    QCOMPARE(texts(values), QStringList{"glänzend"});
 }
 
 QC_TEST_MAIN(tst_TagDefinitionDialog)

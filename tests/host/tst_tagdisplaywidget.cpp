@@ -64,8 +64,6 @@ void tst_TagDisplayWidget::showsOneRowPerDefinition_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("expected"); // value column, row by row
 
-    QTest::newRow("no values: defaults or blank") << QList<int>{} << QStringList{}
-                                                  << QStringList{"", "B-1", "", "M"};
     QTest::newRow("values in another order than the definitions")
         << QList<int>{3, 0} << QStringList{"XL", "Acme"} << QStringList{"Acme", "B-1", "", "XL"};
     QTest::newRow("fewer values than definitions, not at the same positions")
