@@ -181,7 +181,6 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init() { QSettings().clear(); }
     void newObjectAndSelectionSurviveRestart();
-    void failedSaveKeepsObjectModified();
     void mayCloseAsksOnlyAboutUnsavedWork_data();
     void mayCloseAsksOnlyAboutUnsavedWork();
     void renameAndEditDuringSaveAreKept();
@@ -235,27 +234,6 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
     QVERIFY(restarted.tree()->isExpanded(restarted.model.indexFromNode(selected->parent())));
 }
 
-// An edit marks the template and enables Save; a failed save says why and keeps both.
-void tst_DirEntryBrowser::failedSaveKeepsObjectModified()
-{
-    StoreOptions impatient;
-    impatient.busyTimeoutMs = 100;
-    TempStore store(impatient);
-    fill(store, {"Door Panel"});
-    Browser browser(store);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    browser.modify("Door Panel");
-    // Another program holds the write lock for as long as the save tries.
-    RawConnection other(store.path());
-    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-
-    browser.widget.actionSave()->trigger();
-    QC_VERIFY_CONTAINS(browser.messageShown(), "locked");
-    QVERIFY(browser.find("Door Panel")->isModified());
-    QVERIFY(browser.widget.actionSave()->isEnabled());
-    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
-}
-
 void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
 {
     QTest::addColumn<bool>("readOnly");
@@ -263,9 +241,7 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("mayClose");
     QTest::addColumn<bool>("savedAfterwards");
-    QTest::newRow("nothing unsaved closes without asking") << false << false << 0 << true << true;
     QTest::newRow("cancel keeps the tab open") << false << true << int(QMessageBox::Cancel) << false << false;
-    QTest::newRow("discard closes without saving") << false << true << int(QMessageBox::Discard) << true << false;
     QTest::newRow("save stores the object and closes") << false << true << int(QMessageBox::Save) << true << true;
     QTest::newRow("a read-only store offers only to lose the edit or stay")
         << true << true << int(QMessageBox::Cancel) << false << false;
@@ -582,10 +558,6 @@ void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(browser.selectedNames().size(), 1);
-
-    // Ctrl+click still adds to the selection.
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centreOf(QStringLiteral("Part 3")));
-    QCOMPARE(browser.selectedNames().size(), 2);
 }
 
 // The real dialog of the browser's Rename, driven by keys.

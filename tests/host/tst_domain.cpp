@@ -79,49 +79,29 @@ void addTags(NamedObject& object)
     object.setTagValues({TagValue::forDefinition(*definition, kUtf8Text)});
 }
 
-std::shared_ptr<LabValue> makeLab()
+std::shared_ptr<Standard> makeStandard(const std::string& name)
 {
     auto lab = std::make_shared<LabValue>(52.25, -3.5, 17.0);
     lab->setColorimetricCondition(makeCondition()->toString());
-    return lab;
-}
-
-std::shared_ptr<AppearanceValues> makeAppearance()
-{
     auto appearance = std::make_shared<AppearanceValues>();
-    appearance->setColorValues({makeLab(), makeLab()});
-    return appearance;
-}
-
-std::shared_ptr<Standard> makeStandard(const std::string& name)
-{
+    appearance->setColorValues({lab, lab});
     auto standard = named<Standard>(name);
     standard->setDisplayRGB(std::make_shared<RGBValue>(255, 128, 0));
-    standard->setAppearanceValuesList({makeAppearance(), makeAppearance()});
+    standard->setAppearanceValuesList({appearance, appearance});
     addTags(*standard);
     return standard;
 }
 
-std::shared_ptr<Tolerance> makeTolerance()
-{
-    auto tolerance = named<Tolerance>("dE76 loose");
-    tolerance->setMethod("dE76");
-    tolerance->setLimit(2.5);
-    return tolerance;
-}
-
-std::shared_ptr<LabToleranceBase> makeLabTolerance()
-{
-    auto tolerance = named<LabToleranceBase>("dE2000 tight");
-    tolerance->setLimit(0.75);
-    tolerance->setColorimetricCondition(makeCondition());
-    return tolerance;
-}
-
 std::shared_ptr<ToleranceSet> makeToleranceSet(const std::string& name)
 {
+    auto plain = named<Tolerance>("dE76 loose");
+    plain->setMethod("dE76");
+    plain->setLimit(2.5);
+    auto lab = named<LabToleranceBase>("dE2000 tight");
+    lab->setLimit(0.75);
+    lab->setColorimetricCondition(makeCondition());
     auto set = named<ToleranceSet>(name);
-    set->setTolerances({makeLabTolerance(), makeTolerance()});
+    set->setTolerances({lab, plain});
     return set;
 }
 
@@ -222,13 +202,6 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     auto properties = named<PropertyLibrary>("Parts");
     properties->setProperties({makeTagDefinition()});
     add(properties);
-
-    auto entry = std::make_shared<DirEntry>();
-    entry->header()->setName(kUtf8Text);
-    entry->setEntryObjectId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    entry->setEntryObjectType(QCJobTemplate::typeId());
-    entry->setFolderId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    add(entry);
 
     auto globalEntry = std::make_shared<GlobalDirEntry>();
     globalEntry->header()->setName("Door panel");

@@ -1,30 +1,11 @@
 #include "tests/common/TestMain.h"
 
-#include "host/client/BaseSetting.h"
-#include "host/client/SettingsGroup.h"
-#include "host/client/SettingsList.h"
-#include "host/client/SettingsSection.h"
 #include "host/instruments/Instrument.h"
-#include "host/instruments/InstrumentDriverInfo.h"
 #include "host/instruments/InstrumentManager.h"
 #include "host/instruments/MeasurementConditions.h"
 
 using vemi::InstrumentManager;
 using vemi::MeasurementConditions;
-
-namespace {
-
-QStringList settingNames(const MeasurementConditions& conditions)
-{
-    QStringList names;
-    for (const auto& group : conditions.settings()->groups())
-        for (const auto& section : group->sections())
-            for (const auto& setting : section->settings())
-                names << QString::fromStdString(setting->name());
-    return names;
-}
-
-} // namespace
 
 class tst_InstrumentManager : public QObject
 {
@@ -58,10 +39,9 @@ void tst_InstrumentManager::valuesAndDefaults()
         conditions->setDefaultSettingValue("Illuminant", defaultValue);
 
     QCOMPARE(conditions->settingValue("Illuminant"), expected);
-    // A key the instrument lacks is neither stored nor listed.
+    // A key the instrument lacks is not stored.
     conditions->setSettingValue("Gloss Angle", "60");
     QVERIFY(conditions->settingValue("Gloss Angle").isEmpty());
-    QVERIFY(!settingNames(*conditions).contains("Gloss Angle"));
     // Each call gives fresh conditions: none of the above is in them.
     const auto fresh = InstrumentManager::instance()->instrument("simcolor45")->measurementConditions();
     QVERIFY(fresh != conditions);

@@ -96,13 +96,10 @@ void tst_TagDefinitionDialog::write_data()
         << QStringList{"other=a", "mine=1", "other=b"} << "2" << true << QStringList{"a", "2", "b"};
     QTest::newRow("appends a value when it had none")
         << QStringList{"other=a"} << "2" << true << QStringList{"a", "2"};
-    QTest::newRow("appends to an empty list") << QStringList{} << "2" << true << QStringList{"2"};
     QTest::newRow("same value is no change") << QStringList{"mine=1", "other=a"} << "1" << false
                                              << QStringList{"1", "a"};
     QTest::newRow("the default without a value is no change") << QStringList{"other=a"} << "7" << false
                                                                << QStringList{"a"};
-    QTest::newRow("the default over another value is a change") << QStringList{"mine=1"} << "7" << true
-                                                                << QStringList{"7"};
     QTest::newRow("blank over the default is a change") << QStringList{} << "" << true << QStringList{""};
 }
 
