@@ -142,8 +142,7 @@ bool TestPostgresServer::start()
     return m_running;
 }
 
-// Tried even when the server is thought stopped: a server left running would
-// outlive the tests.
+// Tried even when thought stopped: a server left running would outlive the tests.
 bool TestPostgresServer::kill()
 {
     const bool stopped = runAsServerUser(m_binDir + QStringLiteral("/pg_ctl"),

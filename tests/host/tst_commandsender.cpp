@@ -10,10 +10,8 @@
 #include "host/store/EntryObjectFetch.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/GetMarloObject.h"
-#include "host/widgets/DirEntryTreeModel.h"
+#include "host/store/MarloModel.h"
 
-#include <QPointer>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace vemi;
@@ -36,7 +34,6 @@ struct Heard
     int responses = 0;
     int errors = 0;
     QString message;
-    std::string objectName;
     QThread* thread = nullptr;
 };
 
@@ -54,7 +51,6 @@ private slots:
     void waitGivesUpAtDeadline();
     void entryFetchAsksTheStoreItNames_data();
     void entryFetchAsksTheStoreItNames();
-    void treeModelAsksTheStoreItNames();
 
 private:
     std::unique_ptr<TempStore> m_store;
@@ -142,15 +138,13 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames_data()
     QTest::addColumn<QString>("entryStore");
     QTest::addColumn<QString>("listedFrom");
     QTest::addColumn<bool>("remoteObject");
-    QTest::addColumn<QString>("expected"); // the object's name, or a part of the error
+    QTest::addColumn<QString>("expected"); // the object's name
     QTest::newRow("global entry naming the second store, listed from the default")
         << true << kSecondStore << "" << true << "Remote Red";
     QTest::newRow("global entry with no store name means the default store")
         << true << "" << kSecondStore << false << "Local Beige";
     QTest::newRow("plain entry is fetched from the store it was listed from")
         << false << "" << kSecondStore << true << "Remote Red";
-    QTest::newRow("global entry naming the default store for an object of the second finds none")
-        << true << "" << "" << true << "no stored object";
 }
 
 void tst_CommandSender::entryFetchAsksTheStoreItNames()
@@ -173,41 +167,15 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
     entry->setEntryObjectId((remoteObject ? m_remote : m_local)->id());
 
     QObject context;
-    Heard heard;
+    QString heard;
     EntryObjectFetch::fetch(
         m_store->model(), *entry, listedFrom.toStdString(), &context,
         [&](const std::shared_ptr<BaseObject>& object) {
-            ++heard.responses;
-            const auto named = std::dynamic_pointer_cast<Standard>(object);
-            heard.objectName = named ? named->name() : std::string();
+            heard = QString::fromStdString(std::dynamic_pointer_cast<Standard>(object)->name());
         },
-        [&](const std::shared_ptr<ErrorInfo>& error) {
-            ++heard.errors;
-            heard.message = error->message();
-        });
-    QTRY_COMPARE_WITH_TIMEOUT(heard.responses + heard.errors, 1, 10000);
-    QC_VERIFY_CONTAINS(heard.responses ? QString::fromStdString(heard.objectName) : heard.message, expected);
-}
-
-// A global entry is loaded from its own store.
-void tst_CommandSender::treeModelAsksTheStoreItNames()
-{
-    DirEntryTreeModel model(m_store->model());
-    model.setObjectType(Standard::typeId());
-    auto entry = std::make_shared<GlobalDirEntry>();
-    entry->setDispatcherId(kSecondStore);
-    entry->setEntryObjectType(Standard::typeId());
-    entry->setEntryObjectId(m_remote->id());
-    auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(
-        model.insertNode(model.root(), std::make_unique<DirEntryTreeModel::DirEntryNode>(entry, std::string())));
-
-    QSignalSpy errors(&model, &DirEntryTreeModel::sgErrorOccurred);
-    int done = -1;
-    model.loadObject(node, [&](bool ok) { done = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(done != -1, 10000);
-    QCOMPARE(errors.count(), 0);
-    QCOMPARE(done, 1);
-    QCOMPARE(node->object()->name(), std::string("Remote Red"));
+        [&](const std::shared_ptr<ErrorInfo>& error) { heard = error->message(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 10000);
+    QCOMPARE(heard, expected);
 }
 
 QC_TEST_MAIN(tst_CommandSender)

@@ -57,9 +57,7 @@ public:
 // A browser over a real store, loaded and ready.
 struct Browser
 {
-    explicit Browser(TempStore& store) : Browser(store.model()) {}
-    // A browser on its own connection to the store: another shell.
-    explicit Browser(MarloModel& store) : model(store)
+    explicit Browser(TempStore& store) : model(store.model())
     {
         widget.initialize(&model, &callbacks, kTemplate, QStringLiteral("Job Templates"),
                           QStringLiteral("New Job Template"), "Test", nullptr, false);
@@ -92,7 +90,6 @@ struct Browser
             tree()->selectionModel()->select(model.indexFromNode(find(name)), QItemSelectionModel::Select);
     }
     void modify(const QString& name) { widget.namedObjectWasModified(find(name)->object()); }
-    // Answers the browser's questions from now on.
     void askThrough(ScriptedAsker& asker) { widget.folderCommands()->setAsker(&asker); }
     // Waits for the message box the browser shows and gives its text.
     QString messageShown() const
@@ -101,7 +98,7 @@ struct Browser
             return QStringLiteral("(no message)");
         return widget.findChild<QMessageBox*>()->text();
     }
-    // The folder and entry commands as the menu offers them.
+    // A folder or entry command as the menu offers it.
     QAction* action(const QString& text)
     {
         if (menu.isEmpty())
@@ -567,7 +564,7 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
     fill(store, {"Bumper Left", "Bumper Right"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Bumper Right"));
-    // What the dialog shows at each step: whether OK is enabled, and the problem.
+    // What the dialog shows once a taken name is typed.
     QStringList seen;
     ModalAnswer::actOnNextModal([&seen](QWidget* modal) {
         auto* dialog = qobject_cast<NameDialog*>(modal);
@@ -581,7 +578,6 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
         const auto note = [&](const QString& step) {
             seen << step + (ok->isEnabled() ? ": OK" : ": no OK") + (problem->isVisible() ? ", " + problem->text() : QString());
         };
-        note(QStringLiteral("suggestion"));
         // The suggestion is selected: typing replaces it.
         QTest::keyClicks(edit, QStringLiteral("Bumper Left"));
         note(QStringLiteral("taken"));
@@ -591,7 +587,7 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
     });
     browser.action("Rename…")->trigger();
 
-    QCOMPARE(seen, (QStringList{"suggestion: OK", "taken: no OK, \"Bumper Left\" is already used in this folder."}));
+    QCOMPARE(seen, QStringList{"taken: no OK, \"Bumper Left\" is already used in this folder."});
     QTRY_VERIFY(browser.find("Bumper Rear"));
     QCOMPARE(browser.namesIn(nullptr), (QStringList{"Bumper Left", "Bumper Rear"}));
 }

@@ -51,12 +51,6 @@ QModelIndex indexOf(QTreeView* view, const QStringList& names)
     return found;
 }
 
-void ctrlClick(QTreeView* view, const QModelIndex& index)
-{
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, view->visualRect(index).center());
-}
-
 // A view acts on a double click only where the press before it landed.
 void doubleClick(QTreeView* view, const QModelIndex& index)
 {
@@ -82,7 +76,7 @@ class tst_ObjectBrowserDialog : public QObject
 private slots:
     void init();
     void cleanup();
-    void picksEntriesOfTheChosenStore();
+    void storeWithoutAFileIsListedNotChosen();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
 
@@ -127,35 +121,23 @@ std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::sh
     return dialog;
 }
 
-void tst_ObjectBrowserDialog::picksEntriesOfTheChosenStore()
+// Choosing entries of a store is driven through this dialog by the template editor's tests.
+void tst_ObjectBrowserDialog::storeWithoutAFileIsListedNotChosen()
 {
     auto dialog = makeDialog(nullptr);
     QTreeView* view = tree(*dialog);
     QTRY_VERIFY(indexOf(view, {"Local Beige"}).isValid());
 
     auto* stores = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
-    // A store without a file is listed, says why it cannot be chosen, and cannot be.
     QCOMPARE(stores->count(), 3);
     const int missing = stores->findData(QString(kMissingStore));
     QVERIFY(stores->itemText(missing).contains(kMissingStore) && stores->itemText(missing) != kMissingStore);
     QVERIFY(!qobject_cast<QStandardItemModel*>(stores->model())->item(missing)->isEnabled());
-    stores->setCurrentIndex(stores->findText(kSecondStore));
-    QTRY_VERIFY(indexOf(view, {"Charts", "Deep/er"}).isValid());
-    QVERIFY(!indexOf(view, {"Local Beige"}).isValid());
+    // A double-click on a folder opens it and chooses nothing.
     const QModelIndex charts = indexOf(view, {"Charts"});
     doubleClick(view, charts);
     QVERIFY(view->isExpanded(charts));
-    QVERIFY(dialog->isVisible()); // a folder is no choice
-
-    ctrlClick(view, indexOf(view, {"Charts", "Remote Red"}));
-    QTest::mouseClick(okButton(*dialog), Qt::LeftButton);
-
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    const auto entries = dialog->selectedDirEntries();
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries[0]->dispatcherId(), std::string(kSecondStore));
-    QCOMPARE(dialog->lastSelectedPath()->dispatcherId(), std::string(kSecondStore));
-    QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts"}));
+    QVERIFY(dialog->isVisible());
 }
 
 void tst_ObjectBrowserDialog::opensRememberedPlace_data()

@@ -3,6 +3,7 @@
 #include "tests/common/TempStore.h"
 #include "tests/common/PropertyFixtures.h"
 #include "tests/common/TestPostgresServer.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/DirEntry.h"
@@ -147,8 +148,6 @@ class tst_Store : public QObject
 {
     Q_OBJECT
 
-    void refusesDatabasesThatAreNotStores(const QString& setup, const QString& expected);
-
 private slots:
     // Every test runs on both kinds of store: an SQLite file, and a database
     // on a PostgreSQL server that the tests start.
@@ -270,51 +269,37 @@ void tst_Store::refusesFilesThatAreNotStores()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expected);
-    if (onServer())
-        return refusesDatabasesThatAreNotStores(setup, expected);
+    const bool server = onServer();
+    if (server && setup == QLatin1String("text"))
+        QSKIP("a text file is about SQLite files only");
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("file.sqlite"));
-    if (setup == QLatin1String("text")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("These are the minutes of the last meeting, not a database.\n").repeated(100));
-    } else if (setup == QLatin1String("unversioned")) {
+    const QString path = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
+    if (setup == QLatin1String("text"))
+        QVERIFY(writeFile(path, QByteArray("These are the minutes of the last meeting.\n").repeated(100)));
+    if (setup == QLatin1String("unversioned")) {
         QVERIFY(MarloModel(path).open().isEmpty());
-        QVERIFY(RawConnection(path).exec(QStringLiteral("PRAGMA user_version = 0")));
+        QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = 0" : "PRAGMA user_version = 0"));
     } else if (setup == QLatin1String("foreign")) {
         QVERIFY(RawConnection(path).exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
-    } else {
+    } else if (setup == QLatin1String("newer")) {
         RawConnection raw(path);
-        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
-        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 99")));
+        QVERIFY(raw.exec(server ? "CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)"
+                                : QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
+        QVERIFY(server ? raw.exec("INSERT INTO store_mark VALUES(?, 99)", {StoreDatabase::kApplicationId})
+                       : raw.exec("PRAGMA user_version = 99"));
     }
-    const QByteArray before = contentOf(path);
+    // A file's bytes; a database's tables.
+    const auto content = [&] {
+        return server ? RawConnection(path)
+                            .scalar("SELECT string_agg(table_name, ',' ORDER BY table_name)"
+                                    " FROM information_schema.tables WHERE table_schema = 'public'")
+                            .toByteArray()
+                      : contentOf(path);
+    };
+    const QByteArray before = content();
 
     QC_VERIFY_CONTAINS(MarloModel(path).open(), expected, path);
-    QCOMPARE(contentOf(path), before);
-}
-
-void tst_Store::refusesDatabasesThatAreNotStores(const QString& setup, const QString& expected)
-{
-    if (setup == QLatin1String("text"))
-        QSKIP("a text file is about SQLite files only");
-    const QString address = TestPostgresServer::shared()->createDatabase();
-    RawConnection raw(address);
-    if (setup == QLatin1String("unversioned")) {
-        QVERIFY(MarloModel(address).open().isEmpty());
-        QVERIFY(raw.exec(QStringLiteral("UPDATE store_mark SET schema_version = 0")));
-    } else if (setup == QLatin1String("foreign")) {
-        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
-    } else {
-        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)")));
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO store_mark VALUES(?, 99)"), {StoreDatabase::kApplicationId}));
-    }
-    const QString tables = QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name)"
-                                          " FROM information_schema.tables WHERE table_schema = 'public'");
-    const QString before = raw.scalar(tables).toString();
-
-    QC_VERIFY_CONTAINS(MarloModel(address).open(), expected, address);
-    QCOMPARE(raw.scalar(tables).toString(), before);
+    QCOMPARE(content(), before);
 }
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing_data()

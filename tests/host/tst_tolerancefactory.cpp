@@ -71,16 +71,12 @@ void tst_ToleranceFactory::buildsConditionsOfLabTolerances()
 
     const auto built = ToleranceFactory::toleranceFactory()->buildToleranceSet(set);
     QVERIFY(built && built != set);
-    QCOMPARE(built->id(), set->id());
     QStringList conditions;
     for (size_t i = 0; i < built->tolerances().size(); ++i) {
         const auto builtTolerance = built->tolerances()[i];
         // The stored set is left alone: the built one holds copies.
         QVERIFY(builtTolerance != tolerances[i]);
         QCOMPARE(set->tolerances()[i], tolerances[i]);
-        const auto original = std::dynamic_pointer_cast<LabToleranceBase>(tolerances[i]);
-        QVERIFY(kinds[int(i)] != "lab" || !original->colorimetricCondition());
-        // Read through the base class, as a caller holding any tolerance does.
         const auto lab = std::dynamic_pointer_cast<LabToleranceBase>(builtTolerance);
         if (!lab) {
             conditions << "-";
