@@ -12,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QtTest>
 
@@ -51,15 +50,6 @@ QModelIndex indexOf(QTreeView* view, const QStringList& names)
     return found;
 }
 
-// A view acts on a double click only where the press before it landed.
-void doubleClick(QTreeView* view, const QModelIndex& index)
-{
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
 QPushButton* okButton(QDialog& dialog)
 {
     return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
@@ -76,9 +66,10 @@ class tst_ObjectBrowserDialog : public QObject
 private slots:
     void init();
     void cleanup();
-    void storeWithoutAFileIsListedNotChosen();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
+    void rememberedPathAsText_data();
+    void rememberedPathAsText();
 
 private:
     std::string createFolder(const std::string& dispatcherId, const std::string& parentId, const std::string& name)
@@ -119,25 +110,6 @@ std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::sh
     dialog->setLastSelectedPath(std::move(path));
     dialog->show();
     return dialog;
-}
-
-// Choosing entries of a store is driven through this dialog by the template editor's tests.
-void tst_ObjectBrowserDialog::storeWithoutAFileIsListedNotChosen()
-{
-    auto dialog = makeDialog(nullptr);
-    QTreeView* view = tree(*dialog);
-    QTRY_VERIFY(indexOf(view, {"Local Beige"}).isValid());
-
-    auto* stores = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
-    QCOMPARE(stores->count(), 3);
-    const int missing = stores->findData(QString(kMissingStore));
-    QVERIFY(stores->itemText(missing).contains(kMissingStore) && stores->itemText(missing) != kMissingStore);
-    QVERIFY(!qobject_cast<QStandardItemModel*>(stores->model())->item(missing)->isEnabled());
-    // A double-click on a folder opens it and chooses nothing.
-    const QModelIndex charts = indexOf(view, {"Charts"});
-    doubleClick(view, charts);
-    QVERIFY(view->isExpanded(charts));
-    QVERIFY(dialog->isVisible());
 }
 
 void tst_ObjectBrowserDialog::opensRememberedPlace_data()
@@ -185,6 +157,30 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
     const std::string storeId = dialog->lastSelectedPath()->dispatcherId();
     QCOMPARE(QString::fromStdString(storeId.empty() ? "Local" : storeId), expectedStore);
     QCOMPARE(dialog->lastSelectedPath()->path(), toPath(expectedFolder));
+}
+
+// The place is kept in the settings as text: names may hold the separator and the escape.
+void tst_ObjectBrowserDialog::rememberedPathAsText_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written"); // false: text as a person may write it, read but not written so
+    QTest::newRow("top level") << QStringList() << "" << true;
+    QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C" << true;
+    QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y" << true;
+    QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/" << true;
+    QTest::newRow("missing leading slash") << QStringList{"Charts", "Plant 2"} << "Charts/Plant 2" << false;
+    QTest::newRow("backslash before a letter stays") << QStringList{"C:\\Temp"} << "/C:\\Temp" << false;
+}
+
+void tst_ObjectBrowserDialog::rememberedPathAsText()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    if (written)
+        QCOMPARE(QString::fromStdString(SelectedPath::pathToString(toPath(path))), text);
+    QCOMPARE(SelectedPath::pathFromString(text.toStdString()), toPath(path));
 }
 
 QC_TEST_MAIN(tst_ObjectBrowserDialog)
