@@ -21,6 +21,7 @@
 #include "host/store/GetMarloObjectsResponse.h"
 #include "host/store/QtCommand.h"
 #include "host/store/RenameDirItem.h"
+#include "host/store/SqliteDialect.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreWorker.h"
 #include "host/store/UpdateObject.h"
@@ -160,6 +161,11 @@ private slots:
     void refusedWriteIsReportedAndChangesNothing_data();
     void refusedWriteIsReportedAndChangesNothing();
     void damagedObjectsAreLeftOutAndNamed();
+    void contentOfAnotherTypeIsDamaged();
+    void readOnlyOpenSeesChangesNotYetMerged();
+    void explainsSqliteFailures_data();
+    void explainsSqliteFailures();
+    void storeOfTheFirstSchemaIsUpgraded();
     void lostLibraryMembersAreLeftOut_data();
     void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
@@ -756,6 +762,127 @@ void tst_Store::writesOfOthersAreAnnounced()
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
     QTest::qWait(2 * StoreWorker::kIdleCheckMs);
     QCOMPARE(announced.count(), 2);
+}
+
+void tst_Store::contentOfAnotherTypeIsDamaged()
+{
+    TempStore store;
+    const std::string samples = createFolder(store, "Samples");
+    auto jobTemplate = makeTemplate("Door Panel");
+    QVERIFY(store.save(jobTemplate, &samples));
+    auto standard = std::make_shared<Standard>();
+    standard->setName("Signal Red");
+    auto library = std::make_shared<ColorStandardsLibrary>();
+    library->setName("Interior");
+    library->setStandards({standard});
+    QVERIFY(store.save(standard));
+    QVERIFY(store.save(library));
+    {
+        // A standard's bytes under the template's row, and a library whose
+        // member's row says template.
+        RawConnection raw(store.path());
+        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = (SELECT data FROM objects WHERE id = ?) WHERE id = ?"),
+                         {QString::fromStdString(standard->id()), QString::fromStdString(jobTemplate->id())}));
+        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = ?, type = ? WHERE id = ?"),
+                         {ObjectCodec::serialize(*jobTemplate), QString::fromStdString(kTemplate),
+                          QString::fromStdString(standard->id())}));
+    }
+
+    const auto one = getOne(store, kTemplate, jobTemplate->id());
+    QVERIFY(!one.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(one), "damaged", "\"Door Panel\" in the folder \"Samples\"");
+    const auto all = getAll(store, kTemplate);
+    QVERIFY(all);
+    // The standard now stored as a template holds a template: it reads as one.
+    QCOMPARE(all->objects().size(), size_t(1));
+    QCOMPARE(all->objects()[0]->objectTypeId(), kTemplate);
+    QCOMPARE(all->problems().size(), 1);
+    QC_VERIFY_CONTAINS(all->problems()[0], "\"Door Panel\"");
+    const auto deep = std::dynamic_pointer_cast<ColorStandardsLibrary>(
+        store.fetch(ColorStandardsLibrary::typeId(), library->id(), 2));
+    QVERIFY(deep && deep->standards().empty());
+}
+
+// Another program's change is still in the -wal file only.
+void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
+{
+    SQLITE_FILES_ONLY();
+    TempStore store;
+    auto removed = makeTemplate("Removed");
+    QVERIFY(store.save(makeTemplate("Kept")));
+    QVERIFY(store.save(removed));
+    RawConnection other(store.path());
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
+    store.reopen(StoreOptions{true});
+    QVERIFY(QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
+
+    const auto response = getAll(store, kTemplate);
+    QVERIFY(response);
+    QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
+}
+
+void tst_Store::explainsSqliteFailures_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("expected");
+    // Extended codes: SQLITE_IOERR_SHMSIZE is what a WAL store gives at open
+    // when there is no room for its -shm file.
+    const int ioErrShmSize = 10 | (19 << 8);
+    QTest::newRow("disk I/O error on a full disk") << ioErrShmSize << true << "the disk is full";
+    QTest::newRow("disk I/O error with room left") << ioErrShmSize << false << "folder may not be writable";
+    QTest::newRow("disk full while writing") << 13 << false << "the disk is full";
+    QTest::newRow("file that cannot be opened") << 14 << false << "cannot be opened";
+    QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
+    QTest::newRow("read-only file") << (8 | (3 << 8)) << false << "read-only";
+    QTest::newRow("store locked by another program") << 5 << false << "locked";
+    QTest::newRow("file that is not a database") << 26 << false << "not a store";
+    QTest::newRow("damaged file") << 11 << false << "damaged";
+    QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
+}
+
+void tst_Store::explainsSqliteFailures()
+{
+    SQLITE_FILES_ONLY();
+    QFETCH(int, code);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, expected);
+    const QString explained = SqliteDialect::explain(code, diskFull);
+    QVERIFY2(expected.isEmpty() ? explained.isEmpty() : explained.contains(expected), qPrintable(explained));
+}
+
+// A store written before objects had revisions: its objects read and save as before.
+void tst_Store::storeOfTheFirstSchemaIsUpgraded()
+{
+    SQLITE_FILES_ONLY();
+    TempStore store;
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(store.path() + QLatin1String(suffix));
+    auto jobTemplate = makeTemplate("Door Panel");
+    {
+        RawConnection raw(store.path());
+        for (const char* statement :
+             {"CREATE TABLE folders(id TEXT PRIMARY KEY, object_type TEXT NOT NULL,"
+              " parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL)",
+              "CREATE TABLE objects(id TEXT PRIMARY KEY, type TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL)",
+              "CREATE TABLE dir_entries(id TEXT PRIMARY KEY,"
+              " object_id TEXT NOT NULL UNIQUE REFERENCES objects(id) ON DELETE CASCADE,"
+              " folder_id TEXT REFERENCES folders(id) ON DELETE CASCADE)",
+              "PRAGMA user_version = 1"})
+            QVERIFY(raw.exec(QString::fromLatin1(statement)));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO objects VALUES(?, ?, ?, ?)"),
+                         {QString::fromStdString(jobTemplate->id()), QString::fromStdString(kTemplate),
+                          QStringLiteral("Door Panel"), ObjectCodec::serialize(*jobTemplate)}));
+    }
+    store.reopen();
+    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
+    QVERIFY(fetched);
+    QCOMPARE(fetched->storedRevision(), std::int64_t(1));
+    QVERIFY(!update(store, fetched).error);
+    QCOMPARE(RawConnection(store.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+             StoreDatabase::schemaVersion());
 }
 
 QC_TEST_GUILESS_MAIN(tst_Store)
