@@ -10,12 +10,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-// What a user does in the template editor and the check list: clicks in
-// their lists, and answers to the dialogs they open (see ModalAnswer).
+// Clicks in the template editor's lists, and answers to the dialogs they open (see ModalAnswer).
 namespace EditorInput {
 
-// Clicks a check-list row at height y of its row widget, with the cursor
-// there too: in a couple row the cursor's height picks the member.
+// Clicks a check-list row at height y of its row widget; in a couple row the height picks the member.
 inline void clickCheckListRow(QListWidget* list, int row, int y = 20, Qt::KeyboardModifiers modifiers = {})
 {
     QListWidgetItem* item = list->item(row);
@@ -34,8 +32,7 @@ inline void ctrlClickRows(QTableWidget* table, const QList<int>& rows)
     }
 }
 
-// Fills the next dialog's line edit and check box of those names (when
-// given), then accepts or cancels it.
+// Fills the next dialog's line edit and check box of those names (when given), then accepts or cancels it.
 inline void answerNextDialog(bool accept, const char* editName = nullptr, const QString& text = {},
                              const char* boxName = nullptr, bool checked = false)
 {

@@ -6,14 +6,11 @@
 
 class QWidget;
 
-// Drives the next modal dialog from a timer, since exec() blocks the test:
-// waits for it to appear, then acts on it. The wait belongs to the test
-// function (and data row) that started it: it ends with that test, and fails
-// the test when no modal dialog appeared within a few seconds.
+// Acts on the next modal dialog from a timer, since exec() blocks the test. The wait ends with the test
+// function (and data row) that started it, and fails the test when no modal dialog appeared within 5 s.
 namespace ModalAnswer {
 
-// Clicks button in the next modal message box; the box's text is kept in *text.
-// Another kind of dialog, or a box without that button, is closed and fails the test.
+// Clicks button in the next message box and keeps its text; another dialog is closed and fails the test.
 void clickInNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
 void actOnNextModal(std::function<void(QWidget*)> action);
 

@@ -35,12 +35,10 @@ void pickInNextDialog(QString store, QStringList path, QStringList entries, QStr
         }
         auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("folderTree"));
         const auto find = [tree](const QModelIndex& parent, const QString& name) {
-            for (int row = 0; tree->model() && row < tree->model()->rowCount(parent); ++row) {
-                const QModelIndex index = tree->model()->index(row, 0, parent);
-                if (index.data().toString() == name)
-                    return index;
-            }
-            return QModelIndex();
+            const QAbstractItemModel* model = tree->model();
+            const auto found = model ? model->match(model->index(0, 0, parent), Qt::DisplayRole, name, 1, Qt::MatchExactly)
+                                     : QModelIndexList();
+            return found.value(0);
         };
         const auto waitFor = [&](const QModelIndex& parent, const QString& name) {
             (void)QTest::qWaitFor([&] { return find(parent, name).isValid(); }, 5000);

@@ -13,11 +13,8 @@ class SelectedPath;
 // Answers the next modal object browser from a timer (see ModalAnswer).
 namespace ObjectBrowserAnswer {
 
-// Chooses store in the next object browser, opens the folders of path,
-// selects the entries there, runs beforeOk and presses OK; no entries cancel
-// the dialog instead. The dialog's title and the place it opened at are kept
-// when asked for. The dialog is closed in every case; another kind of modal
-// dialog fails the test.
+// Chooses store and the entries at path in the next object browser, runs beforeOk and presses OK (no
+// entries: cancels); keeps its title and the place it opened at. Another kind of dialog fails the test.
 void pickInNextDialog(QString store, QStringList path, QStringList entries, QString* title = nullptr,
                       std::shared_ptr<vemi::SelectedPath>* openedAt = nullptr, std::function<void()> beforeOk = {});
 

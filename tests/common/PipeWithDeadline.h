@@ -5,10 +5,8 @@
 #include <atomic>
 #include <thread>
 
-// A named pipe that code under test must not block on. Opening a pipe for
-// reading waits for a writer; should the code do that, a watchdog thread
-// opens the writing end after the deadline, so that the test fails instead of
-// hanging. The pipe is removed again with this object.
+// A named pipe the code under test must not block on: after the deadline a watchdog opens the writing
+// end, so that a reader waiting for a writer fails the test instead of hanging it.
 class PipeWithDeadline
 {
 public:

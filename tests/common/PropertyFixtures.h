@@ -4,14 +4,7 @@
 #include "host/domain/TagValue.h"
 #include "host/store/GetMarloObjectResponse.h"
 
-#include <QList>
-#include <QString>
 #include <QtTest>
-#include <QStringList>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 // Small builders and readers for tests of the property lists.
 namespace PropertyFixtures {
@@ -45,8 +38,7 @@ inline QStringList names(const std::vector<std::shared_ptr<vemi::TagDefinition>>
     return result;
 }
 
-// A value is written as "<definition name>=<value>"; a value whose
-// definition is not in the list shows as "?=<value>".
+// Each value as "<definition name>=<value>", or "?=<value>" when its definition is not listed.
 inline QStringList valueTexts(const std::vector<std::shared_ptr<vemi::TagDefinition>>& definitions,
                               const std::vector<std::shared_ptr<vemi::TagValue>>& values)
 {
@@ -62,9 +54,7 @@ inline QStringList valueTexts(const std::vector<std::shared_ptr<vemi::TagDefinit
     return result;
 }
 
-// Rows for removing properties: four definitions P0..P3, of which "values"
-// names those that have a value, in the order the values are stored; the
-// rows clicked; what remains.
+// Rows for removing properties P0..P3: the rows clicked, the stored values in order, what remains.
 inline void addRemovalRows()
 {
     QTest::addColumn<QList<int>>("clickedRows");

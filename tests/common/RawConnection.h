@@ -4,9 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-// A second connection to a store (a file or a postgresql:// address), as
-// another program would open it:
-// lets a test damage, lock or inspect the file behind the store's back.
+// Another program's connection to a store (file or postgresql:// address): damages, locks or inspects it.
 class RawConnection
 {
 public:

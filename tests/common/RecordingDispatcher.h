@@ -11,8 +11,7 @@ class Command;
 class QtCommand;
 } // namespace vemi
 
-// Keeps every command handed to it, answers none: lets a test see which
-// commands a class sent and in what order.
+// Keeps every command handed to it, in order, and answers none.
 class RecordingDispatcher : public vemi::CommandDispatcher
 {
     Q_OBJECT
@@ -22,7 +21,6 @@ public:
 
     std::string dispatch(std::shared_ptr<vemi::QtCommand> command) override;
 
-    const std::vector<std::shared_ptr<vemi::QtCommand>>& wrappers() const { return m_wrappers; }
     std::vector<std::shared_ptr<vemi::Command>> commands() const;
     template <class T>
     std::vector<std::shared_ptr<T>> commandsOf() const

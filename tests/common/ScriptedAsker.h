@@ -5,12 +5,8 @@
 #include <deque>
 #include <functional>
 
-// Answers a browser's questions from a script instead of dialogs, in the
-// order they come, and keeps each question ("title: label [suggestion]",
-// "title: question [default No]"). A question without a scripted answer is
-// cancelled (or answered no). A text the question's check refuses is treated
-// as the dialog treats it: the question is cancelled, and the refusal kept
-// ("… refused: reason").
+// Answers a browser's questions from a script and keeps each ("title: label [suggestion]", "title: question
+// [default No]"). Unscripted: cancelled or no. A text the check refuses cancels it ("… refused: reason").
 class ScriptedAsker : public vemi::UserAsker
 {
 public:

@@ -22,6 +22,14 @@
 
 namespace {
 TempStore::Backend s_backend = TempStore::Backend::Sqlite;
+
+// The answer, its error printed.
+const TempStore::Answer& reported(const TempStore::Answer& answer)
+{
+    if (answer.error)
+        std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
+    return answer;
+}
 } // namespace
 
 void TempStore::setBackend(Backend backend)
@@ -112,19 +120,14 @@ std::string TempStore::createFolder(const std::string& type, const std::string& 
 std::string TempStore::saveIn(std::shared_ptr<vemi::BaseObject> object, const std::string& folderId,
                               const std::string& dispatcherId)
 {
-    const Answer answer = saveThrough(*m_model, std::move(object), &folderId, dispatcherId);
-    if (answer.error)
-        std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
+    const Answer answer = reported(saveThrough(*m_model, std::move(object), &folderId, dispatcherId));
     const auto saved = std::dynamic_pointer_cast<vemi::UpdateObjectResponse>(answer.response);
     return saved && saved->entry() ? saved->entry()->id() : std::string();
 }
 
 std::shared_ptr<vemi::Response> TempStore::save(std::shared_ptr<vemi::BaseObject> object, const std::string* folderId)
 {
-    const Answer answer = saveThrough(*m_model, std::move(object), folderId);
-    if (answer.error)
-        std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
-    return answer.response;
+    return reported(saveThrough(*m_model, std::move(object), folderId)).response;
 }
 
 std::shared_ptr<vemi::BaseObject> TempStore::fetch(const std::string& type, const std::string& id, int depth)
@@ -133,10 +136,7 @@ std::shared_ptr<vemi::BaseObject> TempStore::fetch(const std::string& type, cons
     get->setType(type);
     get->setId(id);
     get->setDepth(depth);
-    const Answer answer = run(get);
-    if (answer.error)
-        std::fprintf(stderr, "TempStore: %s\n", qPrintable(answer.error->message()));
-    const auto response = std::dynamic_pointer_cast<vemi::GetMarloObjectResponse>(answer.response);
+    const auto response = std::dynamic_pointer_cast<vemi::GetMarloObjectResponse>(reported(run(get)).response);
     return response ? response->object() : nullptr;
 }
 

@@ -16,8 +16,7 @@ class DirectoryTreeResponse;
 class Response;
 } // namespace vemi
 
-// A real store on a file in a temporary folder, with helpers that run a
-// command and wait for its answer.
+// A real store in a temporary folder, with helpers that run a command and wait for its answer.
 class TempStore
 {
 public:

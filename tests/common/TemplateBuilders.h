@@ -16,14 +16,8 @@
 
 #include <QRect>
 #include <QRegularExpression>
-#include <QString>
 
-#include <memory>
-#include <string>
-#include <vector>
-
-// Parts of a template for tests: standards and tolerance sets under a
-// colorimetric condition, checkpoints with or without an area, couples.
+// Parts of a template: standards and tolerance sets under a condition, checkpoints, couples.
 namespace TemplateBuilders {
 
 inline std::shared_ptr<vemi::Standard> standardUnder(const std::string& name, const std::string& condition)
@@ -70,8 +64,7 @@ inline std::shared_ptr<vemi::CheckPointCouple> couple(const std::string& letter,
     return result;
 }
 
-// A check list written as checkListText() writes it, e.g. "P0, A[P1 P2], P3";
-// match points in the text are skipped, couple() gives them.
+// A check list as checkListText() writes it, e.g. "P0, A[P1 P2], P3" (match points come from couple()).
 inline std::vector<std::shared_ptr<vemi::CheckListItem>> checkList(const QString& text)
 {
     std::vector<std::shared_ptr<vemi::CheckListItem>> items;

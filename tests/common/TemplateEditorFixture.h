@@ -6,10 +6,7 @@
 #include "detail/QCJobTemplateDetailWidget.h"
 #include "host/client/GeneralSettings.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/store/CreateFolder.h"
-#include "host/store/FolderResponse.h"
 #include "host/store/HostMetaTypes.h"
-#include "host/store/UpdateObject.h"
 #include "model/QCJobTemplateModel.h"
 
 #include <QAbstractButton>
@@ -27,16 +24,11 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include <memory>
-#include <string>
-#include <vector>
-
 // Lets the spy keep the template that each modification names.
 Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
 
-// The template editor on a real store in a temporary folder, with a spy on
-// its modification signal. A test class derives from it after QObject and
-// calls setUp() in init() and tearDown() in cleanup().
+// The template editor on a real store, with a spy on its modification signal. A test class derives from
+// it after QObject and calls setUp() in init() and tearDown() in cleanup().
 class TemplateEditorFixture
 {
 protected:
@@ -140,22 +132,13 @@ protected:
         QVERIFY(QMetaObject::invokeMethod(m_widget.get(), slot, Q_ARG(std::shared_ptr<Response>, response)));
     }
 
-    // Stores object in the store dispatcherId, in a new folder when folderName
-    // is given; returns its id.
+    // Stores object in the store dispatcherId, in a new folder when folderName is given; returns its id.
     std::string save(std::shared_ptr<vemi::NamedObject> object, const std::string& folderName = {},
                      const std::string& dispatcherId = {})
     {
-        std::string folderId;
-        if (!folderName.empty()) {
-            const auto created = m_store->run(
-                std::make_shared<vemi::CreateFolder>(object->objectTypeId(), "", folderName), dispatcherId);
-            if (const auto folder = std::dynamic_pointer_cast<vemi::FolderResponse>(created.response))
-                folderId = folder->folder().id;
-        }
-        auto update = std::make_shared<vemi::UpdateObject>();
-        update->setObject(object);
-        update->setFolderId(folderId);
-        if (!m_store->run(update, dispatcherId).response)
+        const std::string folderId =
+            folderName.empty() ? std::string() : m_store->createFolder(object->objectTypeId(), folderName, {}, dispatcherId);
+        if (m_store->saveIn(object, folderId, dispatcherId).empty())
             qWarning("could not save %s", object->name().c_str());
         return object->id();
     }

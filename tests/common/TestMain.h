@@ -8,10 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Runs a test the same inside and outside CTest: offscreen unless the caller
-// names a platform, with data folders of its own and settings in a folder of
-// this run alone, so that a test never touches the user's settings or stores,
-// nor another run of the same test.
+// Offscreen unless a platform is named, with data and settings folders of this run alone, inside CTest
+// or not: a test never touches the user's settings or stores.
 inline void prepareTestEnvironment()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -21,8 +19,7 @@ inline void prepareTestEnvironment()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
 }
 
-// A run never meets recovery copies that an earlier run of the same test
-// left in its data folder: the editor would offer them in a modal dialog.
+// Recovery copies of an earlier run would be offered in a modal dialog.
 inline void forgetEarlierRecoveryCopies()
 {
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery"))

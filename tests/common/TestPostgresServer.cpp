@@ -87,10 +87,8 @@ bool TestPostgresServer::setUp()
         m_asPostgresUser = true;
     }
     QString output;
-    if (!runAsServerUser(m_binDir + QStringLiteral("/initdb"),
-                         {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("--auth=trust"),
-                          QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                          QStringLiteral("--no-sync")},
+    if (!runAsServerUser(m_binDir + "/initdb",
+                         {"-D", m_dir.filePath("data"), "--auth=trust", "-U", "postgres", "-E", "UTF8", "--no-sync"},
                          60000, &output)) {
         s_skipReason = QStringLiteral("initdb failed: ") + output;
         return false;
@@ -116,8 +114,7 @@ bool TestPostgresServer::runAsServerUser(const QString& program, const QStringLi
     process.setWorkingDirectory(m_dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (m_asPostgresUser)
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                             QStringLiteral("--"), program} + arguments);
+        process.start("runuser", QStringList{"-u", "postgres", "--", program} + arguments);
     else
         process.start(program, arguments);
     const bool finished = process.waitForFinished(timeoutMs);
@@ -134,23 +131,17 @@ bool TestPostgresServer::start()
         return true;
     const QString options = QStringLiteral("-c listen_addresses='' -c unix_socket_directories='%1' -c fsync=off")
                                 .arg(m_dir.path());
-    m_running = runAsServerUser(m_binDir + QStringLiteral("/pg_ctl"),
-                                {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
-                                 m_dir.filePath(QStringLiteral("log")), QStringLiteral("-w"), QStringLiteral("-t"),
-                                 QStringLiteral("30"), QStringLiteral("-o"), options, QStringLiteral("start")},
-                                40000);
+    m_running = runAsServerUser(
+        m_binDir + "/pg_ctl",
+        {"-D", m_dir.filePath("data"), "-l", m_dir.filePath("log"), "-w", "-t", "30", "-o", options, "start"}, 40000);
     return m_running;
 }
 
-// Tried even when the server is thought stopped: a server left running would
-// outlive the tests.
+// Tried even when thought stopped: a server left running would outlive the tests.
 bool TestPostgresServer::kill()
 {
-    const bool stopped = runAsServerUser(m_binDir + QStringLiteral("/pg_ctl"),
-                                         {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")),
-                                          QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-                                          QStringLiteral("stop")},
-                                         30000);
+    const bool stopped =
+        runAsServerUser(m_binDir + "/pg_ctl", {"-D", m_dir.filePath("data"), "-m", "immediate", "-w", "stop"}, 30000);
     m_running = false;
     return stopped;
 }

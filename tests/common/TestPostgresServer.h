@@ -5,11 +5,8 @@
 
 #include <memory>
 
-// A throw-away PostgreSQL server for the tests: initdb into a temporary
-// folder, the server's Unix socket in that folder, no TCP port. As root it
-// runs as the user "postgres" (the server refuses to run as root). It is
-// stopped when the test program ends, and by a watchdog should the program
-// die without ending properly.
+// A throw-away PostgreSQL server in a temporary folder, on a Unix socket only, run as "postgres" under
+// root; stopped when the test program ends, or by a watchdog should the program die.
 class TestPostgresServer
 {
 public:

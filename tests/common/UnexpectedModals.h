@@ -6,9 +6,8 @@
 #include <QStringList>
 #include <QTimer>
 
-// Closes and records any modal dialog where none is expected, so that an
-// unexpected warning fails the test instead of blocking it. Start it only
-// once the modal dialogs the test drives itself are closed.
+// Closes and records any modal dialog where none is expected, so that it fails the test instead of
+// blocking it. Start it once the dialogs the test drives itself are closed.
 class UnexpectedModals
 {
 public:

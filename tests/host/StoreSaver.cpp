@@ -61,10 +61,7 @@ int main(int argc, char** argv)
     auto update = std::make_shared<UpdateObject>();
     update->setObject(object);
     const auto answer = CommandSender::sendAndWait(store, std::string(), update, kDeadlineMs);
-    if (answer.error)
-        std::printf("refused: %s\n", qPrintable(answer.error->message()));
-    else
-        std::puts("saved");
+    std::printf("%s\n", answer.error ? qPrintable("refused: " + answer.error->message()) : "saved");
     std::fflush(stdout);
     return 0;
 }

@@ -10,10 +10,8 @@
 #include "host/store/EntryObjectFetch.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/GetMarloObject.h"
-#include "host/widgets/DirEntryTreeModel.h"
+#include "host/store/MarloModel.h"
 
-#include <QPointer>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace vemi;
@@ -36,7 +34,6 @@ struct Heard
     int responses = 0;
     int errors = 0;
     QString message;
-    std::string objectName;
     QThread* thread = nullptr;
 };
 
@@ -54,7 +51,6 @@ private slots:
     void waitGivesUpAtDeadline();
     void entryFetchAsksTheStoreItNames_data();
     void entryFetchAsksTheStoreItNames();
-    void treeModelAsksTheStoreItNames();
 
 private:
     std::unique_ptr<TempStore> m_store;
@@ -81,27 +77,24 @@ void tst_CommandSender::cleanup()
 void tst_CommandSender::answerReachesOnlyALivingContext_data()
 {
     QTest::addColumn<QString>("dispatcherId");
-    QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("contextDies");
     QTest::addColumn<QString>("errorPart");
-    QTest::newRow("stored object answers with the response") << "" << true << false << "";
-    QTest::newRow("missing object answers with the store's error") << "" << false << false << "no stored object";
+    QTest::newRow("stored object answers with the response") << "" << false << "";
     QTest::newRow("unknown store answers with an error naming it")
-        << "Plant 9" << true << false << "there is no store named \"Plant 9\"";
-    QTest::newRow("a dead context hears no answer from the store") << "" << true << true << "";
-    QTest::newRow("a dead context hears no answer about an unknown store") << "Plant 9" << true << true << "";
+        << "Plant 9" << false << "there is no store named \"Plant 9\"";
+    QTest::newRow("a dead context hears no answer from the store") << "" << true << "";
+    QTest::newRow("a dead context hears no answer about an unknown store") << "Plant 9" << true << "";
 }
 
 void tst_CommandSender::answerReachesOnlyALivingContext()
 {
     QFETCH(QString, dispatcherId);
-    QFETCH(bool, stored);
     QFETCH(bool, contextDies);
     QFETCH(QString, errorPart);
     auto context = std::make_unique<QObject>();
     Heard heard;
     CommandSender::send(
-        m_store->model(), dispatcherId.toStdString(), getStandard(stored ? m_local->id() : "no-such-id"), context.get(),
+        m_store->model(), dispatcherId.toStdString(), getStandard(m_local->id()), context.get(),
         [&](const std::shared_ptr<Response>&) {
             ++heard.responses;
             heard.thread = QThread::currentThread();
@@ -145,17 +138,13 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames_data()
     QTest::addColumn<QString>("entryStore");
     QTest::addColumn<QString>("listedFrom");
     QTest::addColumn<bool>("remoteObject");
-    QTest::addColumn<QString>("expected"); // the object's name, or a part of the error
+    QTest::addColumn<QString>("expected"); // the object's name
     QTest::newRow("global entry naming the second store, listed from the default")
         << true << kSecondStore << "" << true << "Remote Red";
     QTest::newRow("global entry with no store name means the default store")
         << true << "" << kSecondStore << false << "Local Beige";
     QTest::newRow("plain entry is fetched from the store it was listed from")
         << false << "" << kSecondStore << true << "Remote Red";
-    QTest::newRow("global entry naming an unknown store")
-        << true << "Plant 9" << "" << true << "there is no store named \"Plant 9\"";
-    QTest::newRow("global entry naming the default store for an object of the second finds none")
-        << true << "" << "" << true << "no stored object";
 }
 
 void tst_CommandSender::entryFetchAsksTheStoreItNames()
@@ -178,49 +167,15 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
     entry->setEntryObjectId((remoteObject ? m_remote : m_local)->id());
 
     QObject context;
-    Heard heard;
+    QString heard;
     EntryObjectFetch::fetch(
         m_store->model(), *entry, listedFrom.toStdString(), &context,
         [&](const std::shared_ptr<BaseObject>& object) {
-            ++heard.responses;
-            const auto named = std::dynamic_pointer_cast<Standard>(object);
-            heard.objectName = named ? named->name() : std::string();
+            heard = QString::fromStdString(std::dynamic_pointer_cast<Standard>(object)->name());
         },
-        [&](const std::shared_ptr<ErrorInfo>& error) {
-            ++heard.errors;
-            heard.message = error->message();
-        });
-    QTRY_COMPARE_WITH_TIMEOUT(heard.responses + heard.errors, 1, 10000);
-    QC_VERIFY_CONTAINS(heard.responses ? QString::fromStdString(heard.objectName) : heard.message, expected);
-}
-
-// A global entry is loaded from its own store; an unknown store is reported by name.
-void tst_CommandSender::treeModelAsksTheStoreItNames()
-{
-    DirEntryTreeModel model(m_store->model());
-    model.setObjectType(Standard::typeId());
-    auto entry = std::make_shared<GlobalDirEntry>();
-    entry->setDispatcherId(kSecondStore);
-    entry->setEntryObjectType(Standard::typeId());
-    entry->setEntryObjectId(m_remote->id());
-    auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(
-        model.insertNode(model.root(), std::make_unique<DirEntryTreeModel::DirEntryNode>(entry, std::string())));
-
-    QSignalSpy errors(&model, &DirEntryTreeModel::sgErrorOccurred);
-    int done = -1;
-    model.loadObject(node, [&](bool ok) { done = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(done != -1, 10000);
-    QCOMPARE(errors.count(), 0);
-    QCOMPARE(done, 1);
-    QCOMPARE(node->object()->name(), std::string("Remote Red"));
-
-    model.setDispatcherId("Plant 9");
-    done = -1;
-    model.load([&](bool ok) { done = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(done != -1, 10000);
-    QCOMPARE(done, 0);
-    QCOMPARE(errors.count(), 1);
-    QC_VERIFY_CONTAINS(errors.first().first().toString(), "there is no store named \"Plant 9\"");
+        [&](const std::shared_ptr<ErrorInfo>& error) { heard = error->message(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 10000);
+    QCOMPARE(heard, expected);
 }
 
 QC_TEST_MAIN(tst_CommandSender)

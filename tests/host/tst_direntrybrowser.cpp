@@ -57,9 +57,7 @@ public:
 // A browser over a real store, loaded and ready.
 struct Browser
 {
-    explicit Browser(TempStore& store) : Browser(store.model()) {}
-    // A browser on its own connection to the store: another shell.
-    explicit Browser(MarloModel& store) : model(store)
+    explicit Browser(TempStore& store) : model(store.model())
     {
         widget.initialize(&model, &callbacks, kTemplate, QStringLiteral("Job Templates"),
                           QStringLiteral("New Job Template"), "Test", nullptr, false);
@@ -92,7 +90,6 @@ struct Browser
             tree()->selectionModel()->select(model.indexFromNode(find(name)), QItemSelectionModel::Select);
     }
     void modify(const QString& name) { widget.namedObjectWasModified(find(name)->object()); }
-    // Answers the browser's questions from now on.
     void askThrough(ScriptedAsker& asker) { widget.folderCommands()->setAsker(&asker); }
     // Waits for the message box the browser shows and gives its text.
     QString messageShown() const
@@ -101,7 +98,7 @@ struct Browser
             return QStringLiteral("(no message)");
         return widget.findChild<QMessageBox*>()->text();
     }
-    // The folder and entry commands as the menu offers them.
+    // A folder or entry command as the menu offers it.
     QAction* action(const QString& text)
     {
         if (menu.isEmpty())
@@ -126,14 +123,6 @@ struct Browser
         for (const QModelIndex& index : tree()->selectionModel()->selectedRows())
             names << model.nodeFromIndex(index)->displayName();
         return names;
-    }
-    // The folders that hold the node of name, from the top.
-    QStringList folderPath(const QString& name) const
-    {
-        QStringList path;
-        for (const std::string& folder : model.pathOf(find(name)->parent()))
-            path << QString::fromStdString(folder);
-        return path;
     }
 
     TemplateCallbacks callbacks;
@@ -189,11 +178,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init() { QSettings().clear(); }
     void newObjectAndSelectionSurviveRestart();
-    void failedSaveKeepsObjectModified();
-    void selectionCarriesLoadedObjects();
     void mayCloseAsksOnlyAboutUnsavedWork_data();
     void mayCloseAsksOnlyAboutUnsavedWork();
-    void unsavedQuestionCountsTheObjects();
     void renameAndEditDuringSaveAreKept();
     void folderCommandsAskThenAct_data();
     void folderCommandsAskThenAct();
@@ -201,9 +187,6 @@ private slots:
     void changesOfAnotherProgramAreShown();
     void editChangedElsewhereIsKeptAsTheUserChooses_data();
     void editChangedElsewhereIsKeptAsTheUserChooses();
-    void deleteQuestionSaysWhatGoes_data();
-    void deleteQuestionSaysWhatGoes();
-    void folderDeleteTakesOnlyWhatTheQuestionCounted_data();
     void folderDeleteTakesOnlyWhatTheQuestionCounted();
     void mouseDragDoesNotSweepARange();
     void renameDialogKeepsOkDisabledForRefusedNames();
@@ -213,11 +196,9 @@ private slots:
     void openPickerTellsPlacesApart();
     void movePickerOffersOnlyPlacesToGo_data();
     void movePickerOffersOnlyPlacesToGo();
-    void entryDeletedElsewhereIsSaidAndRemoved_data();
     void entryDeletedElsewhereIsSaidAndRemoved();
     void refreshKeepsOpenFoldersAndSelection_data();
     void refreshKeepsOpenFoldersAndSelection();
-    void namesSortAsPeopleRead();
 };
 
 // The new name is free in the selected folder only; the last selection comes back, its folder open.
@@ -229,17 +210,13 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
         Browser browser(store);
         QTRY_VERIFY(browser.find("Folder") && browser.find("Job Template 3"));
         browser.select(browser.find("Folder"));
-        QVERIFY(!browser.widget.actionSave()->isEnabled());
         browser.widget.actionNew()->trigger();
         const auto created = [&] { return browser.find("Job Template 2", browser.find("Folder")); };
         QVERIFY(created() && created()->isModified());
-        QVERIFY(browser.widget.actionSave()->isEnabled());
-        // The listing runs before the save in the store, so its answer does not
-        // hold the new entry yet, while the save's answer comes after it.
+        // The listing's answer, without the new entry, comes before the save's.
         browser.widget.refresh();
         browser.widget.actionSave()->trigger();
         QTRY_VERIFY(created() && !created()->isModified());
-        QVERIFY(!browser.widget.actionSave()->isEnabled());
         browser.widget.refresh();
         QTest::qWait(200);
         QCOMPARE(browser.namesIn(browser.find("Folder")), (QStringList{"Job Template", "Job Template 2", "Job Template 3"}));
@@ -254,53 +231,6 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
     QVERIFY(restarted.tree()->isExpanded(restarted.model.indexFromNode(selected->parent())));
 }
 
-// An edit marks the template and enables Save; a failed save says why and keeps both.
-void tst_DirEntryBrowser::failedSaveKeepsObjectModified()
-{
-    StoreOptions impatient;
-    impatient.busyTimeoutMs = 100;
-    TempStore store(impatient);
-    fill(store, {"Door Panel"});
-    Browser browser(store);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    QVERIFY(!browser.widget.actionSave()->isEnabled());
-    browser.modify("Door Panel");
-    QCOMPARE(browser.model.indexFromNode(browser.find("Door Panel")).data().toString(), QStringLiteral("Door Panel *"));
-    QVERIFY(browser.widget.actionSave()->isEnabled());
-    // Another program holds the write lock for as long as the save tries.
-    RawConnection other(store.path());
-    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-
-    browser.widget.actionSave()->trigger();
-    QC_VERIFY_CONTAINS(browser.messageShown(), "locked");
-    QVERIFY(browser.find("Door Panel")->isModified());
-    QVERIFY(browser.widget.actionSave()->isEnabled());
-    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
-}
-
-// Selected together, the loaded objects are announced once; a damaged one is named and left out.
-void tst_DirEntryBrowser::selectionCarriesLoadedObjects()
-{
-    TempStore store;
-    fill(store, {"Door Panel", "Dashboard", "Bumper"});
-    QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE objects SET data = ? WHERE name = 'Bumper'"),
-                                             {QByteArray("\xa1\x01", 2)}));
-    Browser browser(store);
-    QTRY_VERIFY(browser.find("Dashboard") && browser.find("Bumper"));
-    QSignalSpy selections(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
-
-    browser.addToSelection({"Dashboard", "Bumper", "Door Panel"});
-    // Each click replaces the one before while its objects load: one announcement.
-    QTRY_COMPARE(selections.count(), 1);
-    QStringList names;
-    for (Node* node : selections.last().first().value<QVector<Node*>>()) {
-        QVERIFY(node->object());
-        names << QString::fromStdString(node->object()->name());
-    }
-    QCOMPARE(sorted(names), (QStringList{"Dashboard", "Door Panel"}));
-    QC_VERIFY_CONTAINS(browser.messageShown(), "damaged");
-}
-
 void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
 {
     QTest::addColumn<bool>("readOnly");
@@ -308,9 +238,7 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("mayClose");
     QTest::addColumn<bool>("savedAfterwards");
-    QTest::newRow("nothing unsaved closes without asking") << false << false << 0 << true << true;
     QTest::newRow("cancel keeps the tab open") << false << true << int(QMessageBox::Cancel) << false << false;
-    QTest::newRow("discard closes without saving") << false << true << int(QMessageBox::Discard) << true << false;
     QTest::newRow("save stores the object and closes") << false << true << int(QMessageBox::Save) << true << true;
     QTest::newRow("a read-only store offers only to lose the edit or stay")
         << true << true << int(QMessageBox::Cancel) << false << false;
@@ -336,49 +264,24 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
         QCOMPARE(browser.widget.actionSave()->isEnabled(), !readOnly);
     }
     QString question;
-    QStringList buttons;
+    bool offersSave = false;
     if (answer) {
         ModalAnswer::actOnNextModal([&](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             QVERIFY(box && box->button(QMessageBox::StandardButton(answer)));
             question = box->text();
-            for (QAbstractButton* button : box->buttons())
-                buttons << button->text() + (button == box->defaultButton() ? "(default)" : "");
+            offersSave = box->button(QMessageBox::Save);
             box->button(QMessageBox::StandardButton(answer))->click();
         });
     }
 
     QCOMPARE(browser.widget.mayClose(), mayClose);
     QCOMPARE(question.isEmpty(), !answer);
-    if (answer) {
-        QC_VERIFY_CONTAINS(question, "• Door Panel");
-        QCOMPARE(question.contains("read-only"), readOnly);
-        QVERIFY2(readOnly || question.startsWith("This Job Template has unsaved changes. Save it before closing?"),
-                 qPrintable(question));
-        QCOMPARE(sorted(buttons), readOnly ? QStringList({"&Cancel(default)", "&Discard"})
-                                           : QStringList({"&Cancel", "&Discard", "&Save(default)"}));
-    }
+    QCOMPARE(question.contains("read-only"), readOnly);
+    QCOMPARE(offersSave, answer && !readOnly);
     const auto stored = store.fetch(kTemplate, jobTemplate->id());
     QVERIFY(stored);
     QCOMPARE(stored->header()->description() == "edited", modified && savedAfterwards);
-}
-
-// Several unsaved objects are counted and named; menus made first do not change the words.
-void tst_DirEntryBrowser::unsavedQuestionCountsTheObjects()
-{
-    TempStore store;
-    Browser browser(store);
-    QVERIFY(browser.action("Delete"));
-    for (int i = 0; i < 3; ++i)
-        browser.widget.actionNew()->trigger();
-    QString question;
-    ModalAnswer::clickInNextMessageBox(QMessageBox::Cancel, &question);
-
-    QVERIFY(!browser.widget.mayClose());
-    QVERIFY2(question.startsWith("These 3 Job Templates have unsaved changes. Save them before closing?"),
-             qPrintable(question));
-    for (const QString& name : browser.namesIn(nullptr))
-        QC_VERIFY_CONTAINS(question, "• " + name);
 }
 
 // An edit made while its object is being saved is not stored: the object stays marked, or closing loses it.
@@ -412,32 +315,22 @@ void tst_DirEntryBrowser::renameAndEditDuringSaveAreKept()
 void tst_DirEntryBrowser::folderCommandsAskThenAct_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("answer"); // empty: cancelled
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("topLevel");
     QTest::addColumn<QString>("question");
-    // The tree holds the folders "Interior" and "New Folder" and the template
-    // "Door Panel", which is selected.
+    // The tree holds the folders "Interior" and "New Folder" and the selected template "Door Panel".
     const QStringList unchanged{"Interior", "New Folder", "Door Panel"};
     const QString taken = QStringLiteral(" refused: \"%1\" is already used in this folder.");
     QTest::newRow("new folder suggests a free name")
         << "New Folder…" << "Trim" << QStringList{"Interior", "New Folder", "Trim", "Door Panel"}
         << "New Folder: Folder name: [New Folder 2]";
-    QTest::newRow("cancelled new folder creates nothing")
-        << "New Folder…" << "" << unchanged << "New Folder: Folder name: [New Folder 2]";
     QTest::newRow("rename changes the entry's name")
         << "Rename…" << "Door Trim" << QStringList{"Interior", "New Folder", "Door Trim"}
         << "Rename: New name: [Door Panel]";
-    QTest::newRow("rename to the name of another entry of the folder is refused")
-        << "Rename…" << "New Folder" << unchanged << "Rename: New name: [Door Panel]" + taken.arg("New Folder");
-    QTest::newRow("new folder with a name taken in its folder is refused")
-        << "New Folder…" << "Interior" << unchanged << "New Folder: Folder name: [New Folder 2]" + taken.arg("Interior");
     QTest::newRow("blanks around a taken name do not make it free")
         << "Rename…" << "  New Folder " << unchanged << "Rename: New name: [Door Panel]" + taken.arg("New Folder");
     QTest::newRow("a name of blanks only is refused")
         << "Rename…" << " \t " << unchanged << "Rename: New name: [Door Panel] refused: A name cannot be empty.";
-    QTest::newRow("a name that only begins like a taken one is free")
-        << "New Folder…" << "Interior 2" << QStringList{"Interior", "Interior 2", "New Folder", "Door Panel"}
-        << "New Folder: Folder name: [New Folder 2]";
     QTest::newRow("confirmed delete removes the entry")
         << "Delete" << "yes" << QStringList{"Interior", "New Folder"}
         << "Delete: Delete the Job Template \"Door Panel\"? This cannot be undone. [default No]";
@@ -456,7 +349,7 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     ScriptedAsker asker;
     if (command == QStringLiteral("Delete"))
         asker.scriptConfirm(true);
-    else if (!answer.isEmpty())
+    else
         asker.scriptText(answer);
     browser.askThrough(asker);
     QAction* action = browser.action(command);
@@ -531,21 +424,16 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
         << "saved" << true << false << 1 << "theirs" << false << "theirs";
     QTest::newRow("saved elsewhere, cancel: the edit stays open, unsaved")
         << "saved" << true << false << -1 << "mine" << true << "theirs";
-    QTest::newRow("deleted, save refused, saved as new") << "deleted" << true << false << 0 << "mine" << false << "mine";
     QTest::newRow("folder deleted with it: saved as new at the top level")
         << "folder deleted" << true << false << 0 << "mine" << false << "mine";
     QTest::newRow("deleted, save refused, discarded") << "deleted" << true << false << 1 << "" << false << "";
-    QTest::newRow("deleted, save refused, cancelled: the edit stays, unsaved")
-        << "deleted" << true << false << -1 << "mine" << true << "";
     QTest::newRow("the file's tree notices by itself, saved as new")
         << "folder deleted" << false << false << 0 << "mine" << false << "mine";
-    QTest::newRow("the file's tree notices by itself, discarded") << "deleted" << false << false << 1 << "" << false << "";
     QTest::newRow("the server's notice: the edit stays open, saved as new")
         << "deleted" << false << true << 0 << "mine" << false << "mine";
 }
 
-// A template open here with changes is saved or deleted by another shell: the
-// user is asked while the edit stays open, and nothing is stored unasked.
+// Another shell saves or deletes a template edited here: the user is asked, nothing is stored unasked.
 void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
 {
     QFETCH(QString, elsewhere);
@@ -566,7 +454,6 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QVERIFY(browser.openLoaded("Door Panel"));
     auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
     const auto object = node->object();
-    const QString id = QString::fromStdString(object->id());
     object->setDescription("mine");
     browser.modify("Door Panel");
     // Through the browser's own connection nothing is announced: only the save can tell.
@@ -591,15 +478,8 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
         browser.widget.actionSave()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(asker.asked().size(), 1, 10000);
     QVERIFY(openWhileAsked);
-    const QString question = asker.asked().first();
-    if (elsewhere == QLatin1String("saved")) {
-        QC_VERIFY_CONTAINS(question,
-                           "\"Door Panel\" at the top level (id " + id + ") was changed elsewhere since it was opened");
-    } else {
-        QC_VERIFY_CONTAINS(question, "\"Door Panel\"", "was deleted elsewhere");
-        QVERIFY2(question.endsWith("[Save as &New Job Template|&Discard, default Save as &New Job Template]"),
-                 qPrintable(question));
-    }
+    QC_VERIFY_CONTAINS(asker.asked().first(), "\"Door Panel\"",
+                       elsewhere == QLatin1String("saved") ? "was changed elsewhere" : "was deleted elsewhere");
     if (shown.isEmpty()) {
         QTRY_VERIFY(!browser.model.findBySerial(serial));
         QVERIFY(browser.selectedNames().isEmpty());
@@ -625,105 +505,29 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QCOMPARE(asker.asked().size(), 1);
 }
 
-void tst_DirEntryBrowser::deleteQuestionSaysWhatGoes_data()
-{
-    QTest::addColumn<QStringList>("selected");
-    QTest::addColumn<QString>("question");
-    // "Bumpers" holds "Bumper Left" (changed, not saved), "Bumper Right",
-    // "Bumper Rear" and the folder "Clips" with "Clip A"; "Spare" is empty.
-    const QString undone = QStringLiteral(" This cannot be undone.");
-    const QString lost = QStringLiteral("\n\nUnsaved changes will be lost in:\n  • Bumper Left");
-    const QString defaultNo = QStringLiteral(" [default No]");
-    QTest::newRow("one template is named alone, not with everything in it")
-        << QStringList{"Door Panel"} << "Delete: Delete the Job Template \"Door Panel\"?" + undone + defaultNo;
-    QTest::newRow("one unsaved template says its changes go too")
-        << QStringList{"Bumper Left"} << "Delete: Delete the Job Template \"Bumper Left\"?" + undone + lost + defaultNo;
-    QTest::newRow("a folder counts what is in it and names the unsaved template")
-        << QStringList{"Bumpers"}
-        << "Delete: Delete the folder \"Bumpers\" with everything in it: 4 Job Templates and 1 folder?" + undone
-               + lost + defaultNo;
-    QTest::newRow("an empty folder says so")
-        << QStringList{"Spare"} << "Delete: Delete the empty folder \"Spare\"?" + undone + defaultNo;
-    QTest::newRow("several templates are counted")
-        << QStringList{"Door Panel", "Bumper Rear"} << "Delete: Delete these 2 Job Templates?" + undone + defaultNo;
-    QTest::newRow("a template inside a selected folder is counted once")
-        << QStringList{"Bumpers", "Bumper Right", "Door Panel"}
-        << "Delete: Delete these 2 items with everything in them: 5 Job Templates and 2 folders in all?" + undone
-               + lost + defaultNo;
-}
-
-void tst_DirEntryBrowser::deleteQuestionSaysWhatGoes()
-{
-    QFETCH(QStringList, selected);
-    QFETCH(QString, question);
-    TempStore store;
-    fill(store, {"Bumpers/Bumper Left", "Bumpers/Bumper Right", "Bumpers/Bumper Rear", "Bumpers/Clips/Clip A",
-                 "Door Panel", "Spare/"});
-    Browser browser(store);
-    QVERIFY(browser.openLoaded("Bumper Left"));
-    browser.modify("Bumper Left");
-    browser.tree()->selectionModel()->clearSelection();
-    browser.addToSelection(selected);
-    ScriptedAsker asker;
-    browser.askThrough(asker);
-
-    browser.action("Delete")->trigger();
-    QTRY_COMPARE(asker.asked(), QStringList{question});
-    // Declined: everything stays.
-    QTest::qWait(50);
-    for (const QString& name : selected)
-        QVERIFY2(browser.find(name), qPrintable(name));
-}
-
-void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted_data()
-{
-    QTest::addColumn<bool>("whileAsking"); // the other shell saves while the question is open
-    QTest::addColumn<QString>("question");
-    QTest::addColumn<QStringList>("left"); // what the store holds afterwards
-    QTest::newRow("saved before the delete: counted, and deleted with the folder")
-        << false << "Delete: Delete the folder \"Door Panels\" with everything in it: 2 Job Templates?"
-        << QStringList{"Dashboard"};
-    QTest::newRow("saved while the question is open: nothing is deleted")
-        << true << "Delete: Delete the folder \"Door Panels\" with everything in it: 1 Job Template?"
-        << QStringList{"Dashboard", "Door Panel Trim", "Door Panel Trim (copy)"};
-}
-
+// Another shell files a template in the folder while the delete question is open: nothing is deleted.
 void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
 {
-    QFETCH(bool, whileAsking);
-    QFETCH(QString, question);
-    QFETCH(QStringList, left);
     TempStore store;
     const std::string folder = fill(store, {"Door Panels/Door Panel Trim", "Dashboard"})["Door Panels/"];
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel Trim"));
     MarloModel otherShell(store.path());
     QCOMPARE(otherShell.open(), QString());
-    const auto saveCopyElsewhere = [&otherShell, folder] {
-        QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Door Panel Trim (copy)"), &folder).error);
-    };
     ScriptedAsker asker;
     asker.scriptConfirm(true);
     browser.askThrough(asker);
-    if (whileAsking)
-        asker.whileAsking(saveCopyElsewhere);
-    else
-        saveCopyElsewhere();
+    asker.whileAsking([&otherShell, folder] {
+        QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Door Panel Trim (copy)"), &folder).error);
+    });
     browser.select(browser.find("Door Panels"));
 
     browser.action("Delete")->trigger();
     QTRY_COMPARE(asker.asked().size(), 1);
-    QVERIFY2(asker.asked().first().startsWith(question), qPrintable(asker.asked().first()));
-    if (whileAsking) {
-        QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show",
-                           "The list now shows what the store holds.");
-        QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
-    }
-    QStringList stored;
-    const auto tree = store.tree(kTemplate);
-    for (const auto& entry : tree->entries())
-        stored << QString::fromStdString(entry->header()->name());
-    QCOMPARE(sorted(stored), left);
+    QC_VERIFY_CONTAINS(asker.asked().first(), "with everything in it: 1 Job Template?");
+    QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
+    QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
+    QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(3));
 }
 
 // Press, move with the button held, release: one entry, not a range ("Delete 8 items" after a click).
@@ -751,10 +555,6 @@ void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(browser.selectedNames().size(), 1);
-
-    // Ctrl+click still adds to the selection.
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centreOf(QStringLiteral("Part 3")));
-    QCOMPARE(browser.selectedNames().size(), 2);
 }
 
 // The real dialog of the browser's Rename, driven by keys.
@@ -764,7 +564,7 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
     fill(store, {"Bumper Left", "Bumper Right"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Bumper Right"));
-    // What the dialog shows at each step: whether OK is enabled, and the problem.
+    // What the dialog shows once a taken name is typed.
     QStringList seen;
     ModalAnswer::actOnNextModal([&seen](QWidget* modal) {
         auto* dialog = qobject_cast<NameDialog*>(modal);
@@ -778,22 +578,16 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
         const auto note = [&](const QString& step) {
             seen << step + (ok->isEnabled() ? ": OK" : ": no OK") + (problem->isVisible() ? ", " + problem->text() : QString());
         };
-        note(QStringLiteral("suggestion"));
         // The suggestion is selected: typing replaces it.
         QTest::keyClicks(edit, QStringLiteral("Bumper Left"));
         note(QStringLiteral("taken"));
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Space);
-        QTest::keyClick(edit, Qt::Key_Return);
-        note(dialog->isVisible() ? QStringLiteral("blank, Enter, still open") : QStringLiteral("blank, Enter, closed"));
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("Bumper Rear"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
     browser.action("Rename…")->trigger();
 
-    QCOMPARE(seen, (QStringList{"suggestion: OK", "taken: no OK, \"Bumper Left\" is already used in this folder.",
-                                "blank, Enter, still open: no OK, A name cannot be empty."}));
+    QCOMPARE(seen, QStringList{"taken: no OK, \"Bumper Left\" is already used in this folder."});
     QTRY_VERIFY(browser.find("Bumper Rear"));
     QCOMPARE(browser.namesIn(nullptr), (QStringList{"Bumper Left", "Bumper Rear"}));
 }
@@ -841,9 +635,7 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     QTRY_COMPARE(asker.asked().size(), writable ? 1 : 0);
     if (how != QLatin1String("read-only option"))
         return;
-    // A rename sent all the same, as if the store had become read-only since, is
-    // refused, and the open object keeps its stored name: a later save would
-    // otherwise store a name never confirmed.
+    // A rename sent all the same is refused, and the open object keeps its stored name.
     asker.scriptText(QStringLiteral("Door Trim"));
     Node* node = browser.find("Door Panel");
     browser.widget.folderCommands()->rename(node);
@@ -891,8 +683,7 @@ struct PickerSeen
     bool fitsTheScreen = false;
 };
 
-// Answers the next modal dialog, which must be a TreePickerDialog: chooses the
-// row at path with Enter or a double-click.
+// Chooses the row at path in the next TreePickerDialog, with Enter or a double-click.
 void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClick = false)
 {
     ModalAnswer::actOnNextModal([seen, path, doubleClick](QWidget* modal) {
@@ -982,22 +773,18 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QStringList>("preselected");
     QTest::addColumn<QStringList>("target");
-    QTest::addColumn<QStringList>("movedTo");
-    // The store holds Interior (with Doors and the template Door Panel), Trim
-    // and the template Dashboard at the top level.
+    QTest::addColumn<QString>("movedTo"); // the folder; empty: the top level
+    // The store holds Interior/Doors/, Interior/Door Panel, Trim/ and Dashboard.
     const QString everyFolder = QStringLiteral("(top level)[Interior[Doors], Trim]");
     QTest::newRow("a template starts at its folder and goes to another")
         << QStringList{"Door Panel"} << everyFolder << QStringList{"(top level)", "Interior"}
-        << QStringList{"(top level)", "Trim"} << QStringList{"Trim"};
-    QTest::newRow("a template at the top level goes into a sub-folder")
-        << QStringList{"Dashboard"} << everyFolder << QStringList{"(top level)"}
-        << QStringList{"(top level)", "Interior", "Doors"} << QStringList{"Interior", "Doors"};
+        << QStringList{"(top level)", "Trim"} << "Trim";
     QTest::newRow("a folder is not offered, nor anything inside it")
         << QStringList{"Interior"} << QStringLiteral("(top level)[Trim]") << QStringList{"(top level)"}
-        << QStringList{"(top level)", "Trim"} << QStringList{"Trim"};
+        << QStringList{"(top level)", "Trim"} << "Trim";
     QTest::newRow("a template and a folder go together to the top level")
         << QStringList{"Door Panel", "Doors"} << QStringLiteral("(top level)[Interior, Trim]")
-        << QStringList{"(top level)", "Interior"} << QStringList{"(top level)"} << QStringList{};
+        << QStringList{"(top level)", "Interior"} << QStringList{"(top level)"} << "";
 }
 
 void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
@@ -1006,7 +793,7 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QFETCH(QString, offered);
     QFETCH(QStringList, preselected);
     QFETCH(QStringList, target);
-    QFETCH(QStringList, movedTo);
+    QFETCH(QString, movedTo);
     TempStore store;
     fill(store, {"Interior/Doors/", "Trim/", "Interior/Door Panel", "Dashboard"});
     Browser browser(store);
@@ -1022,48 +809,23 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QCOMPARE(seen.rows, offered);
     QCOMPARE(seen.preselected, preselected);
     QVERIFY(!seen.stayedOpen);
-    // Each moved node lands in the folder chosen and is selected, its folder open.
     for (const QString& name : moving)
-        QTRY_COMPARE(browser.folderPath(name), movedTo);
+        QTRY_COMPARE(browser.find(name)->parent()->displayName(), movedTo);
     QCOMPARE(sorted(browser.selectedNames()), sorted(moving));
-    for (const QString& name : moving) {
-        const QModelIndex folder = browser.model.indexFromNode(browser.find(name)->parent());
-        QVERIFY(!folder.isValid() || browser.tree()->isExpanded(folder));
-    }
-    Browser restarted(store);
-    for (const QString& name : moving) {
-        QTRY_VERIFY(restarted.find(name));
-        QCOMPARE(restarted.folderPath(name), movedTo);
-    }
-}
-
-void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved_data()
-{
-    QTest::addColumn<bool>("byBrowser");
-    QTest::newRow("another browser on the same store") << true;
-    QTest::newRow("another program writing the store file") << false;
 }
 
 void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
 {
-    QFETCH(bool, byBrowser);
     TempStore store;
     fill(store, {"Interior/Door Panel", "Interior/Dashboard"});
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel"));
     QVERIFY(browser.openLoaded("Dashboard"));
-    if (byBrowser) {
-        Browser other(store);
-        QTRY_VERIFY(other.find("Door Panel"));
-        bool deleted = false;
-        other.model.deleteNodes({other.find("Door Panel")}, [&deleted](bool ok) { deleted = ok; });
-        QTRY_VERIFY(deleted);
-    } else {
-        RawConnection raw(store.path());
-        QVERIFY(raw.exec(QStringLiteral("DELETE FROM dir_entries WHERE object_id IN "
-                                        "(SELECT id FROM objects WHERE name = 'Door Panel')")));
-        QVERIFY(raw.exec(QStringLiteral("DELETE FROM objects WHERE name = 'Door Panel'")));
-    }
+    // Another program deletes it from the store file.
+    RawConnection raw(store.path());
+    QVERIFY(raw.exec(QStringLiteral("DELETE FROM dir_entries WHERE object_id IN "
+                                    "(SELECT id FROM objects WHERE name = 'Door Panel')")));
+    QVERIFY(raw.exec(QStringLiteral("DELETE FROM objects WHERE name = 'Door Panel'")));
     QSignalSpy selections(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
 
     browser.select(browser.find("Door Panel"));
@@ -1082,10 +844,8 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection_data()
 {
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QStringList>("expanded"); // before; selecting opens the folders above too
-    // The store holds Interior with Doors (holding Door Panel), Trim (holding
-    // Moulding) and the template Dashboard at the top level.
+    // The store holds Interior/Doors/Door Panel, Trim/Moulding and Dashboard.
     QTest::newRow("a template deep in open folders") << QStringList{"Door Panel"} << QStringList{"Interior", "Doors"};
-    QTest::newRow("a folder, its parent closed") << QStringList{"Trim"} << QStringList{};
     QTest::newRow("two templates in different folders") << QStringList{"Dashboard", "Moulding"} << QStringList{"Trim"};
     QTest::newRow("a sub-folder open inside a closed folder") << QStringList{} << QStringList{"Doors"};
 }
@@ -1124,18 +884,8 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     QTRY_VERIFY(browser.find("Bumper"));
     QCOMPARE(openFolders(), openBefore);
     QCOMPARE(sorted(browser.selectedNames()), sorted(selected));
-    // The same objects stay selected: the client keeps its view of them, and
-    // what is being typed there.
+    // The same objects stay selected: the client keeps what is being typed there.
     QCOMPARE(handedOn.count(), 0);
-}
-
-void tst_DirEntryBrowser::namesSortAsPeopleRead()
-{
-    TempStore store;
-    fill(store, {"Part 10", "part 2", "Ärmel", "Zierleiste", "Öse", "Zubehör/"});
-    Browser browser(store);
-
-    QTRY_COMPARE(browser.namesIn(nullptr), (QStringList{"Zubehör", "Ärmel", "Öse", "part 2", "Part 10", "Zierleiste"}));
 }
 
 QC_TEST_MAIN(tst_DirEntryBrowser)

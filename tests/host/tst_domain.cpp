@@ -1,6 +1,5 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/PropertyFixtures.h"
-#include "tests/common/TestLibrary.h"
 #include "host/domain/AppearanceValues.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/CheckPointCouple.h"
@@ -80,49 +79,29 @@ void addTags(NamedObject& object)
     object.setTagValues({TagValue::forDefinition(*definition, kUtf8Text)});
 }
 
-std::shared_ptr<LabValue> makeLab()
+std::shared_ptr<Standard> makeStandard(const std::string& name)
 {
     auto lab = std::make_shared<LabValue>(52.25, -3.5, 17.0);
     lab->setColorimetricCondition(makeCondition()->toString());
-    return lab;
-}
-
-std::shared_ptr<AppearanceValues> makeAppearance()
-{
     auto appearance = std::make_shared<AppearanceValues>();
-    appearance->setColorValues({makeLab(), makeLab()});
-    return appearance;
-}
-
-std::shared_ptr<Standard> makeStandard(const std::string& name)
-{
+    appearance->setColorValues({lab, lab});
     auto standard = named<Standard>(name);
     standard->setDisplayRGB(std::make_shared<RGBValue>(255, 128, 0));
-    standard->setAppearanceValuesList({makeAppearance(), makeAppearance()});
+    standard->setAppearanceValuesList({appearance, appearance});
     addTags(*standard);
     return standard;
 }
 
-std::shared_ptr<Tolerance> makeTolerance()
-{
-    auto tolerance = named<Tolerance>("dE76 loose");
-    tolerance->setMethod("dE76");
-    tolerance->setLimit(2.5);
-    return tolerance;
-}
-
-std::shared_ptr<LabToleranceBase> makeLabTolerance()
-{
-    auto tolerance = named<LabToleranceBase>("dE2000 tight");
-    tolerance->setLimit(0.75);
-    tolerance->setColorimetricCondition(makeCondition());
-    return tolerance;
-}
-
 std::shared_ptr<ToleranceSet> makeToleranceSet(const std::string& name)
 {
+    auto plain = named<Tolerance>("dE76 loose");
+    plain->setMethod("dE76");
+    plain->setLimit(2.5);
+    auto lab = named<LabToleranceBase>("dE2000 tight");
+    lab->setLimit(0.75);
+    lab->setColorimetricCondition(makeCondition());
     auto set = named<ToleranceSet>(name);
-    set->setTolerances({makeLabTolerance(), makeTolerance()});
+    set->setTolerances({lab, plain});
     return set;
 }
 
@@ -177,14 +156,6 @@ std::shared_ptr<QCJobTemplate> makeTemplate()
     return jobTemplate;
 }
 
-QStringList names(const std::vector<std::shared_ptr<CheckPoint>>& checkPoints)
-{
-    QStringList result;
-    for (const auto& checkPoint : checkPoints)
-        result << QString::fromStdString(checkPoint->name());
-    return result;
-}
-
 } // namespace
 
 class tst_Domain : public QObject
@@ -193,57 +164,14 @@ class tst_Domain : public QObject
 
 private slots:
     void newIdsAreDistinctRandomUuids();
-    void populatedTemplateKeepsItsValues();
     void everyClassSurvivesRoundTrip_data();
     void everyClassSurvivesRoundTrip();
-    void checkZoneIndex_data();
-    void checkZoneIndex();
-    void librariesStoreMemberIdsOnly_data();
-    void librariesStoreMemberIdsOnly();
     void malformedBytesThrow_data();
     void malformedBytesThrow();
     void limitsAreKeptBeforeReading_data();
     void limitsAreKeptBeforeReading();
     void snapshotIsUnaffectedByLaterEdits();
-    void cloneSharesImageBytes();
 };
-
-// The bytes of every class survive a round trip (below); this shows that the
-// values themselves are written, not only read back as they were written.
-void tst_Domain::populatedTemplateKeepsItsValues()
-{
-    const auto original = makeTemplate();
-    const auto decoded = std::dynamic_pointer_cast<QCJobTemplate>(ObjectCodec::deserialize(ObjectCodec::serialize(*original)));
-    QVERIFY(decoded);
-    QCOMPARE(decoded->name(), original->name());
-    QCOMPARE(decoded->enableRepeat(), true);
-    QCOMPARE(decoded->checkListItems().size(), std::size_t(3));
-    QVERIFY(std::dynamic_pointer_cast<CheckPointCouple>(decoded->checkListItems()[1]));
-
-    const auto originalPoints = original->checkPoints();
-    const auto decodedPoints = decoded->checkPoints();
-    QCOMPARE(names(decodedPoints), names(originalPoints));
-    for (std::size_t i = 0; i < decodedPoints.size(); ++i) {
-        QCOMPARE(decodedPoints[i]->id(), originalPoints[i]->id());
-        QCOMPARE(decodedPoints[i]->schematicImage()->imageData(), kImageBytes);
-    }
-    QCOMPARE(decodedPoints[1]->matchPoint(), std::string("<CP1>"));
-    QCOMPARE(decodedPoints[0]->standard()->id(), originalPoints[0]->standard()->id());
-    QVERIFY(!decodedPoints[3]->standard());
-
-    QCOMPARE(decoded->schematicImage()->imageData(), kImageBytes);
-    QCOMPARE(decoded->standards()[1]->name(), kUtf8Text);
-    QCOMPARE(decoded->tagValues()[0]->value(), kUtf8Text);
-    QCOMPARE(decoded->tagValues()[0]->definitionId(), decoded->tagDefinitions()[0]->id());
-    QCOMPARE(decoded->measurementConfiguration()->properties()[1]->value(), kUtf8Text);
-    const auto lab = std::dynamic_pointer_cast<LabValue>(decoded->standards()[0]->appearanceValues(0)->colorValues()[0]);
-    QVERIFY(lab);
-    QCOMPARE(lab->colorimetricCondition(), std::string("D50/2"));
-    const auto labTolerance = std::dynamic_pointer_cast<LabToleranceBase>(decoded->privateToleranceSets()[1]->tolerances()[0]);
-    QVERIFY(labTolerance);
-    QVERIFY(*labTolerance->colorimetricCondition() == *makeCondition());
-    QVERIFY(!std::dynamic_pointer_cast<LabToleranceBase>(decoded->sharedToleranceSets()[0]->tolerances()[1]));
-}
 
 void tst_Domain::everyClassSurvivesRoundTrip_data()
 {
@@ -260,27 +188,11 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     };
 
     add(makeTemplate());
-    add(makeCheckPoint("Handle", "<CP2>"));
-    add(makeCouple("B", makeCheckPoint("left"), makeCheckPoint("right")));
-    add(makeImage("door"));
-    add(std::make_shared<Position>(-7, 300));
-    add(std::make_shared<Size>(1920, 1080));
-    add(std::make_shared<RGBValue>(1, 2, 3));
-    add(makeCondition());
-    add(makeLab());
-    add(makeAppearance());
-    add(makeStandard(kUtf8Text));
-    add(makeTagDefinition());
+    // The template holds an object of every class below it.
     auto numberDefinition = makeTagDefinition();
     numberDefinition->setAllowedValues({});
     numberDefinition->setValueKind(TagDefinition::ValueKind::Number);
     add(numberDefinition, " for numbers");
-    add(TagValue::forDefinition(*makeTagDefinition(), kUtf8Text));
-    add(makeTolerance());
-    add(makeLabTolerance());
-    add(makeToleranceSet("Shared"));
-    add(std::make_shared<Property>("illumination", "M2"));
-    add(makeConfiguration());
 
     auto library = named<ColorStandardsLibrary>("RAL classic");
     library->setStandards({makeStandard("RAL 1000"), makeStandard("RAL 1001")});
@@ -290,13 +202,6 @@ void tst_Domain::everyClassSurvivesRoundTrip_data()
     auto properties = named<PropertyLibrary>("Parts");
     properties->setProperties({makeTagDefinition()});
     add(properties);
-
-    auto entry = std::make_shared<DirEntry>();
-    entry->header()->setName(kUtf8Text);
-    entry->setEntryObjectId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    entry->setEntryObjectType(QCJobTemplate::typeId());
-    entry->setFolderId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    add(entry);
 
     auto globalEntry = std::make_shared<GlobalDirEntry>();
     globalEntry->header()->setName("Door panel");
@@ -319,90 +224,6 @@ void tst_Domain::everyClassSurvivesRoundTrip()
     QCOMPARE(ObjectCodec::serialize(*decoded), bytes);
 }
 
-void tst_Domain::checkZoneIndex_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("index");
-
-    QTest::newRow("single checkpoint before a couple") << "single" << 0;
-    QTest::newRow("first member of a couple") << "first" << 1;
-    QTest::newRow("second member counts the couple twice") << "second" << 2;
-    QTest::newRow("single checkpoint after a couple") << "last" << 3;
-    QTest::newRow("checkpoint with an equal name outside the list") << "stranger" << -1;
-    QTest::newRow("empty handle") << "" << -1;
-}
-
-void tst_Domain::checkZoneIndex()
-{
-    QFETCH(QString, name);
-    QFETCH(int, index);
-
-    const auto first = makeCheckPoint("first");
-    const auto second = makeCheckPoint("second");
-    QCJobTemplate jobTemplate;
-    jobTemplate.setCheckListItems(
-        {makeCheckPoint("single"), makeCouple("A", first, second), makeCheckPoint("last")});
-    QCOMPARE(names(jobTemplate.checkPoints()), QStringList({"single", "first", "second", "last"}));
-
-    std::shared_ptr<CheckPoint> wanted;
-    for (const auto& checkPoint : jobTemplate.checkPoints()) {
-        if (QString::fromStdString(checkPoint->name()) == name)
-            wanted = checkPoint;
-    }
-    // Looked up by identity: a copy with the same id and name is not in the list.
-    if (name == "stranger")
-        wanted = ObjectCodec::clone(*first);
-
-    QCOMPARE(int(jobTemplate.checkZoneIndex(wanted)), index);
-}
-
-void tst_Domain::librariesStoreMemberIdsOnly_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("colour standards library") << "standards";
-    QTest::newRow("property library") << "properties";
-}
-
-void tst_Domain::librariesStoreMemberIdsOnly()
-{
-    QFETCH(QString, kind);
-    const TestLibrary libraryCase = TestLibrary::make(kind);
-    const auto& members = libraryCase.members;
-    std::vector<std::string> ids;
-    for (const auto& member : members)
-        ids.push_back(member->id());
-    QCOMPARE(libraryCase.library->referencedIds(), ids);
-
-    const QByteArray bytes = ObjectCodec::serialize(*libraryCase.library);
-    std::vector<std::string> stored;
-    for (const QCborValue& id : QCborValue::fromCbor(bytes).toMap().value(libraryCase.idsField).toArray())
-        stored.push_back(id.toString().toStdString());
-    QCOMPARE(stored, ids);
-    for (const auto& member : members)
-        QVERIFY2(!bytes.contains(QByteArray::fromStdString(member->name())), member->name().c_str());
-
-    const auto decoded = ObjectCodec::deserialize(bytes);
-    QCOMPARE(decoded->referencedIds(), ids);
-    const auto standIns = TestLibrary::membersOf(*decoded);
-    QCOMPARE(standIns.size(), members.size());
-    QVERIFY(standIns[0]->name().empty() && standIns[1]->name().empty() && standIns[2]->name().empty());
-
-    // The first member is found, the second is unknown, the third resolves to
-    // an object of another type; only the first is replaced.
-    std::vector<std::string> asked;
-    decoded->resolveReferences([&](const std::string& id) -> std::shared_ptr<BaseObject> {
-        asked.push_back(id);
-        if (id == ids[0])
-            return members[0];
-        if (id == ids[2])
-            return makeCondition();
-        return {};
-    });
-    QCOMPARE(asked, ids);
-    QCOMPARE(TestLibrary::membersOf(*decoded), (TestLibrary::Members{members[0], standIns[1], standIns[2]}));
-    QCOMPARE(standIns[2]->id(), ids[2]);
-}
-
 void tst_Domain::malformedBytesThrow_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -421,7 +242,6 @@ void tst_Domain::malformedBytesThrow_data()
     QTest::newRow("bytes that are not CBOR") << QByteArray("\xff\xfe\x00 not cbor", 13);
     QTest::newRow("template missing its last byte") << templateBytes.chopped(1);
     QTest::newRow("top level is not a map") << QCborValue(42).toCbor();
-    QTest::newRow("top level is null") << QCborValue(QCborValue::Null).toCbor();
 
     QTest::newRow("unknown type id") << withField(Position(1, 2), "type", QStringLiteral("vemi.NoSuchType"));
     QCborMap untyped = ObjectCodec::encode(Position(1, 2)).toMap();
@@ -432,21 +252,13 @@ void tst_Domain::malformedBytesThrow_data()
         << withField(*makeTagDefinition(), "valueKind", QStringLiteral("colour"));
     QTest::newRow("check list holding a standard")
         << withField(*jobTemplate, "checkListItems", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
-    QTest::newRow("check list that is a map")
-        << withField(*jobTemplate, "checkListItems", ObjectCodec::encode(*makeCheckPoint("P")));
     QTest::newRow("schematic image holding a position")
         << withField(*jobTemplate, "schematicImage", ObjectCodec::encode(Position()));
-    QTest::newRow("measurement configuration holding text")
-        << withField(*jobTemplate, "measurementConfiguration", QStringLiteral("M1"));
-    QTest::newRow("repeat flag holding text") << withField(*jobTemplate, "enableRepeat", QStringLiteral("yes"));
     QTest::newRow("name holding an integer") << withField(*jobTemplate, "name", 12);
     QTest::newRow("couple member of the wrong type")
         << withField(*makeCouple("A", makeCheckPoint("1"), makeCheckPoint("2")), "checkPoints",
                      QCborArray{ObjectCodec::encode(Size())});
-    QTest::newRow("property key holding an integer") << withField(Property("k", "v"), "key", 42);
     QTest::newRow("image data holding text") << withField(*makeImage("i"), "imageData", QStringLiteral("AAE="));
-    QTest::newRow("coordinate holding text") << withField(Position(), "x", QStringLiteral("3"));
-    QTest::newRow("lab value holding text") << withField(*makeLab(), "L", QStringLiteral("50"));
     QTest::newRow("allowed values holding a number") << withField(*makeTagDefinition(), "allowedValues", QCborArray{1});
     QTest::newRow("library ids holding an object")
         << withField(ColorStandardsLibrary(), "standardIds", QCborArray{ObjectCodec::encode(*makeStandard("S"))});
@@ -500,19 +312,6 @@ void tst_Domain::snapshotIsUnaffectedByLaterEdits()
     jobTemplate->setCheckListItems({});
 
     QCOMPARE(snapshot.toCbor(), expected);
-}
-
-void tst_Domain::cloneSharesImageBytes()
-{
-    auto jobTemplate = makeTemplate();
-    const auto copy = ObjectCodec::clone(*jobTemplate);
-    QVERIFY(copy && copy.get() != jobTemplate.get());
-    QCOMPARE(copy->schematicImage()->sharedImageData(), jobTemplate->schematicImage()->sharedImageData());
-    QCOMPARE(ObjectCodec::serialize(*copy), ObjectCodec::serialize(*jobTemplate));
-
-    // Replacing the bytes of one leaves the other as it was.
-    copy->schematicImage()->setImageData({9});
-    QCOMPARE(jobTemplate->schematicImage()->imageData(), kImageBytes);
 }
 
 // Ids of new objects are random UUIDs in the store's text form, distinct

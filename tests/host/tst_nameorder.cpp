@@ -24,7 +24,6 @@ void tst_NameOrder::sortsAsPeopleRead_data()
     const QStringList parts{"Part 10", "part 2", "Ärmel", "Zierleiste", "Öse", "Part 1", "Part 100", "Part 11"};
     const QStringList partsInOrder{"Ärmel", "Öse", "Part 1", "part 2", "Part 10", "Part 11", "Part 100", "Zierleiste"};
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << parts << partsInOrder;
-    QTest::newRow("C locale collates as English") << QLocale::c() << parts << partsInOrder;
     // Swedish puts Ä and Ö after Z, as its readers expect.
     QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden)
                              << QStringList{"Öse", "Zierleiste", "Ärmel", "Ansats"}

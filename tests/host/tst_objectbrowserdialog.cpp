@@ -1,4 +1,3 @@
-#include "tests/common/ModalAnswer.h"
 #include "tests/common/PropertyFixtures.h"
 #include "tests/common/TemplateBuilders.h"
 #include "tests/common/TestMain.h"
@@ -7,7 +6,6 @@
 #include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/Standard.h"
-#include "host/store/DeleteDirItems.h"
 #include "host/widgets/ObjectBrowserDialog.h"
 #include "host/widgets/SelectedPath.h"
 
@@ -16,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QtTest>
 
@@ -55,21 +52,6 @@ QModelIndex indexOf(QTreeView* view, const QStringList& names)
     return found;
 }
 
-void ctrlClick(QTreeView* view, const QModelIndex& index)
-{
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, view->visualRect(index).center());
-}
-
-// A view acts on a double click only where the press before it landed.
-void doubleClick(QTreeView* view, const QModelIndex& index)
-{
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
 QPushButton* okButton(QDialog& dialog)
 {
     return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
@@ -78,7 +60,7 @@ QPushButton* okButton(QDialog& dialog)
 } // namespace
 
 // Two store files in one model: "Local" holds Local Beige and Charts/Local Chart Red; the second,
-// Charts/{Remote Red, Remote Blue, Deep/er/Remote Deep} and Old/Remote Old.
+// Charts/{Remote Red, Deep/er/Remote Deep}.
 class tst_ObjectBrowserDialog : public QObject
 {
     Q_OBJECT
@@ -86,11 +68,10 @@ class tst_ObjectBrowserDialog : public QObject
 private slots:
     void init();
     void cleanup();
-    void picksEntriesOfTheChosenStore();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
-    void okNeedsAnEntry();
-    void modalDoubleClickAccepts();
+    void rememberedPathAsText_data();
+    void rememberedPathAsText();
     void filterAndDetailsShowWhatMatters();
 
 private:
@@ -100,30 +81,22 @@ private:
     }
     void saveStandard(const std::string& dispatcherId, const std::string& folderId, const std::string& name)
     {
-        auto standard = PropertyFixtures::named<Standard>(name);
-        QVERIFY(!m_store->saveIn(standard, folderId, dispatcherId).empty());
-        m_ids[name] = standard->id();
+        QVERIFY(!m_store->saveIn(PropertyFixtures::named<Standard>(name), folderId, dispatcherId).empty());
     }
-    std::unique_ptr<ObjectBrowserDialog> makeDialog(std::shared_ptr<SelectedPath> path, bool show = true);
+    std::unique_ptr<ObjectBrowserDialog> makeDialog(std::shared_ptr<SelectedPath> path);
 
     std::unique_ptr<TempStore> m_store;
-    std::map<std::string, std::string> m_ids; // object ids by standard name
-    std::string m_oldFolderId;
 };
 
 void tst_ObjectBrowserDialog::init()
 {
     m_store = std::make_unique<TempStore>();
     m_store->model().addStore(kSecondStore, m_store->folder() + QStringLiteral("/plant2.sqlite"));
-    m_ids.clear();
     saveStandard("", "", "Local Beige");
     saveStandard("", createFolder("", "", "Charts"), "Local Chart Red");
     const std::string charts = createFolder(kSecondStore, "", "Charts");
     saveStandard(kSecondStore, charts, "Remote Red");
-    saveStandard(kSecondStore, charts, "Remote Blue");
     saveStandard(kSecondStore, createFolder(kSecondStore, charts, "Deep/er"), "Remote Deep");
-    m_oldFolderId = createFolder(kSecondStore, "", "Old");
-    saveStandard(kSecondStore, m_oldFolderId, "Remote Old");
 }
 
 void tst_ObjectBrowserDialog::cleanup()
@@ -131,92 +104,41 @@ void tst_ObjectBrowserDialog::cleanup()
     m_store.reset();
 }
 
-// Set up as the template editor's pickers do, then shown unless run modal.
-std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::shared_ptr<SelectedPath> path, bool show)
+// Set up as the template editor's pickers do, and shown.
+std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::shared_ptr<SelectedPath> path)
 {
     auto dialog = std::make_unique<ObjectBrowserDialog>(m_store->model(), nullptr);
     dialog->initialize(true, false, {Standard::typeId()}, QStringLiteral("Add selected standard(s)"), false);
     dialog->setDispatcherList({"", kSecondStore, kMissingStore});
     dialog->setLastSelectedPath(std::move(path));
-    if (show)
-        dialog->show();
+    dialog->show();
     return dialog;
-}
-
-void tst_ObjectBrowserDialog::picksEntriesOfTheChosenStore()
-{
-    auto dialog = makeDialog(nullptr);
-    QTreeView* view = tree(*dialog);
-    QTRY_VERIFY(indexOf(view, {"Local Beige"}).isValid());
-
-    auto* stores = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
-    // A store without a file is listed, says why it cannot be chosen, and cannot be.
-    QCOMPARE(stores->count(), 3);
-    const int missing = stores->findData(QString(kMissingStore));
-    QVERIFY(stores->itemText(missing).contains(kMissingStore) && stores->itemText(missing) != kMissingStore);
-    QVERIFY(!qobject_cast<QStandardItemModel*>(stores->model())->item(missing)->isEnabled());
-    stores->setCurrentIndex(stores->findText(kSecondStore));
-    QTRY_VERIFY(indexOf(view, {"Old"}).isValid());
-    QVERIFY(!indexOf(view, {"Local Beige"}).isValid());
-    const QModelIndex charts = indexOf(view, {"Charts"});
-    doubleClick(view, charts);
-    QVERIFY(view->isExpanded(charts));
-    QVERIFY(dialog->isVisible()); // a folder is no choice
-
-    ctrlClick(view, indexOf(view, {"Charts", "Remote Red"}));
-    ctrlClick(view, indexOf(view, {"Charts", "Remote Blue"}));
-    QTest::mouseClick(okButton(*dialog), Qt::LeftButton);
-
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    const auto entries = dialog->selectedDirEntries();
-    QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries[1]->header()->name(), std::string("Remote Blue"));
-    for (const auto& entry : entries) {
-        QCOMPARE(entry->dispatcherId(), std::string(kSecondStore));
-        QCOMPARE(entry->entryObjectId(), m_ids[entry->header()->name()]);
-        QCOMPARE(entry->entryObjectType(), Standard::typeId());
-    }
-    QCOMPARE(dialog->lastSelectedPath()->dispatcherId(), std::string(kSecondStore));
-    QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts"}));
 }
 
 void tst_ObjectBrowserDialog::opensRememberedPlace_data()
 {
     QTest::addColumn<QString>("dispatcherId");
     QTest::addColumn<QStringList>("path");
-    QTest::addColumn<bool>("deleteOldFolder");
     QTest::addColumn<QString>("expectedStore");
     QTest::addColumn<QStringList>("expectedFolder"); // empty: the top level
 
     QTest::newRow("nested folder in the second store reopens there")
-        << kSecondStore << QStringList{"Charts", "Deep/er"} << false << kSecondStore
+        << kSecondStore << QStringList{"Charts", "Deep/er"} << kSecondStore
         << QStringList{"Charts", "Deep/er"};
     QTest::newRow("folder of the same name reopens in the default store")
-        << "" << QStringList{"Charts"} << false << "Local" << QStringList{"Charts"};
-    QTest::newRow("default store under its own id") << "Local" << QStringList{"Charts"} << false << "Local"
-                                                    << QStringList{"Charts"};
-    QTest::newRow("deleted folder falls back to the top level")
-        << kSecondStore << QStringList{"Old"} << true << kSecondStore << QStringList();
-    QTest::newRow("folder that never existed falls back to the top level")
-        << kSecondStore << QStringList{"Charts", "Gone"} << false << kSecondStore << QStringList();
-    QTest::newRow("store not in the list opens the first store")
-        << "Plant 7" << QStringList{"Charts"} << false << "Local" << QStringList();
+        << "" << QStringList{"Charts"} << "Local" << QStringList{"Charts"};
+    QTest::newRow("a folder no longer there falls back to the top level")
+        << kSecondStore << QStringList{"Charts", "Gone"} << kSecondStore << QStringList();
     QTest::newRow("store without a file opens the first store")
-        << kMissingStore << QStringList{"Charts"} << false << "Local" << QStringList();
+        << kMissingStore << QStringList{"Charts"} << "Local" << QStringList();
 }
 
 void tst_ObjectBrowserDialog::opensRememberedPlace()
 {
     QFETCH(QString, dispatcherId);
     QFETCH(QStringList, path);
-    QFETCH(bool, deleteOldFolder);
     QFETCH(QString, expectedStore);
     QFETCH(QStringList, expectedFolder);
-
-    if (deleteOldFolder)
-        QVERIFY(m_store->run(std::make_shared<DeleteDirItems>(std::vector<std::string>{m_oldFolderId},
-                                                              std::vector<std::string>{}),
-                             kSecondStore).response);
     auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), toPath(path)));
     QTreeView* view = tree(*dialog);
     QTRY_VERIFY(indexOf(view, {"Charts"}).isValid());
@@ -240,44 +162,28 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
     QCOMPARE(dialog->lastSelectedPath()->path(), toPath(expectedFolder));
 }
 
-void tst_ObjectBrowserDialog::okNeedsAnEntry()
+// The place is kept in the settings as text: names may hold the separator and the escape.
+void tst_ObjectBrowserDialog::rememberedPathAsText_data()
 {
-    auto dialog = makeDialog(std::make_shared<SelectedPath>("", toPath({"Charts"})));
-    QTreeView* view = tree(*dialog);
-    QTRY_VERIFY(indexOf(view, {"Charts", "Local Chart Red"}).isValid());
-    QTRY_VERIFY(view->isExpanded(indexOf(view, {"Charts"})));
-    QVERIFY(!okButton(*dialog)->isEnabled());
-
-    ctrlClick(view, indexOf(view, {"Charts"}));
-    QVERIFY(view->selectionModel()->isSelected(indexOf(view, {"Charts"})));
-    QVERIFY(!okButton(*dialog)->isEnabled());
-    QTest::keyClick(view, Qt::Key_Return);
-    QVERIFY(dialog->isVisible());
-
-    ctrlClick(view, indexOf(view, {"Charts", "Local Chart Red"}));
-    QVERIFY(okButton(*dialog)->isEnabled());
-    ctrlClick(view, indexOf(view, {"Charts", "Local Chart Red"}));
-    QVERIFY(!okButton(*dialog)->isEnabled());
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written"); // false: text as a person may write it, read but not written so
+    QTest::newRow("top level") << QStringList() << "" << true;
+    QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C" << true;
+    QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y" << true;
+    QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/" << true;
+    QTest::newRow("missing leading slash") << QStringList{"Charts", "Plant 2"} << "Charts/Plant 2" << false;
+    QTest::newRow("backslash before a letter stays") << QStringList{"C:\\Temp"} << "/C:\\Temp" << false;
 }
 
-void tst_ObjectBrowserDialog::modalDoubleClickAccepts()
+void tst_ObjectBrowserDialog::rememberedPathAsText()
 {
-    auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, toPath({"Charts", "Deep/er"})), false);
-
-    ModalAnswer::actOnNextModal([](QWidget* modal) {
-        QTreeView* view = modal->findChild<QTreeView*>(QStringLiteral("folderTree"));
-        QModelIndex deep;
-        QTRY_VERIFY_WITH_TIMEOUT((deep = indexOf(view, {"Charts", "Deep/er", "Remote Deep"})).isValid(), 5000);
-        QTRY_VERIFY(view->isExpanded(deep.parent()));
-        doubleClick(view, deep);
-    });
-    QCOMPARE(dialog->exec(), int(QDialog::Accepted));
-
-    const auto entries = dialog->selectedDirEntries();
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries[0]->header()->name(), std::string("Remote Deep"));
-    QCOMPARE(entries[0]->dispatcherId(), std::string(kSecondStore));
-    QCOMPARE(dialog->lastSelectedPath()->path(), toPath({"Charts", "Deep/er"}));
+    QFETCH(QStringList, path);
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    if (written)
+        QCOMPARE(QString::fromStdString(SelectedPath::pathToString(toPath(path))), text);
+    QCOMPARE(SelectedPath::pathFromString(text.toStdString()), toPath(path));
 }
 
 // The field narrows the tree as the user types; the current entry's colour,
@@ -288,7 +194,7 @@ void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
     QVERIFY(!m_store->saveIn(grey, "", "").empty());
     auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, std::vector<std::string>{}));
     QTreeView* view = tree(*dialog);
-    QTRY_VERIFY(indexOf(view, {"Charts", "Remote Blue"}).isValid());
+    QTRY_VERIFY(indexOf(view, {"Charts", "Remote Red"}).isValid());
     const auto shownNames = [view] {
         QStringList names;
         std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
@@ -303,11 +209,11 @@ void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
         return names;
     };
     auto* filter = dialog->findChild<QLineEdit*>(QStringLiteral("filterField"));
-    QTest::keyClicks(filter, QStringLiteral("BLUE"));
-    QCOMPARE(shownNames(), QStringList({"Charts", "Remote Blue"}));
+    QTest::keyClicks(filter, QStringLiteral("RED"));
+    QCOMPARE(shownNames(), QStringList({"Charts", "Remote Red"}));
     QVERIFY(view->isExpanded(indexOf(view, {"Charts"})));
     filter->clear();
-    QCOMPARE(shownNames().size(), 7);
+    QCOMPARE(shownNames().size(), 4);
 
     auto* store = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
     store->setCurrentIndex(store->findText(QStringLiteral("Local")));

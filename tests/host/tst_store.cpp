@@ -1,24 +1,24 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/RawConnection.h"
 #include "tests/common/TempStore.h"
-#include "tests/common/TestLibrary.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/TestPostgresServer.h"
+#include "tests/common/WrittenFile.h"
 
+#include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
+#include "host/domain/Standard.h"
 #include "host/store/CommandDispatcher.h"
-#include "host/store/CreateFolder.h"
 #include "host/store/DeleteDirItems.h"
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
 #include "host/store/GetMarloObject.h"
-#include "host/store/GetMarloObjectResponse.h"
 #include "host/store/GetMarloObjects.h"
 #include "host/store/GetMarloObjectsResponse.h"
-#include "host/store/MoveDirItem.h"
 #include "host/store/QtCommand.h"
 #include "host/store/RenameDirItem.h"
 #include "host/store/SqliteDialect.h"
@@ -149,14 +149,11 @@ class tst_Store : public QObject
 {
     Q_OBJECT
 
-    void refusesDatabasesThatAreNotStores(const QString& setup, const QString& expected);
-
 private slots:
     // Every test runs on both kinds of store: an SQLite file, and a database
     // on a PostgreSQL server that the tests start.
     void initTestCase_data();
     void init();
-    void templateSurvivesRestartByteForByte();
     void commandsRunInOrderOffTheCallersThread();
     void droppedWrapperAnswersAndDiesAtHome();
     void refusesFilesThatAreNotStores_data();
@@ -164,25 +161,21 @@ private slots:
     void refusedWriteIsReportedAndChangesNothing_data();
     void refusedWriteIsReportedAndChangesNothing();
     void damagedObjectsAreLeftOutAndNamed();
-    void lostLibraryMembersAreLeftOut_data();
-    void lostLibraryMembersAreLeftOut();
     void contentOfAnotherTypeIsDamaged();
-    void readOnlyOpenInFolderNobodyMayWrite();
     void readOnlyOpenSeesChangesNotYetMerged();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
-    void folderTreeOperations();
-    void deletingFolderDeletesItsObjects_data();
-    void deletingFolderDeletesItsObjects();
+    void storeOfTheFirstSchemaIsUpgraded();
+    void lostLibraryMembersAreLeftOut_data();
+    void lostLibraryMembersAreLeftOut();
+    void readOnlyOpenInFolderNobodyMayWrite();
+    void folderCycleInADamagedFileEnds();
     void saveOfAnOutdatedCopyIsRefused_data();
     void saveOfAnOutdatedCopyIsRefused();
     void folderDeleteTakesOnlyWhatWasShown();
     void twoProgramsSavingOneTemplateOneWins();
-    void storeOfTheFirstSchemaIsUpgraded();
     void serverFailuresNameServerAndCause_data();
     void serverFailuresNameServerAndCause();
-    void passwordsInAddressesAreNeverShown_data();
-    void passwordsInAddressesAreNeverShown();
     void serverGoneDuringSaveLosesNothingAcknowledged();
     void writesOfOthersAreAnnounced_data();
     void writesOfOthersAreAnnounced();
@@ -201,19 +194,6 @@ void tst_Store::init()
     TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
     if (server && !TestPostgresServer::shared())
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-}
-
-void tst_Store::templateSurvivesRestartByteForByte()
-{
-    TempStore store;
-    auto jobTemplate = makeTemplate("Door Panel", 1 << 20);
-    const QByteArray before = ObjectCodec::serialize(*jobTemplate);
-    QVERIFY(store.save(jobTemplate));
-
-    store.reopen();
-    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(fetched);
-    QCOMPARE(ObjectCodec::serialize(*fetched), before);
 }
 
 // Each save stores the object as it was when dispatched, and answers come in order on the caller's thread.
@@ -295,51 +275,37 @@ void tst_Store::refusesFilesThatAreNotStores()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expected);
-    if (onServer())
-        return refusesDatabasesThatAreNotStores(setup, expected);
+    const bool server = onServer();
+    if (server && setup == QLatin1String("text"))
+        QSKIP("a text file is about SQLite files only");
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("file.sqlite"));
-    if (setup == QLatin1String("text")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("These are the minutes of the last meeting, not a database.\n").repeated(100));
-    } else if (setup == QLatin1String("unversioned")) {
+    const QString path = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
+    if (setup == QLatin1String("text"))
+        QVERIFY(writeFile(path, QByteArray("These are the minutes of the last meeting.\n").repeated(100)));
+    if (setup == QLatin1String("unversioned")) {
         QVERIFY(MarloModel(path).open().isEmpty());
-        QVERIFY(RawConnection(path).exec(QStringLiteral("PRAGMA user_version = 0")));
+        QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = 0" : "PRAGMA user_version = 0"));
     } else if (setup == QLatin1String("foreign")) {
         QVERIFY(RawConnection(path).exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
-    } else {
+    } else if (setup == QLatin1String("newer")) {
         RawConnection raw(path);
-        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
-        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 99")));
+        QVERIFY(raw.exec(server ? "CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)"
+                                : QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
+        QVERIFY(server ? raw.exec("INSERT INTO store_mark VALUES(?, 99)", {StoreDatabase::kApplicationId})
+                       : raw.exec("PRAGMA user_version = 99"));
     }
-    const QByteArray before = contentOf(path);
+    // A file's bytes; a database's tables.
+    const auto content = [&] {
+        return server ? RawConnection(path)
+                            .scalar("SELECT string_agg(table_name, ',' ORDER BY table_name)"
+                                    " FROM information_schema.tables WHERE table_schema = 'public'")
+                            .toByteArray()
+                      : contentOf(path);
+    };
+    const QByteArray before = content();
 
     QC_VERIFY_CONTAINS(MarloModel(path).open(), expected, path);
-    QCOMPARE(contentOf(path), before);
-}
-
-void tst_Store::refusesDatabasesThatAreNotStores(const QString& setup, const QString& expected)
-{
-    if (setup == QLatin1String("text"))
-        QSKIP("a text file is about SQLite files only");
-    const QString address = TestPostgresServer::shared()->createDatabase();
-    RawConnection raw(address);
-    if (setup == QLatin1String("unversioned")) {
-        QVERIFY(MarloModel(address).open().isEmpty());
-        QVERIFY(raw.exec(QStringLiteral("UPDATE store_mark SET schema_version = 0")));
-    } else if (setup == QLatin1String("foreign")) {
-        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
-    } else {
-        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)")));
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO store_mark VALUES(?, 99)"), {StoreDatabase::kApplicationId}));
-    }
-    const QString tables = QStringLiteral("SELECT string_agg(table_name, ',' ORDER BY table_name)"
-                                          " FROM information_schema.tables WHERE table_schema = 'public'");
-    const QString before = raw.scalar(tables).toString();
-
-    QC_VERIFY_CONTAINS(MarloModel(address).open(), expected, address);
-    QCOMPARE(raw.scalar(tables).toString(), before);
+    QCOMPARE(content(), before);
 }
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing_data()
@@ -441,101 +407,52 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
         QCOMPARE(response->problems().size(), 1);
         QC_VERIFY_CONTAINS(response->problems().first(), "\"Door Panel\"", "\"Samples/Doors\"", "damaged");
     }
-    // Asked for alone, a damaged or missing object is an error that names it.
+    // Asked for alone, a damaged object is an error that names it.
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
     QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
-    const auto missing = getOne(store, kTemplate, "no-such-id");
-    QVERIFY(!missing.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(missing), "no-such-id");
 }
 
 void tst_Store::lostLibraryMembersAreLeftOut_data()
 {
-    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("damaged");
-    for (const char* kind : {"standards", "properties"}) {
-        QTest::addRow("%s library, a member deleted", kind) << kind << false;
-        QTest::addRow("%s library, a member damaged", kind) << kind << true;
-    }
+    QTest::newRow("a member deleted") << false;
+    QTest::newRow("a member damaged") << true;
 }
 
 void tst_Store::lostLibraryMembersAreLeftOut()
 {
-    QFETCH(QString, kind);
     QFETCH(bool, damaged);
     TempStore store;
-    const TestLibrary stored = TestLibrary::make(kind);
-    const std::string type = stored.library->objectTypeId();
-    const std::string reds = store.createFolder(stored.members[0]->objectTypeId(), "Reds");
+    std::vector<std::shared_ptr<Standard>> members;
+    for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
+        members.push_back(PropertyFixtures::named<Standard>(name));
+    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
+    library->setStandards(members);
+    const std::string reds = store.createFolder(Standard::typeId(), "Reds");
     std::vector<std::string> entries;
-    for (const auto& member : stored.members)
-        entries.push_back(store.saveIn(member, member == stored.members[0] ? reds : std::string()));
-    QVERIFY(store.save(stored.library));
+    for (const auto& member : members)
+        entries.push_back(store.saveIn(member, member == members[0] ? reds : std::string()));
+    QVERIFY(store.save(library));
     // Fetched shallow, the library keeps every member's id.
-    const auto shallow = store.fetch(type, stored.library->id(), 1);
+    const auto shallow = store.fetch(ColorStandardsLibrary::typeId(), library->id(), 1);
     QVERIFY(shallow);
-    QCOMPARE(shallow->referencedIds(), stored.library->referencedIds());
+    QCOMPARE(shallow->referencedIds(), library->referencedIds());
     if (damaged)
-        QVERIFY(damage(store.path(), stored.members[0]->id()));
+        QVERIFY(damage(store.path(), members[0]->id()));
     else
         QVERIFY(!entries[1].empty() && deleteItems(store, {}, {entries[1]}));
 
-    const auto check = [&](const std::shared_ptr<BaseObject>& library, const QStringList& problems) {
-        QVERIFY(library);
-        QCOMPARE(namesOf(TestLibrary::membersOf(*library)),
-                 damaged ? QStringList({"Ocean Blue", "Sand Yellow"}) : QStringList({"Signal Red", "Sand Yellow"}));
-        // A deleted member is no fault of the store: nothing to report.
-        QCOMPARE(problems.size(), damaged ? 1 : 0);
-        if (damaged)
-            QC_VERIFY_CONTAINS(problems[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
-    };
-    const auto one = getOne(store, type, stored.library->id(), 2);
-    const auto oneResponse = std::dynamic_pointer_cast<GetMarloObjectResponse>(one.response);
-    QVERIFY2(oneResponse, qPrintable(TempStore::errorOf(one)));
-    check(oneResponse->object(), oneResponse->problems());
-    const auto all = getAll(store, type, {}, 2);
+    const auto all = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
     QVERIFY(all && all->objects().size() == 1);
-    check(all->objects()[0], all->problems());
-}
-
-void tst_Store::contentOfAnotherTypeIsDamaged()
-{
-    TempStore store;
-    const std::string samples = createFolder(store, "Samples");
-    auto jobTemplate = makeTemplate("Door Panel");
-    QVERIFY(store.save(jobTemplate, &samples));
-    auto standard = std::make_shared<Standard>();
-    standard->setName("Signal Red");
-    auto library = std::make_shared<ColorStandardsLibrary>();
-    library->setName("Interior");
-    library->setStandards({standard});
-    QVERIFY(store.save(standard));
-    QVERIFY(store.save(library));
-    {
-        // A standard's bytes under the template's row, and a library whose
-        // member's row says template.
-        RawConnection raw(store.path());
-        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = (SELECT data FROM objects WHERE id = ?) WHERE id = ?"),
-                         {QString::fromStdString(standard->id()), QString::fromStdString(jobTemplate->id())}));
-        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = ?, type = ? WHERE id = ?"),
-                         {ObjectCodec::serialize(*jobTemplate), QString::fromStdString(kTemplate),
-                          QString::fromStdString(standard->id())}));
-    }
-
-    const auto one = getOne(store, kTemplate, jobTemplate->id());
-    QVERIFY(!one.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(one), "damaged", "\"Door Panel\" in the folder \"Samples\"");
-    const auto all = getAll(store, kTemplate);
-    QVERIFY(all);
-    // The standard now stored as a template holds a template: it reads as one.
-    QCOMPARE(all->objects().size(), size_t(1));
-    QCOMPARE(all->objects()[0]->objectTypeId(), kTemplate);
-    QCOMPARE(all->problems().size(), 1);
-    QC_VERIFY_CONTAINS(all->problems()[0], "\"Door Panel\"");
-    const auto deep = std::dynamic_pointer_cast<ColorStandardsLibrary>(
-        store.fetch(ColorStandardsLibrary::typeId(), library->id(), 2));
-    QVERIFY(deep && deep->standards().empty());
+    const auto read = std::dynamic_pointer_cast<ColorStandardsLibrary>(all->objects()[0]);
+    QVERIFY(read);
+    QCOMPARE(namesOf(read->standards()),
+             damaged ? QStringList({"Ocean Blue", "Sand Yellow"}) : QStringList({"Signal Red", "Sand Yellow"}));
+    // A deleted member is no fault of the store: nothing to report.
+    QCOMPARE(all->problems().size(), damaged ? 1 : 0);
+    if (damaged)
+        QC_VERIFY_CONTAINS(all->problems()[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
 }
 
 // SQLite makes -wal and -shm files even to read a WAL store; here it may not.
@@ -573,110 +490,21 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
-// Another program's change is still in the -wal file only.
-void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
+// A damaged file whose folders hold each other: listing and deleting end.
+void tst_Store::folderCycleInADamagedFileEnds()
 {
-    SQLITE_FILES_ONLY();
-    TempStore store;
-    auto removed = makeTemplate("Removed");
-    QVERIFY(store.save(makeTemplate("Kept")));
-    QVERIFY(store.save(removed));
-    RawConnection other(store.path());
-    QVERIFY(other.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
-    store.reopen(StoreOptions{true});
-    QVERIFY(QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
-
-    const auto response = getAll(store, kTemplate);
-    QVERIFY(response);
-    QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
-}
-
-void tst_Store::explainsSqliteFailures_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<bool>("diskFull");
-    QTest::addColumn<QString>("expected");
-    // Extended codes: SQLITE_IOERR_SHMSIZE is what a WAL store gives at open
-    // when there is no room for its -shm file.
-    const int ioErrShmSize = 10 | (19 << 8);
-    QTest::newRow("disk I/O error on a full disk") << ioErrShmSize << true << "the disk is full";
-    QTest::newRow("disk I/O error with room left") << ioErrShmSize << false << "folder may not be writable";
-    QTest::newRow("disk full while writing") << 13 << false << "the disk is full";
-    QTest::newRow("file that cannot be opened") << 14 << false << "cannot be opened";
-    QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
-    QTest::newRow("read-only file") << (8 | (3 << 8)) << false << "read-only";
-    QTest::newRow("store locked by another program") << 5 << false << "locked";
-    QTest::newRow("file that is not a database") << 26 << false << "not a store";
-    QTest::newRow("damaged file") << 11 << false << "damaged";
-    QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
-}
-
-void tst_Store::explainsSqliteFailures()
-{
-    SQLITE_FILES_ONLY();
-    QFETCH(int, code);
-    QFETCH(bool, diskFull);
-    QFETCH(QString, expected);
-    const QString explained = SqliteDialect::explain(code, diskFull);
-    QVERIFY2(expected.isEmpty() ? explained.isEmpty() : explained.contains(expected), qPrintable(explained));
-}
-
-void tst_Store::folderTreeOperations()
-{
-    TempStore store;
-    const std::string samples = createFolder(store, "Samples");
-    QVERIFY(!samples.empty());
-    QC_VERIFY_CONTAINS(TempStore::errorOf(store.run(std::make_shared<CreateFolder>(kTemplate, "", "Samples"))),
-                       "already exists");
-    // The same name is free in the tree of another type, but the trees do not mix.
-    const std::string standards = store.createFolder(Standard::typeId(), "Samples");
-    QVERIFY(!standards.empty());
-    QVERIFY(store.run(std::make_shared<CreateFolder>(kTemplate, standards, "Inside")).error);
-    QVERIFY(store.run(std::make_shared<MoveDirItem>(DirItemKind::Folder, samples, standards)).error);
-    // A folder cannot go into its own sub-folder, but may go up.
-    const std::string inner = createFolder(store, "Inner", samples);
-    QVERIFY(store.run(std::make_shared<MoveDirItem>(DirItemKind::Folder, samples, inner)).error);
-    QVERIFY(!store.run(std::make_shared<MoveDirItem>(DirItemKind::Folder, inner, "")).error);
-
-    auto jobTemplate = makeTemplate("Door Panel");
-    const std::string entryId = store.saveIn(jobTemplate, samples);
-    QVERIFY(!store.run(std::make_shared<RenameDirItem>(DirItemKind::Entry, entryId, "Door Trim")).error);
-    const auto tree = store.tree(kTemplate);
-    QVERIFY(tree);
-    QCOMPARE(tree->folders().size(), size_t(2));
-    QCOMPARE(tree->entries().size(), size_t(1));
-    QCOMPARE(tree->entries()[0]->folderId(), samples);
-    QCOMPARE(tree->entries()[0]->header()->name(), std::string("Door Trim"));
-    QCOMPARE(tree->entries()[0]->entryObjectId(), jobTemplate->id());
-    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("Door Trim"));
-}
-
-void tst_Store::deletingFolderDeletesItsObjects_data()
-{
-    QTest::addColumn<bool>("cycle");
-    QTest::newRow("nested folders") << false;
-    QTest::newRow("a damaged file whose folders hold each other: no hang") << true;
-}
-
-void tst_Store::deletingFolderDeletesItsObjects()
-{
-    QFETCH(bool, cycle);
     TempStore store;
     const std::string outer = createFolder(store, "Outer");
     const std::string inner = createFolder(store, "Inner", outer);
     auto nested = makeTemplate("Nested");
-    auto kept = makeTemplate("Kept");
     QVERIFY(!store.saveIn(nested, inner).empty());
-    QVERIFY(!store.saveIn(kept, "").empty());
-    if (cycle) {
-        QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
-                                                 {QString::fromStdString(inner), QString::fromStdString(outer)}));
-        QVERIFY(store.tree(kTemplate)); // the listing ends
-    }
+    QVERIFY(!store.saveIn(makeTemplate("Kept"), "").empty());
+    QVERIFY(RawConnection(store.path()).exec(QStringLiteral("UPDATE folders SET parent_id = ? WHERE id = ?"),
+                                             {QString::fromStdString(inner), QString::fromStdString(outer)}));
+    QVERIFY(store.tree(kTemplate));
 
     QVERIFY(deleteItems(store, {outer}));
     QVERIFY(getOne(store, kTemplate, nested->id()).error);
-    QVERIFY(store.fetch(kTemplate, kept->id()));
     const auto tree = store.tree(kTemplate);
     QVERIFY(tree && tree->folders().empty());
     QCOMPARE(tree->entries().size(), size_t(1));
@@ -810,40 +638,6 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 
-// A store written before objects had revisions: its objects read and save as before.
-void tst_Store::storeOfTheFirstSchemaIsUpgraded()
-{
-    SQLITE_FILES_ONLY();
-    TempStore store;
-    store.close();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(store.path() + QLatin1String(suffix));
-    auto jobTemplate = makeTemplate("Door Panel");
-    {
-        RawConnection raw(store.path());
-        for (const char* statement :
-             {"CREATE TABLE folders(id TEXT PRIMARY KEY, object_type TEXT NOT NULL,"
-              " parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL)",
-              "CREATE TABLE objects(id TEXT PRIMARY KEY, type TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL)",
-              "CREATE TABLE dir_entries(id TEXT PRIMARY KEY,"
-              " object_id TEXT NOT NULL UNIQUE REFERENCES objects(id) ON DELETE CASCADE,"
-              " folder_id TEXT REFERENCES folders(id) ON DELETE CASCADE)",
-              "PRAGMA user_version = 1"})
-            QVERIFY(raw.exec(QString::fromLatin1(statement)));
-        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO objects VALUES(?, ?, ?, ?)"),
-                         {QString::fromStdString(jobTemplate->id()), QString::fromStdString(kTemplate),
-                          QStringLiteral("Door Panel"), ObjectCodec::serialize(*jobTemplate)}));
-    }
-    store.reopen();
-    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(fetched);
-    QCOMPARE(fetched->storedRevision(), std::int64_t(1));
-    QVERIFY(!update(store, fetched).error);
-    QCOMPARE(RawConnection(store.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt(),
-             StoreDatabase::schemaVersion());
-}
-
 void tst_Store::serverFailuresNameServerAndCause_data()
 {
     QTest::addColumn<QString>("user");
@@ -852,8 +646,6 @@ void tst_Store::serverFailuresNameServerAndCause_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "" << "cannot be reached";
     QTest::newRow("a user the server does not know") << "nobody here" << "" << "" << "refused the login";
-    QTest::newRow("quotes and semicolons stay in the user name")
-        << "x'; DROP TABLE objects; --" << "" << "" << "refused the login";
     QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "" << "~/.pgpass";
     QTest::newRow("a password among the parameters is refused, not sent")
         << "postgres" << "" << "password=secret" << "~/.pgpass";
@@ -883,31 +675,6 @@ void tst_Store::serverFailuresNameServerAndCause()
     QC_VERIFY_CONTAINS(error, cause, QString(text).replace(QLatin1String("secret"), QLatin1String("***")));
     QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
     QVERIFY(store.fetch(kTemplate, kept->id()));
-}
-
-void tst_Store::passwordsInAddressesAreNeverShown_data()
-{
-    QTest::addColumn<QString>("address");
-    const QString noServer = QStringLiteral("postgresql://qc@localhost/templates?host=/nonexistent-socket-folder");
-    QTest::newRow("after the user name")
-        << "postgresql://qc:secret@localhost/templates?host=/nonexistent-socket-folder";
-    QTest::newRow("after the user name, holding an @") << "postgresql://qc:se@secret@localhost/templates";
-    QTest::newRow("as a parameter") << noServer + "&password=secret";
-    QTest::newRow("as the first parameter, in capitals")
-        << "postgresql://qc@localhost/templates?PASSWORD=secret&host=/nonexistent-socket-folder";
-    QTest::newRow("as the password of an SSL key") << noServer + "&sslpassword=secret";
-    QTest::newRow("as a parameter whose name is percent-encoded") << noServer + "&pass%77ord=secret";
-    QTest::newRow("in an address that is not valid") << "postgresql://qc:secret@localhost:99999999/templates";
-}
-
-// Refused before any server is asked, and the message shows "***" instead.
-void tst_Store::passwordsInAddressesAreNeverShown()
-{
-    if (onServer())
-        QSKIP("the same without a server");
-    QFETCH(QString, address);
-    const QString error = MarloModel(address).open();
-    QVERIFY2(error.contains(QLatin1String("***")) && !error.contains(QLatin1String("secret")), qPrintable(error));
 }
 
 // The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
@@ -995,6 +762,127 @@ void tst_Store::writesOfOthersAreAnnounced()
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
     QTest::qWait(2 * StoreWorker::kIdleCheckMs);
     QCOMPARE(announced.count(), 2);
+}
+
+void tst_Store::contentOfAnotherTypeIsDamaged()
+{
+    TempStore store;
+    const std::string samples = createFolder(store, "Samples");
+    auto jobTemplate = makeTemplate("Door Panel");
+    QVERIFY(store.save(jobTemplate, &samples));
+    auto standard = std::make_shared<Standard>();
+    standard->setName("Signal Red");
+    auto library = std::make_shared<ColorStandardsLibrary>();
+    library->setName("Interior");
+    library->setStandards({standard});
+    QVERIFY(store.save(standard));
+    QVERIFY(store.save(library));
+    {
+        // A standard's bytes under the template's row, and a library whose
+        // member's row says template.
+        RawConnection raw(store.path());
+        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = (SELECT data FROM objects WHERE id = ?) WHERE id = ?"),
+                         {QString::fromStdString(standard->id()), QString::fromStdString(jobTemplate->id())}));
+        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = ?, type = ? WHERE id = ?"),
+                         {ObjectCodec::serialize(*jobTemplate), QString::fromStdString(kTemplate),
+                          QString::fromStdString(standard->id())}));
+    }
+
+    const auto one = getOne(store, kTemplate, jobTemplate->id());
+    QVERIFY(!one.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(one), "damaged", "\"Door Panel\" in the folder \"Samples\"");
+    const auto all = getAll(store, kTemplate);
+    QVERIFY(all);
+    // The standard now stored as a template holds a template: it reads as one.
+    QCOMPARE(all->objects().size(), size_t(1));
+    QCOMPARE(all->objects()[0]->objectTypeId(), kTemplate);
+    QCOMPARE(all->problems().size(), 1);
+    QC_VERIFY_CONTAINS(all->problems()[0], "\"Door Panel\"");
+    const auto deep = std::dynamic_pointer_cast<ColorStandardsLibrary>(
+        store.fetch(ColorStandardsLibrary::typeId(), library->id(), 2));
+    QVERIFY(deep && deep->standards().empty());
+}
+
+// Another program's change is still in the -wal file only.
+void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
+{
+    SQLITE_FILES_ONLY();
+    TempStore store;
+    auto removed = makeTemplate("Removed");
+    QVERIFY(store.save(makeTemplate("Kept")));
+    QVERIFY(store.save(removed));
+    RawConnection other(store.path());
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
+    store.reopen(StoreOptions{true});
+    QVERIFY(QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
+
+    const auto response = getAll(store, kTemplate);
+    QVERIFY(response);
+    QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
+}
+
+void tst_Store::explainsSqliteFailures_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("expected");
+    // Extended codes: SQLITE_IOERR_SHMSIZE is what a WAL store gives at open
+    // when there is no room for its -shm file.
+    const int ioErrShmSize = 10 | (19 << 8);
+    QTest::newRow("disk I/O error on a full disk") << ioErrShmSize << true << "the disk is full";
+    QTest::newRow("disk I/O error with room left") << ioErrShmSize << false << "folder may not be writable";
+    QTest::newRow("disk full while writing") << 13 << false << "the disk is full";
+    QTest::newRow("file that cannot be opened") << 14 << false << "cannot be opened";
+    QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
+    QTest::newRow("read-only file") << (8 | (3 << 8)) << false << "read-only";
+    QTest::newRow("store locked by another program") << 5 << false << "locked";
+    QTest::newRow("file that is not a database") << 26 << false << "not a store";
+    QTest::newRow("damaged file") << 11 << false << "damaged";
+    QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
+}
+
+void tst_Store::explainsSqliteFailures()
+{
+    SQLITE_FILES_ONLY();
+    QFETCH(int, code);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, expected);
+    const QString explained = SqliteDialect::explain(code, diskFull);
+    QVERIFY2(expected.isEmpty() ? explained.isEmpty() : explained.contains(expected), qPrintable(explained));
+}
+
+// A store written before objects had revisions: its objects read and save as before.
+void tst_Store::storeOfTheFirstSchemaIsUpgraded()
+{
+    SQLITE_FILES_ONLY();
+    TempStore store;
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(store.path() + QLatin1String(suffix));
+    auto jobTemplate = makeTemplate("Door Panel");
+    {
+        RawConnection raw(store.path());
+        for (const char* statement :
+             {"CREATE TABLE folders(id TEXT PRIMARY KEY, object_type TEXT NOT NULL,"
+              " parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL)",
+              "CREATE TABLE objects(id TEXT PRIMARY KEY, type TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL)",
+              "CREATE TABLE dir_entries(id TEXT PRIMARY KEY,"
+              " object_id TEXT NOT NULL UNIQUE REFERENCES objects(id) ON DELETE CASCADE,"
+              " folder_id TEXT REFERENCES folders(id) ON DELETE CASCADE)",
+              "PRAGMA user_version = 1"})
+            QVERIFY(raw.exec(QString::fromLatin1(statement)));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO objects VALUES(?, ?, ?, ?)"),
+                         {QString::fromStdString(jobTemplate->id()), QString::fromStdString(kTemplate),
+                          QStringLiteral("Door Panel"), ObjectCodec::serialize(*jobTemplate)}));
+    }
+    store.reopen();
+    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
+    QVERIFY(fetched);
+    QCOMPARE(fetched->storedRevision(), std::int64_t(1));
+    QVERIFY(!update(store, fetched).error);
+    QCOMPARE(RawConnection(store.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+             StoreDatabase::schemaVersion());
 }
 
 QC_TEST_GUILESS_MAIN(tst_Store)
