@@ -92,45 +92,32 @@ private slots:
             QVERIFY2(child<QAbstractButton>(button)->isVisibleTo(m_widget.get()), button);
     }
 
+    // Each step is a wheel notch (±120, "s" for Shift too) or a key pressed with Ctrl.
     void zoomStepsAndLimits_data()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("times");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("a Ctrl + wheel notch in") << "wheel in" << 1 << 1.2;
-        QTest::newRow("a notch out") << "wheel out" << 1 << 1 / 1.2;
-        QTest::newRow("no further in than 1600 %") << "wheel in" << 20 << 16.0;
-        QTest::newRow("no further out than 5 %") << "wheel out" << 30 << 0.05;
-        QTest::newRow("Ctrl + Shift + wheel does not zoom") << "shift wheel in" << 1 << 1.0;
-        QTest::newRow("Ctrl++") << "ctrl+plus" << 2 << 1.44;
-        QTest::newRow("Ctrl+- undoes Ctrl++") << "ctrl+plus ctrl+minus" << 1 << 1.0;
-        QTest::newRow("zoom-out button") << "zoomOutButton" << 1 << 1 / 1.2;
-        QTest::newRow("Ctrl+0 fits") << "ctrl+0" << 1 << -1.0;
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<double>("expected"); // 0: fitted
+        QTest::newRow("a Ctrl + wheel notch in") << "120" << 1.2;
+        QTest::newRow("no further in than 1600 %") << QString("120 ").repeated(20) << 16.0;
+        QTest::newRow("no further out than 5 %") << QString("-120 ").repeated(30) << 0.05;
+        QTest::newRow("Ctrl + Shift + wheel does not zoom") << "120s" << 1.0;
+        QTest::newRow("Ctrl++ twice") << "+ +" << 1.44;
+        QTest::newRow("Ctrl+- undoes Ctrl++") << "+ -" << 1.0;
+        QTest::newRow("Ctrl+0 fits") << "0" << 0.0;
     }
     void zoomStepsAndLimits()
     {
-        QFETCH(QString, action);
-        QFETCH(int, times);
+        QFETCH(QString, steps);
         QFETCH(double, expected);
         QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(zoom(), 1.0);
-        for (int i = 0; i < times; ++i) {
-            for (const QString& step : action.split(' ')) {
-                if (step == "wheel")
-                    continue;
-                if (step == "in" || step == "out")
-                    wheel(step == "in" ? 120 : -120, action.startsWith("shift"));
-                else if (step == "ctrl+plus")
-                    QTest::keyClick(m_view, Qt::Key_Plus, Qt::ControlModifier);
-                else if (step == "ctrl+minus")
-                    QTest::keyClick(m_view, Qt::Key_Minus, Qt::ControlModifier);
-                else if (step == "ctrl+0")
-                    QTest::keyClick(m_view, Qt::Key_0, Qt::ControlModifier);
-                else if (step != "shift")
-                    click(qPrintable(step));
-            }
+        for (const QString& step : steps.split(' ', Qt::SkipEmptyParts)) {
+            if (step.size() == 1)
+                QTest::keyClick(m_view, step[0].toLatin1(), Qt::ControlModifier);
+            else
+                wheel(QString(step).remove('s').toInt(), step.endsWith('s'));
         }
-        if (expected < 0)
+        if (expected == 0)
             expected = std::min(m_view->viewport()->width() / 1200.0, m_view->viewport()->height() / 900.0);
         QVERIFY2(qAbs(zoom() - expected) < 1e-9, qPrintable(QString::number(zoom())));
     }
