@@ -4,8 +4,10 @@
 #include "checkpoints/CheckZoneListItem.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/CheckPointCouple.h"
+#include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
+#include "host/domain/Size.h"
 #include "model/QCJobTemplateModel.h"
 
 #include <algorithm>
@@ -108,6 +110,59 @@ QListWidgetItem* CheckListRows::appendRow(const Shape& shape)
 const CheckListRows::Shape& CheckListRows::shapeOf(const QListWidgetItem* row) const
 {
     return m_rows.at(size_t(m_list->row(row)));
+}
+
+QRect CheckListRows::areaOf(const vemi::CheckPoint& checkPoint)
+{
+    const auto& position = checkPoint.position();
+    const auto& size = checkPoint.size();
+    return QRect(position ? position->x() : 0, position ? position->y() : 0, size ? size->width() : 0,
+                 size ? size->height() : 0);
+}
+
+void CheckListRows::forEachCheckPoint(const vemi::QCJobTemplate& jobTemplate, const Visit& visit)
+{
+    int cpIndex = 0;
+    int coupleOrdinal = 1;
+    for (const auto& entry : jobTemplate.checkListItems()) {
+        if (const auto* couple = dynamic_cast<const vemi::CheckPointCouple*>(entry.get())) {
+            for (const auto& member : couple->checkPoints()) {
+                if (member)
+                    visit(*member, cpIndex++, coupleOrdinal);
+            }
+            ++coupleOrdinal;
+        } else if (const auto* checkPoint = dynamic_cast<const vemi::CheckPoint*>(entry.get())) {
+            visit(*checkPoint, cpIndex++, 0);
+        }
+    }
+}
+
+std::vector<CheckListRows::Shape> CheckListRows::shapesOf(const vemi::QCJobTemplate& jobTemplate)
+{
+    std::vector<Shape> shapes;
+    int cpIndex = 0;
+    int entryIndex = -1;
+    for (const auto& entry : jobTemplate.checkListItems()) {
+        ++entryIndex;
+        if (const auto* couple = dynamic_cast<const vemi::CheckPointCouple*>(entry.get())) {
+            const auto& members = couple->checkPoints();
+            const int count = int(std::count_if(members.begin(), members.end(), [](const auto& m) { return m != nullptr; }));
+            shapes.push_back({cpIndex, count, true, QString::fromStdString(couple->name()), entryIndex});
+            cpIndex += count;
+        } else if (dynamic_cast<const vemi::CheckPoint*>(entry.get())) {
+            shapes.push_back({cpIndex++, 1, false, QString(), entryIndex});
+        }
+    }
+    return shapes;
+}
+
+int CheckListRows::rowForDrop(int from, const QPoint& pos) const
+{
+    const QListWidgetItem* over = m_list->itemAt(pos);
+    int slot = m_list->count();
+    if (over)
+        slot = m_list->row(over) + (pos.y() > m_list->visualItemRect(over).center().y() ? 1 : 0);
+    return slot > from ? slot - 1 : slot;
 }
 
 int CheckListRows::rowOfCheckPoint(int cpIndex) const

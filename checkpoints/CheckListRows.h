@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QString>
 
+#include <QRect>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +18,7 @@ class QListWidgetItem;
 
 namespace vemi {
 class CheckPoint;
+class QCJobTemplate;
 }
 
 // The rows of the check list: what each row shows, and the row widgets,
@@ -41,6 +45,18 @@ public:
 
     // A stored cut-out that is an area picture, not an empty placeholder.
     static bool hasAreaImage(const vemi::CheckPoint& checkPoint);
+    // Where a checkpoint's area lies on the schematic; empty when it has none.
+    static QRect areaOf(const vemi::CheckPoint& checkPoint);
+    // Each checkpoint of the template in check-list order, with its index and
+    // its couple's ordinal (1, 2, … in the list; 0 for a single checkpoint).
+    using Visit = std::function<void(const vemi::CheckPoint& checkPoint, int cpIndex, int coupleOrdinal)>;
+    static void forEachCheckPoint(const vemi::QCJobTemplate& jobTemplate, const Visit& visit);
+    // The rows that show the template's check list.
+    static std::vector<Shape> shapesOf(const vemi::QCJobTemplate& jobTemplate);
+    // Where a row dragged from the row from goes when it is dropped at pos
+    // (a point of the list's viewport): after the row under pos when it is
+    // dropped on its lower half, at the end below the last row.
+    int rowForDrop(int from, const QPoint& pos) const;
 
     // Names in rows made from now on cannot be edited.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }

@@ -6,22 +6,15 @@
 #include "checkpoints/CheckZoneListItem.h"
 #include "checkpoints/CheckZonePropertiesDialog.h"
 #include "host/domain/CheckPoint.h"
-#include "host/domain/CheckPointCouple.h"
-#include "host/domain/MeasurementConfiguration.h"
-#include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/domain/Size.h"
-#include "host/domain/Standard.h"
-#include "host/domain/TagDefinition.h"
-#include "host/domain/TagValue.h"
 #include "model/QCJobTemplateModel.h"
 
-#include <QCursor>
 #include <QAbstractButton>
+#include <QCursor>
 #include <QDropEvent>
 #include <QEvent>
-#include <QMimeData>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QShortcut>
@@ -30,14 +23,6 @@ namespace {
 
 // A click below this height in a couple row picks the second member.
 constexpr int kSecondMemberTop = 80;
-
-QRect areaOf(const vemi::CheckPoint& checkPoint)
-{
-    const auto& position = checkPoint.position();
-    const auto& size = checkPoint.size();
-    return QRect(position ? position->x() : 0, position ? position->y() : 0, size ? size->width() : 0,
-                 size ? size->height() : 0);
-}
 
 } // namespace
 
@@ -93,12 +78,7 @@ bool CheckZoneEditor::dropRow(QDropEvent* event)
     if (!event->mimeData()->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")))
         return false;
     const int from = list->currentRow();
-    // Dropped on the lower half of a row, the row goes after it.
-    const QListWidgetItem* over = list->itemAt(event->pos());
-    int slot = list->count();
-    if (over)
-        slot = list->row(over) + (event->pos().y() > list->visualItemRect(over).center().y() ? 1 : 0);
-    const int to = slot > from ? slot - 1 : slot;
+    const int to = m_rows->rowForDrop(from, event->pos());
     // The list does not move the row itself: it is made again from the template.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
@@ -166,19 +146,11 @@ void CheckZoneEditor::publishCheckPoints()
 {
     if (!m_model || !m_model->jobTemplate())
         return;
-    int cpIndex = 0;
-    int coupleOrdinal = 1;
-    for (const auto& entry : m_model->jobTemplate()->checkListItems()) {
-        if (const auto* couple = dynamic_cast<const vemi::CheckPointCouple*>(entry.get())) {
-            for (const auto& member : couple->checkPoints()) {
-                if (member)
-                    emit sgAddCheckpointToSchematic(cpIndex++, coupleOrdinal, areaOf(*member));
-            }
-            ++coupleOrdinal;
-        } else if (const auto* checkPoint = dynamic_cast<const vemi::CheckPoint*>(entry.get())) {
-            emit sgAddCheckpointToSchematic(cpIndex++, 0, areaOf(*checkPoint));
-        }
-    }
+    CheckListRows::forEachCheckPoint(*m_model->jobTemplate(),
+                                     [this](const vemi::CheckPoint& checkPoint, int cpIndex, int coupleOrdinal) {
+                                         emit sgAddCheckpointToSchematic(cpIndex, coupleOrdinal,
+                                                                         CheckListRows::areaOf(checkPoint));
+                                     });
     emit sgCheckPointLayerPublished();
 }
 
@@ -214,26 +186,7 @@ bool CheckZoneEditor::eventFilter(QObject* watched, QEvent* event)
 void CheckZoneEditor::on_addCheckZoneButton_clicked()
 {
     const int cpIndex = m_model->checkPointCount();
-    // The checkpoint and the settings it takes over are one step.
-    std::shared_ptr<vemi::CheckPoint> checkPoint;
-    m_model->edit(tr("Add Checkpoint"), TemplateState::CheckList, {}, [&] {
-        checkPoint = m_model->addCheckPoint(tr("New Checkpoint"));
-        // Settings come from the checkpoint just before the new one in
-        // checkpoint order; a couple before it holds two checkpoints but only
-        // one row.
-        if (cpIndex > 0) {
-            const auto previous = m_model->checkPointAt(cpIndex - 1);
-            checkPoint->setStandard(previous->standard());
-            // The choice comes with the standard: a new checkpoint is
-            // automatic by default, and the dialog would show (and keep)
-            // "Auto Select" instead.
-            checkPoint->setAutoStandard(previous->autoStandard());
-            checkPoint->setTagDefinitions(previous->tagDefinitions());
-            checkPoint->setTagValues(previous->tagValues());
-            if (previous->skippable())
-                checkPoint->setSkippable(true);
-        }
-    });
+    m_model->addCheckPointLikeTheLast(tr("New Checkpoint"));
     QListWidget* list = m_ui->checkZoneListWidget;
     const int entry = int(m_model->jobTemplate()->checkListItems().size()) - 1;
     QListWidgetItem* row = m_rows->appendRow({cpIndex, 1, false, QString(), entry});
@@ -299,15 +252,7 @@ void CheckZoneEditor::on_checkZonePropertiesButton_clicked()
     dialog.setMarloModel(m_store);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_model->edit(tr("Checkpoint Properties"), {}, {checkPoint}, [&] {
-        checkPoint->setSkippable(dialog.skippable());
-        const auto standard = dialog.standard();
-        checkPoint->setStandard(standard);
-        checkPoint->setAutoStandard(standard == nullptr);
-        checkPoint->setTagDefinitions(dialog.tagDefinitions());
-        checkPoint->setTagValues(dialog.tagValues());
-        checkPoint->setName(dialog.name().toStdString());
-    });
+    dialog.applyToCheckPoint();
     if (item)
         item->setName(dialog.name());
     emit sgSetTemplateSavable();
@@ -427,28 +372,17 @@ void CheckZoneEditor::rebuild()
     m_rows->deleteWidgets();
     emit sgRefreshCheckPointLayer();
 
-    std::vector<CheckListRows::Shape> shapes;
-    int coupleOrdinal = 1;
-    int cpIndex = 0;
-    int entryIndex = -1;
-    for (const auto& entry : m_model->jobTemplate()->checkListItems()) {
-        ++entryIndex;
-        if (const auto* couple = dynamic_cast<const vemi::CheckPointCouple*>(entry.get())) {
-            const QString letter = QString::fromStdString(couple->name());
-            const int first = cpIndex;
-            for (const auto& member : couple->checkPoints()) {
-                if (member)
-                    publishArea(*member, cpIndex++, coupleOrdinal);
-            }
-            shapes.push_back({first, cpIndex - first, true, letter, entryIndex});
-            m_usedLetters.append(letter);
-            ++coupleOrdinal;
-        } else if (const auto* checkPoint = dynamic_cast<const vemi::CheckPoint*>(entry.get())) {
-            publishArea(*checkPoint, cpIndex, 0);
-            shapes.push_back({cpIndex++, 1, false, QString(), entryIndex});
-        }
-    }
+    const vemi::QCJobTemplate& jobTemplate = *m_model->jobTemplate();
+    CheckListRows::forEachCheckPoint(jobTemplate, [this](const vemi::CheckPoint& checkPoint, int cpIndex, int ordinal) {
+        if (CheckListRows::hasAreaImage(checkPoint))
+            emit sgAddCheckpointToSchematic(cpIndex, ordinal, CheckListRows::areaOf(checkPoint));
+    });
     emit sgCheckPointLayerPublished();
+    std::vector<CheckListRows::Shape> shapes = CheckListRows::shapesOf(jobTemplate);
+    for (const CheckListRows::Shape& shape : shapes) {
+        if (shape.coupled)
+            m_usedLetters.append(shape.letter);
+    }
     m_rows->setRows(std::move(shapes));
     // No row is chosen until the user clicks one, and a stray selection would
     // be coupled with the next click.
@@ -460,12 +394,6 @@ void CheckZoneEditor::rebuild()
         button->setEnabled(false);
     // The rows in view stay where they were.
     m_rows->showVisibleRows(m_currentRow);
-}
-
-void CheckZoneEditor::publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId)
-{
-    if (CheckListRows::hasAreaImage(checkPoint))
-        emit sgAddCheckpointToSchematic(cpIndex, coupletId, areaOf(checkPoint));
 }
 
 QString CheckZoneEditor::nextCoupleLetter()

@@ -101,8 +101,6 @@ private:
     void updateButtons(bool enabled);
     bool selectionCanBeCoupled() const;
     void rebuild();
-    // Emits the checkpoint's area for the overlay when it has an area image.
-    void publishArea(const vemi::CheckPoint& checkPoint, int cpIndex, int coupletId);
     QString nextCoupleLetter();
     void moveCurrentRow(int direction);
     void createKeys();

@@ -69,6 +69,19 @@ void CheckZonePropertiesDialog::setMarloModel(vemi::MarloModel* store)
     m_store = store;
 }
 
+void CheckZonePropertiesDialog::applyToCheckPoint()
+{
+    m_model->edit(tr("Checkpoint Properties"), {}, {m_checkPoint}, [&] {
+        m_checkPoint->setSkippable(skippable());
+        const auto chosen = standard();
+        m_checkPoint->setStandard(chosen);
+        m_checkPoint->setAutoStandard(chosen == nullptr);
+        m_checkPoint->setTagDefinitions(tagDefinitions());
+        m_checkPoint->setTagValues(tagValues());
+        m_checkPoint->setName(name().toStdString());
+    });
+}
+
 QString CheckZonePropertiesDialog::name() const
 {
     return m_ui->checkPointName->text();

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<vemi::Standard> standard() const;
     std::vector<std::shared_ptr<vemi::TagDefinition>> tagDefinitions() const;
     std::vector<std::shared_ptr<vemi::TagValue>> tagValues() const;
+    // Puts what the dialog shows into the checkpoint, as one step of the template's history.
+    void applyToCheckPoint();
 
 protected:
     void changeEvent(QEvent* event) override;

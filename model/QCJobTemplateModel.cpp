@@ -260,6 +260,28 @@ std::shared_ptr<vemi::CheckPoint> QCJobTemplateModel::addCheckPoint(const QStrin
     return checkPoint;
 }
 
+std::shared_ptr<vemi::CheckPoint> QCJobTemplateModel::addCheckPointLikeTheLast(const QString& name)
+{
+    const int count = checkPointCount();
+    std::shared_ptr<vemi::CheckPoint> checkPoint;
+    edit(tr("Add Checkpoint"), TemplateState::CheckList, {}, [&] {
+        checkPoint = addCheckPoint(name);
+        // A couple before it holds two checkpoints but only one row.
+        if (count == 0)
+            return;
+        const auto previous = checkPointAt(count - 1);
+        checkPoint->setStandard(previous->standard());
+        // The choice comes with the standard: a new checkpoint is automatic
+        // by default, and the dialog would show (and keep) "Auto Select".
+        checkPoint->setAutoStandard(previous->autoStandard());
+        checkPoint->setTagDefinitions(previous->tagDefinitions());
+        checkPoint->setTagValues(previous->tagValues());
+        if (previous->skippable())
+            checkPoint->setSkippable(true);
+    });
+    return checkPoint;
+}
+
 void QCJobTemplateModel::renameCheckPoint(int index, const QString& name)
 {
     const auto checkPoint = checkPointAt(index);

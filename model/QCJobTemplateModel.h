@@ -84,6 +84,10 @@ public:
     int checkZoneIndex(const std::shared_ptr<vemi::CheckPoint>& checkPoint) const;
     // Appends a checkpoint with an empty image, position and size.
     std::shared_ptr<vemi::CheckPoint> addCheckPoint(const QString& name);
+    // The same, in one step with the settings the new checkpoint takes over
+    // from the one before it in checkpoint order: its standard (and whether it
+    // is chosen automatically), its properties and whether it may be skipped.
+    std::shared_ptr<vemi::CheckPoint> addCheckPointLikeTheLast(const QString& name);
     // Throws std::out_of_range for a checkpoint index out of range.
     void renameCheckPoint(int index, const QString& name);
     // Removes the item at an item index, a couple with both its members.
