@@ -2,6 +2,7 @@
 #include "ui_QCJobTemplateDetailWidget.h"
 
 #include "checkpoints/CheckZoneEditor.h"
+#include "detail/CheckPointAreas.h"
 #include "detail/ConfigurationField.h"
 #include "detail/SchematicPane.h"
 #include "detail/TemplateHeading.h"
@@ -9,7 +10,6 @@
 
 #include "host/client/GeneralSettings.h"
 #include "host/domain/MeasurementConfiguration.h"
-#include "host/domain/PropertyLibrary.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
 #include "host/instruments/InstrumentManager.h"
@@ -19,12 +19,10 @@
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
-#include <QGroupBox>
-#include <QTabBar>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSettings>
-
+#include <QTabBar>
 
 namespace vemi {
 
@@ -70,9 +68,8 @@ QCJobTemplateDetailWidget::QCJobTemplateDetailWidget(MarloModel& store, QWidget*
             &QCJobTemplateDetailWidget::refreshCheckPointLayer);
     connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgCheckPointLayerPublished, this,
             &QCJobTemplateDetailWidget::finishCheckPointLayer);
-    connect(m_ui->checkZoneEditor, &CheckZoneEditor::sgCheckPointSelected, m_pane, &SchematicPane::highlight);
-    connect(m_pane, &SchematicPane::sgMarkClicked, m_ui->checkZoneEditor, &CheckZoneEditor::selectCheckPoint);
-    connect(m_pane, &SchematicPane::sgAreaMoved, this, &QCJobTemplateDetailWidget::moveArea);
+    m_areas = new CheckPointAreas(m_pane, m_ui->checkZoneEditor, m_model, this);
+    connect(m_areas, &CheckPointAreas::sgModified, this, &QCJobTemplateDetailWidget::emitModified);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateSaveFailed, this,
             &QCJobTemplateDetailWidget::showTemplateSaveFailed);
     connect(m_model.get(), &QCJobTemplateModel::sgTemplateRestored, this, &QCJobTemplateDetailWidget::showRestored);
@@ -436,34 +433,7 @@ void QCJobTemplateDetailWidget::on_zoomOutButton_clicked()
 
 void QCJobTemplateDetailWidget::onGrabRubberBandedImageArea(int cpIndex)
 {
-    QPixmap area;
-    QRect rect;
-    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount() || !m_pane->takeArea(&area, &rect))
-        return;
-    m_model->setCheckPointImage(cpIndex, area, rect);
-    m_ui->checkZoneEditor->setCurrentThumbnail(cpIndex, area);
-    m_pane->bandTaken();
-    // A checkpoint that had an area keeps its place among the marks: only
-    // its mark moves. One without gets a place, and the later marks move on.
-    if (!m_pane->moveMark(cpIndex, rect)) {
-        refreshCheckPointLayer();
-        m_ui->checkZoneEditor->publishCheckPoints();
-    }
-}
-
-// The thumbnail is cut again from the area's new place.
-void QCJobTemplateDetailWidget::moveArea(int cpIndex, QRect rect, bool byKeys)
-{
-    QPixmap area;
-    if (cpIndex < 0 || cpIndex >= m_model->checkPointCount() || !m_pane->cutArea(&rect, &area))
-        return;
-    if (byKeys)
-        m_model->moveCheckPointArea(cpIndex, area, rect);
-    else
-        m_model->setCheckPointImage(cpIndex, area, rect);
-    m_ui->checkZoneEditor->setCurrentThumbnail(cpIndex, area);
-    m_pane->moveMark(cpIndex, rect);
-    emitModified();
+    m_areas->take(cpIndex);
 }
 
 void QCJobTemplateDetailWidget::addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect)

@@ -20,6 +20,7 @@ class QCJobTemplateDetailWidget;
 
 namespace vemi {
 
+class CheckPointAreas;
 class ConfigurationField;
 class ErrorInfo;
 class GeneralSettings;
@@ -122,8 +123,6 @@ private:
     // checkpoint with an area, drawn by the check list editor's signals.
     void addCheckPointToSchematic(int cpIndex, int coupletId, QRect rect);
     void refreshCheckPointLayer();
-    // The user moved a checkpoint's area on the picture.
-    void moveArea(int cpIndex, QRect rect, bool byKeys);
     // The check list editor drew every checkpoint of a redraw.
     void finishCheckPointLayer();
     void showWholeTabBar();
@@ -138,6 +137,7 @@ private:
     TemplateLists* m_lists; // child
     bool m_readOnly = false;
     ConfigurationField* m_configuration; // child
+    CheckPointAreas* m_areas; // child
     TemplateHeading* m_heading; // child of the check list's box
 };
 
