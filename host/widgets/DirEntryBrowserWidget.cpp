@@ -292,14 +292,6 @@ void DirEntryBrowserWidget::updateActions()
     m_actionDelete->setEnabled(editable && !nodes.isEmpty());
 }
 
-QString DirEntryBrowserWidget::selectedEntryText() const
-{
-    const auto nodes = selectedNodes();
-    if (!m_model || nodes.size() != 1 || !dynamic_cast<DirEntryNode*>(nodes.first()))
-        return QString();
-    return m_model->data(m_model->indexFromNode(nodes.first()), Qt::DisplayRole).toString();
-}
-
 void DirEntryBrowserWidget::showError(const QString& message)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, m_plural, message, QMessageBox::Ok, this);

@@ -89,7 +89,7 @@ public:
 
     // What the tree shows of the one selected object entry: its name,
     // marked when it has unsaved edits; empty for a folder, several or none.
-    QString selectedEntryText() const;
+    QString selectedEntryText() const { return m_selection.selectedEntryText(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

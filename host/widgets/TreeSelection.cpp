@@ -103,4 +103,12 @@ bool TreeSelection::handOn(const QVector<Node*>& nodes)
     return true;
 }
 
+QString TreeSelection::selectedEntryText() const
+{
+    const auto nodes = selectedNodes();
+    if (!m_model || nodes.size() != 1 || !dynamic_cast<DirEntryTreeModel::DirEntryNode*>(nodes.first()))
+        return QString();
+    return m_model->data(m_model->indexFromNode(nodes.first()), Qt::DisplayRole).toString();
+}
+
 } // namespace vemi

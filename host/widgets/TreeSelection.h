@@ -33,6 +33,8 @@ public:
     QVector<Node*> selectedNodes() const;
     // The one selected node; null for none or several.
     Node* currentNode() const;
+    // What the tree shows of the one selected object entry (see DirEntryBrowserWidget).
+    QString selectedEntryText() const;
     std::vector<std::string> keys() const;
     // Selects the entries with these keys, opening their folders; false,
     // selecting nothing, when none of them is in the tree.
