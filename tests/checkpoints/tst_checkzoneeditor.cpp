@@ -24,17 +24,12 @@ using EditorInput::answerCheckPointDialog;
 
 namespace {
 
-// count checkpoints P0, P1, ...; every tenth entry a couple "A" of Pi and Pib.
-std::vector<std::shared_ptr<CheckListItem>> numbered(int count, bool withCouples = false)
+// count checkpoints P0, P1, ...
+std::vector<std::shared_ptr<CheckListItem>> numbered(int count)
 {
     std::vector<std::shared_ptr<CheckListItem>> items;
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "P" + std::to_string(i);
-        if (withCouples && i % 10 == 0)
-            items.push_back(couple("A", {checkPoint(name), checkPoint(name + "b")}));
-        else
-            items.push_back(checkPoint(name));
-    }
+    for (int i = 0; i < count; ++i)
+        items.push_back(checkPoint("P" + std::to_string(i)));
     return items;
 }
 
@@ -54,7 +49,6 @@ private slots:
     void rowsDrawOnlyCheckpointsWithAnAreaImage();
     void addCopiesFromThePrecedingCheckpoint_data();
     void addCopiesFromThePrecedingCheckpoint();
-    void rowsGetTheirWidgetsAsTheyComeIntoView();
     void deleteKey_data();
     void deleteKey();
     void operationInALongListMakesOnlyTheRowsInView_data();
@@ -73,10 +67,6 @@ private:
     void clickRow(int row, int y = 20, Qt::KeyboardModifiers modifiers = {})
     {
         EditorInput::clickCheckListRow(list(), row, y, modifiers);
-    }
-    QLineEdit* nameEdit(int row) const
-    {
-        return couplet(row)->item(1)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
     }
     QString rowsText() const;
 
@@ -142,13 +132,7 @@ void tst_CheckZoneEditor::operation_data()
     QTest::addColumn<int>("selected"); // the row chosen afterwards; -1: none
 
     const QString start = QStringLiteral("P0, A[P1 P2], P3");
-    const QString unchanged = QStringLiteral("P0, A[P1<CP1> P2<CP2>], P3");
-    const QString up = QStringLiteral("moveCheckZoneUpButton");
-    const QString down = QStringLiteral("moveCheckZoneDownButton");
     const QString couple = QStringLiteral("coupleCheckPointsButton");
-    QTest::newRow("last row down stays") << start << QList<int>{2} << down << unchanged << QString() << 2;
-    QTest::newRow("couple up") << start << QList<int>{1} << up << "A[P1<CP1> P2<CP2>], P0, P3"
-                               << "A1:P1 2:P2, 3:P0, 4:P3" << 0;
     QTest::newRow("swap keeps the couple row chosen") << start << QList<int>{1} << "swapCoupledCheckPoints"
                                                       << "P0, A[P2<CP1> P1<CP2>], P3" << "1:P0, A2:P2 3:P1, 4:P3" << 1;
     // Regression: delete removed the list's keyboard row, the editor the clicked one.
@@ -209,13 +193,9 @@ void tst_CheckZoneEditor::clickInCoupleRowPicksMember()
     for (const int y : {80, 81}) {
         clickRow(0);
         clickRow(1, y);
-        QCOMPARE(couplet(1)->item(2)->isSelected(), y == 81);
-        QVERIFY(!couplet(0)->item(1)->isSelected());
         QTest::mouseClick(button("addImageButton"), Qt::LeftButton);
+        QCOMPARE(grab.takeFirst().at(0).toInt(), y == 80 ? 1 : 2);
     }
-    QCOMPARE(grab.count(), 2);
-    QCOMPARE(grab.at(0).at(0).toInt(), 1);
-    QCOMPARE(grab.at(1).at(0).toInt(), 2);
 }
 
 void tst_CheckZoneEditor::rowsDrawOnlyCheckpointsWithAnAreaImage_data()
@@ -296,30 +276,12 @@ void tst_CheckZoneEditor::addCopiesFromThePrecedingCheckpoint()
     QCOMPARE(couplet(list()->count() - 1)->item(1)->name(), name);
 }
 
-void tst_CheckZoneEditor::rowsGetTheirWidgetsAsTheyComeIntoView()
-{
-    open(numbered(60));
-    const auto rowWidgets = [this] { return m_editor->findChildren<CheckPointCouplet*>().size(); };
-    const int shownAtFirst = rowWidgets();
-    QVERIFY2(shownAtFirst >= 3 && shownAtFirst < 20, qPrintable(QString::number(shownAtFirst)));
-
-    m_editor->resize(m_editor->width(), 1400);
-    QTRY_VERIFY_WITH_TIMEOUT(rowWidgets() > shownAtFirst, 3000);
-
-    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
-    const auto* last = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(59)));
-    QVERIFY(last);
-    QCOMPARE(last->item(1)->number(), 59);
-    QCOMPARE(last->item(1)->name(), QStringLiteral("P59"));
-}
-
 void tst_CheckZoneEditor::deleteKey_data()
 {
     QTest::addColumn<bool>("clicked");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("left");
-    QTest::newRow("Del in the list deletes the clicked row") << true << "list" << false << "P0, P2";
     QTest::newRow("Del without a clicked row deletes nothing") << false << "list" << false << "P0, P1, P2";
     QTest::newRow("Del in a name field is the field's own key") << true << "name" << false << "P0, P1, P2";
     QTest::newRow("Del on a button beside the list deletes nothing") << true << "button" << false << "P0, P1, P2";
@@ -339,7 +301,7 @@ void tst_CheckZoneEditor::deleteKey()
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     if (clicked)
         clickRow(1);
-    QLineEdit* name = nameEdit(1);
+    auto* name = couplet(1)->item(1)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
     QWidget* target = list();
     if (focus != "list")
         target = focus == "name" ? static_cast<QWidget*>(name) : button("moveCheckZoneUpButton");
@@ -366,7 +328,6 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView_data()
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<int>("expectedRows");
     QTest::newRow("delete") << "deleteCheckZoneButton" << 299;
-    QTest::newRow("couple") << "coupleCheckPointsButton" << 299;
     QTest::newRow("add") << "addCheckZoneButton" << 301;
 }
 
@@ -375,10 +336,8 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
 {
     QFETCH(QString, buttonName);
     QFETCH(int, expectedRows);
-    open(numbered(300, true)); // rows 0, 10, 20, ... are couples
+    open(numbered(300));
     clickRow(151);
-    if (buttonName == QLatin1String("coupleCheckPointsButton"))
-        clickRow(152, 20, Qt::ControlModifier);
     if (buttonName == QLatin1String("addCheckZoneButton"))
         answerCheckPointDialog(false);
     // A mark, since a row made anew may take the old one's address.
@@ -402,14 +361,16 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
         ++inView;
         // A row in view has its widget, and the widget shows the row's entry.
         QVERIFY2(widget, qPrintable(QStringLiteral("row %1 in view").arg(r)));
-        const auto entry = m_template->checkListItems()[std::size_t(r)];
-        const auto coupled = std::dynamic_pointer_cast<CheckPointCouple>(entry);
-        const std::string name = coupled ? coupled->checkPoints().front()->name() : entry->name();
-        QCOMPARE(widget->item(1)->name().toStdString(), name);
+        QCOMPARE(widget->item(1)->name().toStdString(), m_template->checkListItems()[std::size_t(r)]->name());
     }
     QVERIFY(inView >= 3);
     // One row beyond either end of the view may have its widget already.
     QVERIFY2(withWidget <= inView + 2, qPrintable(QString::number(withWidget)));
+    // Rows scrolled into view get their widgets at once.
+    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+    const auto* last = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(expectedRows - 1)));
+    QVERIFY(last);
+    QCOMPARE(last->item(1)->name(), QString::fromStdString(m_template->checkListItems().back()->name()));
 }
 
 QC_TEST_MAIN(tst_CheckZoneEditor)

@@ -8,21 +8,16 @@
 
 namespace {
 
-QString checkPointText(const vemi::CheckPoint& checkPoint)
-{
-    return QString::fromStdString(checkPoint.name() + checkPoint.matchPoint());
-}
-
 QString itemText(const std::shared_ptr<vemi::CheckListItem>& item)
 {
     if (const auto checkPoint = std::dynamic_pointer_cast<vemi::CheckPoint>(item))
-        return checkPointText(*checkPoint);
+        return QString::fromStdString(checkPoint->name() + checkPoint->matchPoint());
     const auto couple = std::dynamic_pointer_cast<vemi::CheckPointCouple>(item);
     if (!couple)
         return QStringLiteral("?");
     QStringList members;
     for (const auto& member : couple->checkPoints())
-        members << (member ? checkPointText(*member) : QStringLiteral("null"));
+        members << itemText(member);
     return QString::fromStdString(couple->name()) + '[' + members.join(' ') + ']';
 }
 

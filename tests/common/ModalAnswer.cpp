@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
@@ -16,15 +15,6 @@ constexpr int kDeadlineMs = 5000;
 QByteArray currentTest()
 {
     return QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
-}
-
-// Closes a dialog the test did not expect, so that its exec() returns.
-void dismiss(QWidget* modal)
-{
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-    else
-        modal->close();
 }
 
 } // namespace
@@ -64,7 +54,7 @@ void clickInNextMessageBox(QMessageBox::StandardButton button, QString* text)
         auto* box = qobject_cast<QMessageBox*>(modal);
         QAbstractButton* target = box ? box->button(button) : nullptr;
         if (!target) {
-            dismiss(modal);
+            modal->close(); // another dialog, so that its exec() returns
             QTest::qFail(qPrintable(QStringLiteral("expected a message box with that button, got a %1")
                                         .arg(QLatin1String(modal->metaObject()->className()))),
                          __FILE__, __LINE__);

@@ -2,11 +2,6 @@
 
 #include "host/store/QtCommand.h"
 
-RecordingDispatcher::RecordingDispatcher()
-    : vemi::CommandDispatcher("recording")
-{
-}
-
 std::string RecordingDispatcher::dispatch(std::shared_ptr<vemi::QtCommand> command)
 {
     if (onDispatch)

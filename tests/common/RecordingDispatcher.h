@@ -17,7 +17,10 @@ class RecordingDispatcher : public vemi::CommandDispatcher
     Q_OBJECT
 
 public:
-    RecordingDispatcher();
+    RecordingDispatcher()
+        : vemi::CommandDispatcher("recording")
+    {
+    }
 
     std::string dispatch(std::shared_ptr<vemi::QtCommand> command) override;
 

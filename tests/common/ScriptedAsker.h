@@ -16,8 +16,7 @@ public:
     // The index among the choices offered; nothing: the user cancels.
     void scriptChoice(std::optional<int> choice) { m_choices.push_back(choice); }
 
-    // Runs once, when the next question comes, before it is answered: what
-    // happens elsewhere while the user reads the question.
+    // Runs once before the next question is answered: what happens elsewhere while the user reads it.
     void whileAsking(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
 
     const QStringList& asked() const { return m_asked; }

@@ -21,8 +21,6 @@
 #include <cstdio>
 
 namespace {
-TempStore::Backend s_backend = TempStore::Backend::Sqlite;
-
 // The answer, its error printed.
 const TempStore::Answer& reported(const TempStore::Answer& answer)
 {
@@ -32,16 +30,6 @@ const TempStore::Answer& reported(const TempStore::Answer& answer)
 }
 } // namespace
 
-void TempStore::setBackend(Backend backend)
-{
-    s_backend = backend;
-}
-
-TempStore::Backend TempStore::backend()
-{
-    return s_backend;
-}
-
 TempStore::TempStore(vemi::StoreOptions options)
     : m_path(s_backend == Backend::Postgres && TestPostgresServer::shared()
                  ? TestPostgresServer::shared()->createDatabase()
@@ -50,8 +38,6 @@ TempStore::TempStore(vemi::StoreOptions options)
     reopen(options);
 }
 
-TempStore::~TempStore() = default;
-
 void TempStore::reopen(vemi::StoreOptions options)
 {
     m_model.reset();
@@ -59,11 +45,6 @@ void TempStore::reopen(vemi::StoreOptions options)
     const QString error = m_model->open();
     if (!error.isEmpty())
         std::fprintf(stderr, "TempStore: %s\n", qPrintable(error));
-}
-
-void TempStore::close()
-{
-    m_model.reset();
 }
 
 bool TempStore::damageMiddlePage() const
@@ -80,13 +61,6 @@ bool TempStore::damageMiddlePage() const
     for (int i = 0; i < pageSize; ++i)
         garbage[i] = char(i * 37 + 11);
     return file.seek(file.size() / pageSize / 2 * pageSize) && file.write(garbage) == pageSize;
-}
-
-void TempStore::reopenReadOnly()
-{
-    vemi::StoreOptions readOnly;
-    readOnly.readOnly = true;
-    reopen(readOnly);
 }
 
 TempStore::Answer TempStore::run(std::shared_ptr<vemi::Command> command, const std::string& dispatcherId)

@@ -24,11 +24,11 @@ public:
 
     // The kind of store that TempStore makes from now on.
     enum class Backend { Sqlite, Postgres };
-    static void setBackend(Backend backend);
-    static Backend backend();
+    static void setBackend(Backend backend) { s_backend = backend; }
+    static Backend backend() { return s_backend; }
 
     explicit TempStore(vemi::StoreOptions options = {});
-    ~TempStore();
+    ~TempStore() = default;
 
     // The store's file, or its postgresql:// address.
     QString path() const { return m_path; }
@@ -37,12 +37,10 @@ public:
     // Closes the store (its worker finishes first) and opens the same file anew.
     void reopen(vemi::StoreOptions options = {});
     // The same, opened read-only as with the shell's --read-only.
-    void reopenReadOnly();
+    void reopenReadOnly() { reopen(vemi::StoreOptions{true}); }
     // Lets the worker finish and closes the store; reopen() opens it again.
-    void close();
-    // Overwrites the page in the middle of the closed store's file with
-    // garbage, as a failing disk would: the file still opens, one of its
-    // trees is broken. False when the file cannot be written.
+    void close() { m_model.reset(); }
+    // Garbles the closed file's middle page as a failing disk would (it still opens); false if not writable.
     bool damageMiddlePage() const;
 
     // Waits at most 20 s; dispatcherId "" is the default store.
@@ -75,6 +73,7 @@ public:
     }
 
 private:
+    inline static Backend s_backend = Backend::Sqlite;
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<vemi::MarloModel> m_model;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>

@@ -41,11 +41,6 @@ QString findBinDir()
     return QString();
 }
 
-void stopShared()
-{
-    s_server.reset();
-}
-
 } // namespace
 
 TestPostgresServer* TestPostgresServer::shared()
@@ -55,8 +50,9 @@ TestPostgresServer* TestPostgresServer::shared()
         std::unique_ptr<TestPostgresServer> server(new TestPostgresServer);
         if (server->setUp()) {
             s_server = std::move(server);
-            std::atexit(stopShared);
-            qAddPostRoutine(stopShared);
+            const auto stop = [] { s_server.reset(); };
+            std::atexit(stop);
+            qAddPostRoutine(stop);
         }
     }
     return s_server.get();

@@ -10,8 +10,7 @@
 class TestPostgresServer
 {
 public:
-    // The one server of the test program, started with the first call; null
-    // when it cannot run here (skipReason() says why).
+    // The program's one server, started on the first call; null when it cannot run (see skipReason()).
     static TestPostgresServer* shared();
     static QString skipReason();
 
@@ -21,8 +20,7 @@ public:
     QString createDatabase();
     // The address of a database with another user name, to be refused.
     QString addressAs(const QString& user, const QString& database) const;
-    // Stops the server at once, as a crash would; start() brings it back
-    // (and does nothing while it runs).
+    // Stops the server at once, as a crash would; start() brings it back (a no-op while it runs).
     bool kill();
     bool start();
 

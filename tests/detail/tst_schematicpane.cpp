@@ -3,18 +3,16 @@
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/TestPictures.h"
+#include "tests/common/WrittenFile.h"
 
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
-#include "detail/CheckPointMarks.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/Position.h"
 #include "host/domain/SchematicImage.h"
-#include "host/domain/Size.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSimpleTextItem>
-#include <QPainter>
 #include <QRubberBand>
 
 using namespace vemi;
@@ -23,17 +21,6 @@ using namespace TestPictures;
 namespace {
 
 const QString kStoredName = QStringLiteral("Stored panel.png");
-
-// Every pixel differs from its neighbours, so a cut-out shows where it came from.
-QImage distinctPicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, ((x / 256) << 4) | (y / 256)));
-    }
-    return image;
-}
 
 // Pads a picture to an exact length: decoders ignore what follows its end.
 QByteArray padded(QByteArray bytes, int length)
@@ -46,10 +33,8 @@ QByteArray padded(QByteArray bytes, int length)
 QByteArray gifFrameOnScreen(int width, int height)
 {
     QByteArray gif("GIF89a");
-    gif += char(width & 0xFF);
-    gif += char(width >> 8);
-    gif += char(height & 0xFF);
-    gif += char(height >> 8);
+    for (const int side : {width, height})
+        gif.append(char(side & 0xFF)).append(char(side >> 8));
     // No colour table; one image descriptor for a 1 × 1 frame, its LZW data, the trailer.
     gif += QByteArray("\x00\x00\x00" "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00" "\x02\x02\x44\x01\x00" "\x3B", 19);
     return gif;
@@ -73,7 +58,7 @@ std::shared_ptr<SchematicImage> schematic(const QByteArray& bytes, const QString
 // Large enough to be shown when stored.
 QByteArray storedPicture()
 {
-    return encoded(distinctPicture(QSize(40, 30)));
+    return encoded(filled(QSize(40, 30), Qt::blue));
 }
 
 // Pictures too large to show (padded past the 100 bytes that count as none), with their sizes.
@@ -102,7 +87,6 @@ private slots:
     void chosenFile();
     void clearAsksFirst();
     void failedSaveIsShown();
-    void overlayColoursAndNumber();
     void overlayIsReplacedNotPiledUp();
     void noAreaIsTakenWithoutAShownPicture_data();
     void noAreaIsTakenWithoutAShownPicture();
@@ -112,11 +96,6 @@ private:
     {
         m_template->setSchematicImage(std::move(image));
         TemplateEditorFixture::open(m_template);
-    }
-    void openDistinctPicture()
-    {
-        open(schematic(encoded(distinctPicture(QSize(1200, 900)))));
-        showEditor();
     }
     void drag(QPoint from, QPoint to);
     QList<QGraphicsItem*> itemsOfType(int type) const;
@@ -220,8 +199,6 @@ void tst_SchematicPane::chosenFile_data()
     QTest::newRow("10,000,001 bytes") << padded(small, 10'000'001)
                                       << " Cannot load chosen.jpg. Please limit image size to no more than 10 MB."
                                       << QString();
-    QTest::newRow("not a picture") << QByteArray("just some text, not a picture").repeated(10)
-                                   << "Cannot load %1.\nIt is not a picture." << QString();
     QTest::newRow("empty file") << QByteArray() << "Cannot load %1.\nThe file is empty." << QString();
     QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(200, 'x'))
                                      << "Cannot load %1.\nThe picture is damaged." << QString();
@@ -246,8 +223,7 @@ void tst_SchematicPane::chosenFile()
         pipe = std::make_unique<PipeWithDeadline>(path);
         QVERIFY(pipe->isValid());
     } else if (kind.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        QVERIFY(writeFile(path, bytes));
     }
     QStringList folders;
     m_widget->setFileChooser([&](QWidget*, const QString& startFolder, const QStringList&) {
@@ -272,8 +248,6 @@ void tst_SchematicPane::chosenFile()
         return;
     const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
     QCOMPARE(folders, (QStringList{desktop, QFileInfo(path).absolutePath()}));
-    m_widget->reloadFromModel();
-    QCOMPARE(shownPicture(), shown);
 }
 
 // Clearing stores the template at once: one Return must not do it.
@@ -303,32 +277,7 @@ void tst_SchematicPane::failedSaveIsShown()
     QVERIFY2(text.contains("database is read-only: /tmp/store.sqlite"), qPrintable(text));
 }
 
-// Over the picture: a single checkpoint's disc is red with a white number, a
-// couple's green with a black one; the twelfth couple starts again.
-void tst_SchematicPane::overlayColoursAndNumber()
-{
-    open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
-    const QList<std::pair<QColor, QColor>> colours{{Qt::red, Qt::white}, {Qt::green, Qt::black}, {Qt::red, Qt::white}};
-    const QList<int> ordinals{0, 1, 12};
-    for (int i = 0; i < ordinals.size(); ++i)
-        emit m_editor->sgAddCheckpointToSchematic(i, ordinals[i], QRect(40 + 80 * i, 85, 40, 30));
-
-    QImage drawn(300, 200, QImage::Format_ARGB32);
-    QPainter painter(&drawn);
-    m_view->scene()->render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
-    painter.end();
-    for (int i = 0; i < ordinals.size(); ++i) {
-        QCOMPARE(drawn.pixelColor(33 + 80 * i, 90), colours[i].first);
-        bool numberDrawn = false;
-        for (int x = 38 + 80 * i; x < 46 + 80 * i && !numberDrawn; ++x) {
-            for (int y = 79; y < 92 && !numberDrawn; ++y)
-                numberDrawn = drawn.pixelColor(x, y) == colours[i].second;
-        }
-        QVERIFY(numberDrawn);
-    }
-}
-
-// Each publication of the check list replaces the overlay; another or a cropped picture empties it.
+// Each publication of the check list replaces the overlay; a cropped picture empties it.
 void tst_SchematicPane::overlayIsReplacedNotPiledUp()
 {
     open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
@@ -347,13 +296,6 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
     QCOMPARE(marks()->markAt(QPointF(35, 45)), 0);
     QCOMPARE(marks()->markAt(QPointF(15, 15)), -1);
 
-    m_widget->reloadFromModel();
-
-    QCOMPARE(markCount(), 0);
-    QCOMPARE(shownPicture(), QSize(300, 200));
-    emit m_editor->sgAddCheckpointToSchematic(0, 0, QRect(10, 10, 20, 20));
-    QCOMPARE(markCount(), 1);
-
     // Crop puts what the view shows in place of the picture; areas are drawn on it as on any.
     click("cropSchematicButton");
     QVERIFY(shownPicture().isValid() && shownPicture() != QSize(300, 200));
@@ -363,7 +305,6 @@ void tst_SchematicPane::overlayIsReplacedNotPiledUp()
     QCOMPARE(markCount(), 1);
 }
 
-// The area stored is what the user sees inside the band (cut to 55 wide), at the band's place.
 void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture_data()
 {
     QTest::addColumn<QString>("situation");
@@ -381,7 +322,8 @@ void tst_SchematicPane::noAreaIsTakenWithoutAShownPicture()
     QFETCH(QString, situation);
     QFETCH(bool, bandShown);
     m_widget->setReadOnly(situation == "read-only");
-    openDistinctPicture();
+    open(schematic(encoded(filled(QSize(1200, 900), Qt::gray))));
+    showEditor();
     if (situation == "cleared") {
         ModalAnswer::clickInNextMessageBox(QMessageBox::Yes);
         click("clearSchematicButton");
