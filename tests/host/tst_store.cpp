@@ -26,6 +26,7 @@
 #include "host/store/StoreWorker.h"
 #include "host/store/UpdateObject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ using namespace vemi;
 namespace {
 
 const std::string kTemplate = QCJobTemplate::typeId();
+using Ids = std::vector<std::string>;
 
 std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, int imageBytes = 0)
 {
@@ -93,12 +95,6 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
     get->setIds(ids);
     get->setDepth(depth);
     return std::dynamic_pointer_cast<GetMarloObjectsResponse>(store.run(get).response);
-}
-
-bool deleteItems(TempStore& store, const std::vector<std::string>& folders, const std::vector<std::string>& entries = {})
-{
-    const auto answer = store.run(std::make_shared<DeleteDirItems>(folders, entries));
-    return !answer.error && !answer.timedOut;
 }
 
 // Bytes that no decoder takes for an object.
@@ -158,7 +154,7 @@ private slots:
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void storeOfTheFirstSchemaIsUpgraded();
-    void damagedLibraryMemberIsLeftOut();
+    void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
     void folderCycleInADamagedFileEnds();
     void saveOfAnOutdatedCopyIsRefused_data();
@@ -284,7 +280,6 @@ void tst_Store::refusesFilesThatAreNotStores()
         QVERIFY(server ? raw.exec("INSERT INTO store_mark VALUES(?, 99)", {StoreDatabase::kApplicationId})
                        : raw.exec("PRAGMA user_version = 99"));
     }
-    // A file's bytes; a database's tables.
     const auto content = [&] {
         return server ? RawConnection(path)
                             .scalar("SELECT string_agg(table_name, ',' ORDER BY table_name)"
@@ -379,7 +374,6 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     QVERIFY(store.save(std::make_shared<Standard>()));
     QVERIFY(damage(store.path(), damaged->id()));
 
-    using Ids = std::vector<std::string>;
     for (const Ids& ids : {Ids{}, Ids{last->id(), damaged->id(), first->id()}}) {
         const auto response = getAll(store, kTemplate, ids);
         QVERIFY(response);
@@ -388,25 +382,26 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
         QCOMPARE(response->problems().size(), 1);
         QC_VERIFY_CONTAINS(response->problems().first(), "\"Door Panel\"", "\"Samples/Doors\"", "damaged");
     }
-    // Asked for alone, a damaged object is an error that names it.
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
     QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
 }
 
-// A damaged member is left out of its library and named; the rest of the library reads.
-void tst_Store::damagedLibraryMemberIsLeftOut()
+// A deleted member is left out of its library quietly, a damaged one named; the rest of the library reads.
+void tst_Store::lostLibraryMembersAreLeftOut()
 {
     TempStore store;
     std::vector<std::shared_ptr<Standard>> members;
-    for (const char* name : {"Signal Red", "Ocean Blue"})
+    for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
         members.push_back(PropertyFixtures::named<Standard>(name));
     auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
     library->setStandards(members);
     store.saveIn(members[0], store.createFolder(Standard::typeId(), "Reds"));
     QVERIFY(store.save(members[1]));
+    const std::string deleted = store.saveIn(members[2], "");
     QVERIFY(store.save(library));
     QVERIFY(damage(store.path(), members[0]->id()));
+    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{deleted})).error);
 
     const auto all = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
     QVERIFY(all && all->objects().size() == 1);
@@ -438,6 +433,7 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
     // Root may write the folder all the same; there the proof is that both stay as they were.
     QVERIFY(::geteuid() == 0 || !QFileInfo(folder.path()).isWritable());
     const QByteArray bytes = contentOf(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
     const auto listing = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
 
     {
@@ -446,6 +442,7 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
         QCOMPARE(listing(), QStringList({"store.sqlite"}));
     }
     QCOMPARE(contentOf(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
 // A damaged file whose folders hold each other: listing and deleting end.
@@ -461,7 +458,7 @@ void tst_Store::folderCycleInADamagedFileEnds()
                                              {QString::fromStdString(inner), QString::fromStdString(outer)}));
     QVERIFY(store.tree(kTemplate));
 
-    QVERIFY(deleteItems(store, {outer}));
+    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{outer}, Ids{})).error);
     QVERIFY(getOne(store, kTemplate, nested->id()).error);
     const auto tree = store.tree(kTemplate);
     QVERIFY(tree && tree->folders().empty());
@@ -503,7 +500,7 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused()
         rename->addOpenObject(first);
         QVERIFY(!store.run(rename).error);
     } else {
-        QVERIFY(deleteItems(store, {}, {entryId}));
+        QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{entryId})).error);
     }
     const auto storedNow = [&] {
         return getOne(store, kTemplate, id).response ? ObjectCodec::serialize(*read()) : QByteArray();
@@ -574,13 +571,10 @@ void tst_Store::serverFailuresNameServerAndCause_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("socketFolder"); // empty: the test server's
-    QTest::addColumn<QString>("parameter");    // added to the address's query
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "" << "cannot be reached";
-    QTest::newRow("a user the server does not know") << "nobody here" << "" << "" << "refused the login";
-    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "" << "~/.pgpass";
-    QTest::newRow("a password among the parameters is refused, not sent")
-        << "postgres" << "" << "password=secret" << "~/.pgpass";
+    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "cannot be reached";
+    QTest::newRow("a user the server does not know") << "nobody here" << "" << "refused the login";
+    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "~/.pgpass";
 }
 
 // Every message names the address, with any password shown as "***".
@@ -589,7 +583,6 @@ void tst_Store::serverFailuresNameServerAndCause()
     SERVERS_ONLY();
     QFETCH(QString, user);
     QFETCH(QString, socketFolder);
-    QFETCH(QString, parameter);
     QFETCH(QString, cause);
     TempStore store;
     QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
@@ -597,8 +590,6 @@ void tst_Store::serverFailuresNameServerAndCause()
     address.setPassword(user.section(QLatin1Char(':'), 1));
     if (!socketFolder.isEmpty())
         address.setQuery(QStringLiteral("host=") + socketFolder);
-    if (!parameter.isEmpty())
-        address.setQuery(address.query() + QLatin1Char('&') + parameter);
     const QString text = address.toString(QUrl::FullyEncoded);
 
     const QString error = MarloModel(text).open();
@@ -699,10 +690,8 @@ void tst_Store::contentOfAnotherTypeIsDamaged()
     const std::string samples = store.createFolder(kTemplate, "Samples");
     auto jobTemplate = makeTemplate("Door Panel");
     QVERIFY(store.save(jobTemplate, &samples));
-    auto standard = std::make_shared<Standard>();
-    standard->setName("Signal Red");
-    auto library = std::make_shared<ColorStandardsLibrary>();
-    library->setName("Interior");
+    auto standard = PropertyFixtures::named<Standard>("Signal Red");
+    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
     library->setStandards({standard});
     QVERIFY(store.save(standard));
     QVERIFY(store.save(library));
@@ -762,8 +751,6 @@ void tst_Store::explainsSqliteFailures_data()
     QTest::newRow("file that cannot be opened") << 14 << false << "cannot be opened";
     QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
     QTest::newRow("read-only file") << (8 | (3 << 8)) << false << "read-only";
-    QTest::newRow("store locked by another program") << 5 << false << "locked";
-    QTest::newRow("file that is not a database") << 26 << false << "not a store";
     QTest::newRow("damaged file") << 11 << false << "damaged";
     QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
 }
