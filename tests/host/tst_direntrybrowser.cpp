@@ -150,12 +150,6 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-#define SKIP_WITHOUT_SERVER(server)                                                                              \
-    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });            \
-    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);                  \
-    if (server && !TestPostgresServer::shared())                                                                 \
-        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-
 } // namespace
 
 class tst_DirEntryBrowser : public QObject
@@ -408,7 +402,10 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QFETCH(QString, shown);
     QFETCH(bool, modified);
     QFETCH(QString, stored);
-    SKIP_WITHOUT_SERVER(server);
+    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
+    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
+    if (server && !TestPostgresServer::shared())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
     TempStore store;
     const bool withFolder = elsewhere == QLatin1String("folder deleted");
     const std::string folder = fill(store, {withFolder ? "Interior/Door Panel" : "Door Panel"})["Interior/"];
