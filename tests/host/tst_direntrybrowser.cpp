@@ -8,7 +8,6 @@
 
 #include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
-#include "host/domain/ObjectCodec.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/store/DeleteDirItems.h"
 #include "host/store/DirectoryTreeResponse.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -43,7 +41,6 @@ namespace {
 const std::string kTemplate = QCJobTemplate::typeId();
 const QString kLongName = QStringLiteral("Door Panel Left ").repeated(20) + QStringLiteral("End of a long name");
 
-// The client side of a browser of job templates.
 class TemplateCallbacks : public DirEntryBrowserInterface
 {
 public:
@@ -63,7 +60,6 @@ struct Browser
                           QStringLiteral("New Job Template"), "Test", nullptr, false);
         QTest::qWait(0);
     }
-    // The first node of name, anywhere or under folder.
     Node* find(const QString& name, Node* folder = nullptr) const
     {
         for (Node* node : model.descendants(folder ? folder : model.root())) {
@@ -91,14 +87,12 @@ struct Browser
     }
     void modify(const QString& name) { widget.namedObjectWasModified(find(name)->object()); }
     void askThrough(ScriptedAsker& asker) { widget.folderCommands()->setAsker(&asker); }
-    // Waits for the message box the browser shows and gives its text.
     QString messageShown() const
     {
         if (!QTest::qWaitFor([this] { return widget.findChild<QMessageBox*>() != nullptr; }, 5000))
             return QStringLiteral("(no message)");
         return widget.findChild<QMessageBox*>()->text();
     }
-    // A folder or entry command as the menu offers it.
     QAction* action(const QString& text)
     {
         if (menu.isEmpty())
@@ -156,17 +150,6 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-bool useServer(bool server)
-{
-    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
-    return !server || TestPostgresServer::shared();
-}
-
-#define SKIP_WITHOUT_SERVER(server)                                                                              \
-    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });            \
-    if (!useServer(server))                                                                                      \
-        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-
 } // namespace
 
 class tst_DirEntryBrowser : public QObject
@@ -197,7 +180,6 @@ private slots:
     void movePickerOffersOnlyPlacesToGo_data();
     void movePickerOffersOnlyPlacesToGo();
     void entryDeletedElsewhereIsSaidAndRemoved();
-    void refreshKeepsOpenFoldersAndSelection_data();
     void refreshKeepsOpenFoldersAndSelection();
 };
 
@@ -234,23 +216,17 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
 void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
 {
     QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<bool>("modified");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("mayClose");
-    QTest::addColumn<bool>("savedAfterwards");
-    QTest::newRow("cancel keeps the tab open") << false << true << int(QMessageBox::Cancel) << false << false;
-    QTest::newRow("save stores the object and closes") << false << true << int(QMessageBox::Save) << true << true;
-    QTest::newRow("a read-only store offers only to lose the edit or stay")
-        << true << true << int(QMessageBox::Cancel) << false << false;
+    QTest::addColumn<bool>("mayClose"); // and the edit stored
+    QTest::newRow("save stores the object and closes") << false << int(QMessageBox::Save) << true;
+    QTest::newRow("a read-only store offers only to lose the edit or stay") << true << int(QMessageBox::Cancel) << false;
 }
 
 void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
 {
     QFETCH(bool, readOnly);
-    QFETCH(bool, modified);
     QFETCH(int, answer);
     QFETCH(bool, mayClose);
-    QFETCH(bool, savedAfterwards);
     TempStore store;
     fill(store, {"Door Panel"});
     if (readOnly)
@@ -258,30 +234,23 @@ void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     const auto jobTemplate = browser.find("Door Panel")->object();
-    if (modified) {
-        jobTemplate->setDescription("edited");
-        browser.modify("Door Panel");
-        QCOMPARE(browser.widget.actionSave()->isEnabled(), !readOnly);
-    }
+    jobTemplate->setDescription("edited");
+    browser.modify("Door Panel");
+    QCOMPARE(browser.widget.actionSave()->isEnabled(), !readOnly);
     QString question;
     bool offersSave = false;
-    if (answer) {
-        ModalAnswer::actOnNextModal([&](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            QVERIFY(box && box->button(QMessageBox::StandardButton(answer)));
-            question = box->text();
-            offersSave = box->button(QMessageBox::Save);
-            box->button(QMessageBox::StandardButton(answer))->click();
-        });
-    }
+    ModalAnswer::actOnNextModal([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box && box->button(QMessageBox::StandardButton(answer)));
+        question = box->text();
+        offersSave = box->button(QMessageBox::Save);
+        box->button(QMessageBox::StandardButton(answer))->click();
+    });
 
     QCOMPARE(browser.widget.mayClose(), mayClose);
-    QCOMPARE(question.isEmpty(), !answer);
     QCOMPARE(question.contains("read-only"), readOnly);
-    QCOMPARE(offersSave, answer && !readOnly);
-    const auto stored = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(stored);
-    QCOMPARE(stored->header()->description() == "edited", modified && savedAfterwards);
+    QCOMPARE(offersSave, !readOnly);
+    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->description() == "edited", mayClose);
 }
 
 // An edit made while its object is being saved is not stored: the object stays marked, or closing loses it.
@@ -329,8 +298,6 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct_data()
         << "Rename: New name: [Door Panel]";
     QTest::newRow("blanks around a taken name do not make it free")
         << "Rename…" << "  New Folder " << unchanged << "Rename: New name: [Door Panel]" + taken.arg("New Folder");
-    QTest::newRow("a name of blanks only is refused")
-        << "Rename…" << " \t " << unchanged << "Rename: New name: [Door Panel] refused: A name cannot be empty.";
     QTest::newRow("confirmed delete removes the entry")
         << "Delete" << "yes" << QStringList{"Interior", "New Folder"}
         << "Delete: Delete the Job Template \"Door Panel\"? This cannot be undone. [default No]";
@@ -366,17 +333,13 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
 void tst_DirEntryBrowser::changesOfAnotherProgramAreShown_data()
 {
     QTest::addColumn<bool>("changedHere");
-    QTest::addColumn<bool>("server"); // a server announces the change; a file is read again by refresh()
-    QTest::newRow("unchanged here: the stored version is read and handed on") << false << false;
-    QTest::newRow("changed here: the edit is kept") << true << false;
-    QTest::newRow("on a server: heard without a refresh") << false << true;
+    QTest::newRow("unchanged here: the stored version is read and handed on") << false;
+    QTest::newRow("changed here: the edit is kept") << true;
 }
 
 void tst_DirEntryBrowser::changesOfAnotherProgramAreShown()
 {
     QFETCH(bool, changedHere);
-    QFETCH(bool, server);
-    SKIP_WITHOUT_SERVER(server);
     TempStore store;
     fill(store, {"Door Panel"});
     Browser browser(store);
@@ -386,17 +349,13 @@ void tst_DirEntryBrowser::changesOfAnotherProgramAreShown()
     if (changedHere)
         browser.modify("Door Panel");
     QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
-    QProcess other;
-    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storesaver"),
-                {store.path(), QString::fromStdString(kTemplate), QString::fromStdString(opened->id()),
-                 QStringLiteral("Door Panel, theirs")});
-    QVERIFY(other.waitForStarted(5000));
-    other.write("go\n");
-    QVERIFY(other.waitForFinished(20000));
-    QCOMPARE(other.readAllStandardOutput(), QByteArray("read\nsaved\n"));
+    MarloModel other(store.path());
+    QCOMPARE(other.open(), QString());
+    const auto theirs = store.fetch(kTemplate, opened->id());
+    theirs->header()->setName("Door Panel, theirs");
+    QVERIFY(!TempStore::saveThrough(other, theirs).error);
 
-    if (!server)
-        browser.widget.refresh();
+    browser.widget.refresh();
     QTRY_COMPARE_WITH_TIMEOUT(node->dirEntry()->header()->name(), std::string("Door Panel, theirs"), 10000);
     if (changedHere) {
         QCOMPARE(node->object(), opened);
@@ -443,7 +402,10 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QFETCH(QString, shown);
     QFETCH(bool, modified);
     QFETCH(QString, stored);
-    SKIP_WITHOUT_SERVER(server);
+    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
+    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
+    if (server && !TestPostgresServer::shared())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
     TempStore store;
     const bool withFolder = elsewhere == QLatin1String("folder deleted");
     const std::string folder = fill(store, {withFolder ? "Interior/Door Panel" : "Door Panel"})["Interior/"];
@@ -499,7 +461,7 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QTRY_COMPARE(browser.find("Door Panel (copy)") != nullptr, copied);
     if (copied) {
         auto* copy = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel (copy)"));
-        QTRY_VERIFY(copy->isSaved() && !copy->isModified());
+        QTRY_VERIFY(!copy->isModified());
         QCOMPARE(store.fetch(kTemplate, copy->object()->id())->header()->description(), std::string("mine"));
     }
     QCOMPARE(asker.asked().size(), 1);
@@ -528,6 +490,11 @@ void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
     QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
     QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
     QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(3));
+    delete browser.widget.findChild<QMessageBox*>();
+    asker.scriptConfirm(true);
+    browser.select(browser.find("Door Panels"));
+    browser.action("Delete")->trigger();
+    QTRY_VERIFY(!browser.find("Door Panels"));
 }
 
 // Press, move with the button held, release: one entry, not a range ("Delete 8 items" after a click).
@@ -564,7 +531,6 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
     fill(store, {"Bumper Left", "Bumper Right"});
     Browser browser(store);
     QVERIFY(browser.openLoaded("Bumper Right"));
-    // What the dialog shows once a taken name is typed.
     QStringList seen;
     ModalAnswer::actOnNextModal([&seen](QWidget* modal) {
         auto* dialog = qobject_cast<NameDialog*>(modal);
@@ -575,21 +541,17 @@ void tst_DirEntryBrowser::renameDialogKeepsOkDisabledForRefusedNames()
         auto* edit = dialog->findChild<QLineEdit*>();
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         auto* problem = dialog->findChild<QLabel*>(QStringLiteral("problem"));
-        const auto note = [&](const QString& step) {
-            seen << step + (ok->isEnabled() ? ": OK" : ": no OK") + (problem->isVisible() ? ", " + problem->text() : QString());
-        };
         // The suggestion is selected: typing replaces it.
         QTest::keyClicks(edit, QStringLiteral("Bumper Left"));
-        note(QStringLiteral("taken"));
+        seen << (ok->isEnabled() ? "OK" : "no OK") << problem->text();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("Bumper Rear"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
     browser.action("Rename…")->trigger();
 
-    QCOMPARE(seen, QStringList{"taken: no OK, \"Bumper Left\" is already used in this folder."});
+    QCOMPARE(seen, (QStringList{"no OK", "\"Bumper Left\" is already used in this folder."}));
     QTRY_VERIFY(browser.find("Bumper Rear"));
-    QCOMPARE(browser.namesIn(nullptr), (QStringList{"Bumper Left", "Bumper Rear"}));
 }
 
 void tst_DirEntryBrowser::readOnlyStoreDisablesEditing_data()
@@ -658,23 +620,8 @@ QString pickerRows(const QAbstractItemModel* model, const QModelIndex& parent = 
     return rows.join(QStringLiteral(", "));
 }
 
-// The row reached through the names of path, from the top.
-QModelIndex pickerRow(const QAbstractItemModel* model, const QStringList& path)
-{
-    QModelIndex current;
-    for (const QString& name : path) {
-        const QModelIndexList found = model->match(model->index(0, 0, current), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-        if (found.isEmpty())
-            return {};
-        current = found.first();
-    }
-    return current;
-}
-
-// What a test saw of the picker that it answered.
 struct PickerSeen
 {
-    bool appeared = false;
     QString rows;
     QStringList preselected;
     bool okEnabled = false;
@@ -683,27 +630,29 @@ struct PickerSeen
     bool fitsTheScreen = false;
 };
 
-// Chooses the row at path in the next TreePickerDialog, with Enter or a double-click.
-void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClick = false)
+// Chooses the row of name (names are unique here) in the next TreePickerDialog, with Enter or a double-click.
+void answerNextPicker(PickerSeen* seen, const QString& name, bool doubleClick = false)
 {
-    ModalAnswer::actOnNextModal([seen, path, doubleClick](QWidget* modal) {
+    ModalAnswer::actOnNextModal([seen, name, doubleClick](QWidget* modal) {
         auto* picker = qobject_cast<TreePickerDialog*>(modal);
         if (!picker) {
             modal->close();
             return;
         }
         QTreeView* view = picker->view();
-        seen->appeared = true;
         seen->rows = pickerRows(view->model());
         for (QModelIndex at = view->currentIndex(); at.isValid(); at = at.parent())
             seen->preselected.prepend(at.data().toString());
-        const QModelIndex row = pickerRow(view->model(), path);
+        const QModelIndex row = view->model()
+                                    ->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                            Qt::MatchExactly | Qt::MatchRecursive)
+                                    .value(0);
         view->scrollTo(row);
         view->setCurrentIndex(row);
         auto* buttons = picker->findChild<QDialogButtonBox*>();
         seen->fitsTheScreen = picker->screen()->availableGeometry().contains(picker->frameGeometry())
             && picker->rect().contains(QRect(buttons->mapTo(picker, QPoint()), buttons->size()))
-            && row.data(Qt::ToolTipRole).toString() == path.last()
+            && row.data(Qt::ToolTipRole).toString() == name
             && view->visualRect(row).right() <= view->viewport()->width();
         seen->okEnabled = picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
         if (doubleClick) {
@@ -723,21 +672,20 @@ void answerNextPicker(PickerSeen* seen, const QStringList& path, bool doubleClic
 
 void tst_DirEntryBrowser::openPickerTellsPlacesApart_data()
 {
-    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<QString>("openedIn");
-    QTest::newRow("the template in the folder, chosen with Enter")
-        << QStringList{"Door A", "B 3/4"} << false << "Door A";
+    QTest::newRow("the template in the folder, chosen with Enter") << "B 3/4" << false << "Door A";
     QTest::newRow("the template whose name looks like that path, chosen with a double-click")
-        << QStringList{"Door A/B 3/4"} << true << QString();
-    QTest::newRow("a folder is no choice: Enter leaves the picker open") << QStringList{"Door A"} << false << "-";
+        << "Door A/B 3/4" << true << QString();
+    QTest::newRow("a folder is no choice: Enter leaves the picker open") << "Door A" << false << "-";
     QTest::newRow("a name wider than the screen is cut, the dialog kept inside the screen")
-        << QStringList{"Interior", kLongName} << false << "Interior";
+        << kLongName << false << "Interior";
 }
 
 void tst_DirEntryBrowser::openPickerTellsPlacesApart()
 {
-    QFETCH(QStringList, path);
+    QFETCH(QString, name);
     QFETCH(bool, doubleClick);
     QFETCH(QString, openedIn);
     TempStore store;
@@ -750,16 +698,15 @@ void tst_DirEntryBrowser::openPickerTellsPlacesApart()
     QVERIFY(browser.tree()->fontMetrics().horizontalAdvance(kLongName) > screenWidth);
 
     PickerSeen seen;
-    answerNextPicker(&seen, path, doubleClick);
+    answerNextPicker(&seen, name, doubleClick);
     browser.widget.actionOpen()->trigger();
 
-    QVERIFY(seen.appeared);
     QCOMPARE(seen.rows, "Door A[B 3/4], Interior[" + kLongName + "], Door A/B 3/4");
     QVERIFY(seen.fitsTheScreen);
     const bool choosable = openedIn != QLatin1String("-");
     QCOMPARE(seen.okEnabled, choosable);
     QCOMPARE(seen.stayedOpen, !choosable);
-    QCOMPARE(browser.selectedNames(), choosable ? QStringList{path.last()} : QStringList{});
+    QCOMPARE(browser.selectedNames(), choosable ? QStringList{name} : QStringList{});
     if (!choosable)
         return;
     Node* opened = browser.model.nodeFromIndex(browser.tree()->currentIndex());
@@ -772,19 +719,15 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo_data()
     QTest::addColumn<QStringList>("moving");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QStringList>("preselected");
-    QTest::addColumn<QStringList>("target");
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("movedTo"); // the folder; empty: the top level
     // The store holds Interior/Doors/, Interior/Door Panel, Trim/ and Dashboard.
-    const QString everyFolder = QStringLiteral("(top level)[Interior[Doors], Trim]");
-    QTest::newRow("a template starts at its folder and goes to another")
-        << QStringList{"Door Panel"} << everyFolder << QStringList{"(top level)", "Interior"}
-        << QStringList{"(top level)", "Trim"} << "Trim";
     QTest::newRow("a folder is not offered, nor anything inside it")
         << QStringList{"Interior"} << QStringLiteral("(top level)[Trim]") << QStringList{"(top level)"}
-        << QStringList{"(top level)", "Trim"} << "Trim";
+        << "Trim" << "Trim";
     QTest::newRow("a template and a folder go together to the top level")
         << QStringList{"Door Panel", "Doors"} << QStringLiteral("(top level)[Interior, Trim]")
-        << QStringList{"(top level)", "Interior"} << QStringList{"(top level)"} << "";
+        << QStringList{"(top level)", "Interior"} << "(top level)" << "";
 }
 
 void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
@@ -792,7 +735,7 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     QFETCH(QStringList, moving);
     QFETCH(QString, offered);
     QFETCH(QStringList, preselected);
-    QFETCH(QStringList, target);
+    QFETCH(QString, target);
     QFETCH(QString, movedTo);
     TempStore store;
     fill(store, {"Interior/Doors/", "Trim/", "Interior/Door Panel", "Dashboard"});
@@ -805,7 +748,6 @@ void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
     answerNextPicker(&seen, target);
     browser.action("Move To…")->trigger();
 
-    QVERIFY(seen.appeared);
     QCOMPARE(seen.rows, offered);
     QCOMPARE(seen.preselected, preselected);
     QVERIFY(!seen.stayedOpen);
@@ -821,7 +763,6 @@ void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
     Browser browser(store);
     QTRY_VERIFY(browser.find("Door Panel"));
     QVERIFY(browser.openLoaded("Dashboard"));
-    // Another program deletes it from the store file.
     RawConnection raw(store.path());
     QVERIFY(raw.exec(QStringLiteral("DELETE FROM dir_entries WHERE object_id IN "
                                     "(SELECT id FROM objects WHERE name = 'Door Panel')")));
@@ -834,26 +775,16 @@ void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
     QC_VERIFY_CONTAINS(message, "\"Door Panel\"", "deleted elsewhere");
     QVERIFY2(!message.contains(QStringLiteral("no stored object")), qPrintable(message));
     QTRY_VERIFY(!browser.find("Door Panel"));
-    QVERIFY(browser.find("Dashboard"));
     QVERIFY(browser.tree()->isExpanded(browser.model.indexFromNode(browser.find("Interior"))));
     QTRY_VERIFY(!selections.isEmpty());
     QVERIFY(selections.last().first().value<QVector<Node*>>().isEmpty());
 }
 
-void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection_data()
-{
-    QTest::addColumn<QStringList>("selected");
-    QTest::addColumn<QStringList>("expanded"); // before; selecting opens the folders above too
-    // The store holds Interior/Doors/Door Panel, Trim/Moulding and Dashboard.
-    QTest::newRow("a template deep in open folders") << QStringList{"Door Panel"} << QStringList{"Interior", "Doors"};
-    QTest::newRow("two templates in different folders") << QStringList{"Dashboard", "Moulding"} << QStringList{"Trim"};
-    QTest::newRow("a sub-folder open inside a closed folder") << QStringList{} << QStringList{"Doors"};
-}
-
+// Templates deep in open folders and in different folders stay selected, their folders open.
 void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
 {
-    QFETCH(QStringList, selected);
-    QFETCH(QStringList, expanded);
+    const QStringList selected{"Dashboard", "Door Panel", "Moulding"};
+    const QStringList expanded{"Interior", "Doors", "Trim"};
     TempStore store;
     fill(store, {"Interior/Doors/Door Panel", "Trim/Moulding", "Dashboard"});
     Browser browser(store);

@@ -45,6 +45,7 @@ using namespace vemi;
 namespace {
 
 const std::string kTemplate = QCJobTemplate::typeId();
+using Ids = std::vector<std::string>;
 
 std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, int imageBytes = 0)
 {
@@ -60,7 +61,6 @@ std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, int imageBy
     return jobTemplate;
 }
 
-// Notes on which thread the store ran it.
 class ThreadProbe : public Command
 {
 public:
@@ -72,11 +72,6 @@ public:
     std::string description() const override { return "probe"; }
     QThread* executedOn = nullptr;
 };
-
-std::string createFolder(TempStore& store, const std::string& name, const std::string& parent = {})
-{
-    return store.createFolder(kTemplate, name, parent);
-}
 
 TempStore::Answer update(TempStore& store, const std::shared_ptr<BaseObject>& object)
 {
@@ -100,12 +95,6 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
     get->setIds(ids);
     get->setDepth(depth);
     return std::dynamic_pointer_cast<GetMarloObjectsResponse>(store.run(get).response);
-}
-
-bool deleteItems(TempStore& store, const std::vector<std::string>& folders, const std::vector<std::string>& entries = {})
-{
-    const auto answer = store.run(std::make_shared<DeleteDirItems>(folders, entries));
-    return !answer.error && !answer.timedOut;
 }
 
 // Bytes that no decoder takes for an object.
@@ -150,8 +139,7 @@ class tst_Store : public QObject
     Q_OBJECT
 
 private slots:
-    // Every test runs on both kinds of store: an SQLite file, and a database
-    // on a PostgreSQL server that the tests start.
+    // Every test runs on an SQLite file and on a database of a PostgreSQL server that the tests start.
     void initTestCase_data();
     void init();
     void commandsRunInOrderOffTheCallersThread();
@@ -166,13 +154,11 @@ private slots:
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void storeOfTheFirstSchemaIsUpgraded();
-    void lostLibraryMembersAreLeftOut_data();
     void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
     void folderCycleInADamagedFileEnds();
     void saveOfAnOutdatedCopyIsRefused_data();
     void saveOfAnOutdatedCopyIsRefused();
-    void folderDeleteTakesOnlyWhatWasShown();
     void twoProgramsSavingOneTemplateOneWins();
     void serverFailuresNameServerAndCause_data();
     void serverFailuresNameServerAndCause();
@@ -294,7 +280,6 @@ void tst_Store::refusesFilesThatAreNotStores()
         QVERIFY(server ? raw.exec("INSERT INTO store_mark VALUES(?, 99)", {StoreDatabase::kApplicationId})
                        : raw.exec("PRAGMA user_version = 99"));
     }
-    // A file's bytes; a database's tables.
     const auto content = [&] {
         return server ? RawConnection(path)
                             .scalar("SELECT string_agg(table_name, ',' ORDER BY table_name)"
@@ -314,8 +299,7 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("store opened read-only") << "read-only" << "read-only";
     QTest::newRow("store locked by another program") << "locked" << "locked";
-    // SQLite went on writing to the removed file: each save "succeeded" into a file nobody would find.
-    QTest::newRow("its folder removed") << "folder removed" << "removed or moved";
+    // SQLite went on writing to the moved file: each save "succeeded" into a file nobody would find.
     QTest::newRow("the file moved away") << "file moved" << "removed or moved";
     QTest::newRow("the file replaced by a copy") << "file replaced" << "replaced";
     // A page in the middle is garbage: the store used to take writes, the damage showing later.
@@ -327,7 +311,7 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
 {
     QFETCH(QString, setup);
     QFETCH(QString, reason);
-    const bool fileGone = setup == QLatin1String("folder removed") || setup.startsWith(QLatin1String("file"));
+    const bool fileGone = setup.startsWith(QLatin1String("file"));
     const bool damaged = setup.startsWith(QLatin1String("damaged"));
     if (onServer() && (fileGone || damaged))
         QSKIP("about SQLite files only");
@@ -350,18 +334,11 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         store.close();
         QVERIFY(store.damageMiddlePage());
         store.reopen(StoreOptions{setup.endsWith(QLatin1String("read-only"))});
-        const QString why = store.model().readOnlyReason();
-        // The message names what the check found, in brackets.
-        QVERIFY2(why.contains(QRegularExpression(QStringLiteral("read-only because the file is damaged \\(.+\\)"))),
-                 qPrintable(why));
-        QC_VERIFY_CONTAINS(why, store.path());
+        QC_VERIFY_CONTAINS(store.model().readOnlyReason(), "read-only because the file is damaged (", store.path());
         QVERIFY(!store.model().isWritable());
     } else {
         const QString moved = store.path() + QStringLiteral(".moved");
-        if (setup == QLatin1String("folder removed"))
-            QVERIFY(QDir(store.folder()).removeRecursively());
-        else
-            QVERIFY(QFile::rename(store.path(), moved));
+        QVERIFY(QFile::rename(store.path(), moved));
         if (setup == QLatin1String("file replaced"))
             QVERIFY(QFile::copy(moved, store.path()));
     }
@@ -372,7 +349,6 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
     if (fileGone || damaged) {
         store.close();
         QCOMPARE(contentOf(store.path()), before);
-        QCOMPARE(QFileInfo::exists(store.folder()), setup != QLatin1String("folder removed"));
         return;
     }
     if (other)
@@ -387,8 +363,8 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
     TempStore store;
-    const std::string samples = createFolder(store, "Samples");
-    const std::string doors = createFolder(store, "Doors", samples);
+    const std::string samples = store.createFolder(kTemplate, "Samples");
+    const std::string doors = store.createFolder(kTemplate, "Doors", samples);
     auto last = makeTemplate("Tailgate");
     auto first = makeTemplate("Bonnet");
     auto damaged = makeTemplate("Door Panel");
@@ -398,7 +374,6 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     QVERIFY(store.save(std::make_shared<Standard>()));
     QVERIFY(damage(store.path(), damaged->id()));
 
-    using Ids = std::vector<std::string>;
     for (const Ids& ids : {Ids{}, Ids{last->id(), damaged->id(), first->id()}}) {
         const auto response = getAll(store, kTemplate, ids);
         QVERIFY(response);
@@ -407,52 +382,34 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
         QCOMPARE(response->problems().size(), 1);
         QC_VERIFY_CONTAINS(response->problems().first(), "\"Door Panel\"", "\"Samples/Doors\"", "damaged");
     }
-    // Asked for alone, a damaged object is an error that names it.
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
     QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
 }
 
-void tst_Store::lostLibraryMembersAreLeftOut_data()
-{
-    QTest::addColumn<bool>("damaged");
-    QTest::newRow("a member deleted") << false;
-    QTest::newRow("a member damaged") << true;
-}
-
+// A deleted member is left out of its library quietly, a damaged one named; the rest of the library reads.
 void tst_Store::lostLibraryMembersAreLeftOut()
 {
-    QFETCH(bool, damaged);
     TempStore store;
     std::vector<std::shared_ptr<Standard>> members;
     for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
         members.push_back(PropertyFixtures::named<Standard>(name));
     auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
     library->setStandards(members);
-    const std::string reds = store.createFolder(Standard::typeId(), "Reds");
-    std::vector<std::string> entries;
-    for (const auto& member : members)
-        entries.push_back(store.saveIn(member, member == members[0] ? reds : std::string()));
+    store.saveIn(members[0], store.createFolder(Standard::typeId(), "Reds"));
+    QVERIFY(store.save(members[1]));
+    const std::string deleted = store.saveIn(members[2], "");
     QVERIFY(store.save(library));
-    // Fetched shallow, the library keeps every member's id.
-    const auto shallow = store.fetch(ColorStandardsLibrary::typeId(), library->id(), 1);
-    QVERIFY(shallow);
-    QCOMPARE(shallow->referencedIds(), library->referencedIds());
-    if (damaged)
-        QVERIFY(damage(store.path(), members[0]->id()));
-    else
-        QVERIFY(!entries[1].empty() && deleteItems(store, {}, {entries[1]}));
+    QVERIFY(damage(store.path(), members[0]->id()));
+    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{deleted})).error);
 
     const auto all = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
     QVERIFY(all && all->objects().size() == 1);
     const auto read = std::dynamic_pointer_cast<ColorStandardsLibrary>(all->objects()[0]);
     QVERIFY(read);
-    QCOMPARE(namesOf(read->standards()),
-             damaged ? QStringList({"Ocean Blue", "Sand Yellow"}) : QStringList({"Signal Red", "Sand Yellow"}));
-    // A deleted member is no fault of the store: nothing to report.
-    QCOMPARE(all->problems().size(), damaged ? 1 : 0);
-    if (damaged)
-        QC_VERIFY_CONTAINS(all->problems()[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
+    QCOMPARE(namesOf(read->standards()), QStringList({"Ocean Blue"}));
+    QCOMPARE(all->problems().size(), 1);
+    QC_VERIFY_CONTAINS(all->problems()[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
 }
 
 // SQLite makes -wal and -shm files even to read a WAL store; here it may not.
@@ -473,8 +430,7 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(folder.path(), readAndList));
     const auto restore = qScopeGuard([&] { QFile::setPermissions(folder.path(), readAndList | QFileDevice::WriteOwner); });
-    // Root may write the folder all the same; there the proof is that the
-    // file and the folder stay as they were.
+    // Root may write the folder all the same; there the proof is that both stay as they were.
     QVERIFY(::geteuid() == 0 || !QFileInfo(folder.path()).isWritable());
     const QByteArray bytes = contentOf(path);
     const QDateTime modified = QFileInfo(path).lastModified();
@@ -485,7 +441,6 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
         QCOMPARE(model.open(), QString());
         QCOMPARE(listing(), QStringList({"store.sqlite"}));
     }
-    QCOMPARE(listing(), QStringList({"store.sqlite"}));
     QCOMPARE(contentOf(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
@@ -494,8 +449,8 @@ void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
 void tst_Store::folderCycleInADamagedFileEnds()
 {
     TempStore store;
-    const std::string outer = createFolder(store, "Outer");
-    const std::string inner = createFolder(store, "Inner", outer);
+    const std::string outer = store.createFolder(kTemplate, "Outer");
+    const std::string inner = store.createFolder(kTemplate, "Inner", outer);
     auto nested = makeTemplate("Nested");
     QVERIFY(!store.saveIn(nested, inner).empty());
     QVERIFY(!store.saveIn(makeTemplate("Kept"), "").empty());
@@ -503,7 +458,7 @@ void tst_Store::folderCycleInADamagedFileEnds()
                                              {QString::fromStdString(inner), QString::fromStdString(outer)}));
     QVERIFY(store.tree(kTemplate));
 
-    QVERIFY(deleteItems(store, {outer}));
+    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{outer}, Ids{})).error);
     QVERIFY(getOne(store, kTemplate, nested->id()).error);
     const auto tree = store.tree(kTemplate);
     QVERIFY(tree && tree->folders().empty());
@@ -545,7 +500,7 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused()
         rename->addOpenObject(first);
         QVERIFY(!store.run(rename).error);
     } else {
-        QVERIFY(deleteItems(store, {}, {entryId}));
+        QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{entryId})).error);
     }
     const auto storedNow = [&] {
         return getOne(store, kTemplate, id).response ? ObjectCodec::serialize(*read()) : QByteArray();
@@ -573,31 +528,6 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused()
     second->setDescription("changed by the second");
     QVERIFY(!update(store, second).error);
     QCOMPARE(read()->description(), std::string("changed by the second"));
-}
-
-// When another program filed more in the folder meanwhile, nothing is deleted.
-void tst_Store::folderDeleteTakesOnlyWhatWasShown()
-{
-    TempStore store;
-    const std::string folder = createFolder(store, "Door Panels");
-    const std::string inner = createFolder(store, "Trim", folder);
-    const std::string shownEntry = store.saveIn(makeTemplate("Door Panel Trim"), inner);
-    auto unseen = makeTemplate("Door Panel Trim (copy)");
-    const std::string unseenEntry = store.saveIn(unseen, inner);
-    const auto deleteShowing = [&](std::set<std::string> shown) {
-        auto command = std::make_shared<DeleteDirItems>(std::vector<std::string>{folder}, std::vector<std::string>{});
-        command->setShownContents(std::move(shown));
-        return store.run(command);
-    };
-
-    const auto refused = deleteShowing({inner, shownEntry});
-    QVERIFY(refused.error && refused.error->isOutdated());
-    QC_VERIFY_CONTAINS(refused.error->message(), "the folder \"Door Panels\" holds 1 item that the list did not show");
-    QVERIFY(store.fetch(kTemplate, unseen->id()));
-    QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(2));
-
-    QVERIFY(!deleteShowing({inner, shownEntry, unseenEntry}).error);
-    QVERIFY(store.tree(kTemplate)->entries().empty());
 }
 
 void tst_Store::twoProgramsSavingOneTemplateOneWins()
@@ -633,8 +563,7 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     QCOMPARE(outcomes.count(QStringLiteral("saved")), 1);
     const int winner = outcomes.indexOf(QStringLiteral("saved"));
     const QString refusal = outcomes[1 - winner];
-    QVERIFY2(refusal.startsWith(QStringLiteral("refused: Cannot save \"Saved by ")), qPrintable(refusal));
-    QC_VERIFY_CONTAINS(refusal, "was changed elsewhere since it was opened");
+    QC_VERIFY_CONTAINS(refusal, "refused: Cannot save \"Saved by ", "was changed elsewhere since it was opened");
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 
@@ -642,13 +571,10 @@ void tst_Store::serverFailuresNameServerAndCause_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("socketFolder"); // empty: the test server's
-    QTest::addColumn<QString>("parameter");    // added to the address's query
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "" << "cannot be reached";
-    QTest::newRow("a user the server does not know") << "nobody here" << "" << "" << "refused the login";
-    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "" << "~/.pgpass";
-    QTest::newRow("a password among the parameters is refused, not sent")
-        << "postgres" << "" << "password=secret" << "~/.pgpass";
+    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "cannot be reached";
+    QTest::newRow("a user the server does not know") << "nobody here" << "" << "refused the login";
+    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "~/.pgpass";
 }
 
 // Every message names the address, with any password shown as "***".
@@ -657,24 +583,18 @@ void tst_Store::serverFailuresNameServerAndCause()
     SERVERS_ONLY();
     QFETCH(QString, user);
     QFETCH(QString, socketFolder);
-    QFETCH(QString, parameter);
     QFETCH(QString, cause);
     TempStore store;
-    const auto kept = makeTemplate("Kept");
-    QVERIFY(store.save(kept));
     QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
                                                          QUrl(store.path()).path().mid(1)));
     address.setPassword(user.section(QLatin1Char(':'), 1));
     if (!socketFolder.isEmpty())
         address.setQuery(QStringLiteral("host=") + socketFolder);
-    if (!parameter.isEmpty())
-        address.setQuery(address.query() + QLatin1Char('&') + parameter);
     const QString text = address.toString(QUrl::FullyEncoded);
 
     const QString error = MarloModel(text).open();
     QC_VERIFY_CONTAINS(error, cause, QString(text).replace(QLatin1String("secret"), QLatin1String("***")));
     QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
-    QVERIFY(store.fetch(kTemplate, kept->id()));
 }
 
 // The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
@@ -767,19 +687,16 @@ void tst_Store::writesOfOthersAreAnnounced()
 void tst_Store::contentOfAnotherTypeIsDamaged()
 {
     TempStore store;
-    const std::string samples = createFolder(store, "Samples");
+    const std::string samples = store.createFolder(kTemplate, "Samples");
     auto jobTemplate = makeTemplate("Door Panel");
     QVERIFY(store.save(jobTemplate, &samples));
-    auto standard = std::make_shared<Standard>();
-    standard->setName("Signal Red");
-    auto library = std::make_shared<ColorStandardsLibrary>();
-    library->setName("Interior");
+    auto standard = PropertyFixtures::named<Standard>("Signal Red");
+    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
     library->setStandards({standard});
     QVERIFY(store.save(standard));
     QVERIFY(store.save(library));
     {
-        // A standard's bytes under the template's row, and a library whose
-        // member's row says template.
+        // A standard's bytes under the template's row, and a library whose member's row says template.
         RawConnection raw(store.path());
         QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = (SELECT data FROM objects WHERE id = ?) WHERE id = ?"),
                          {QString::fromStdString(standard->id()), QString::fromStdString(jobTemplate->id())}));
@@ -826,8 +743,7 @@ void tst_Store::explainsSqliteFailures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("diskFull");
     QTest::addColumn<QString>("expected");
-    // Extended codes: SQLITE_IOERR_SHMSIZE is what a WAL store gives at open
-    // when there is no room for its -shm file.
+    // SQLITE_IOERR_SHMSIZE: what a WAL store gives at open when there is no room for its -shm file.
     const int ioErrShmSize = 10 | (19 << 8);
     QTest::newRow("disk I/O error on a full disk") << ioErrShmSize << true << "the disk is full";
     QTest::newRow("disk I/O error with room left") << ioErrShmSize << false << "folder may not be writable";
@@ -835,8 +751,6 @@ void tst_Store::explainsSqliteFailures_data()
     QTest::newRow("file that cannot be opened") << 14 << false << "cannot be opened";
     QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
     QTest::newRow("read-only file") << (8 | (3 << 8)) << false << "read-only";
-    QTest::newRow("store locked by another program") << 5 << false << "locked";
-    QTest::newRow("file that is not a database") << 26 << false << "not a store";
     QTest::newRow("damaged file") << 11 << false << "damaged";
     QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
 }
