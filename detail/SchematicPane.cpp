@@ -104,7 +104,11 @@ void SchematicPane::connectMarkMoves()
 {
     SchematicGraphicsView* view = m_widgets.view;
     view->setMarkFinder([this](const QPointF& scenePos) { return m_overlay->checkPointAt(scenePos); });
-    connect(view, &SchematicGraphicsView::sgMarkPressed, this, &SchematicPane::sgMarkClicked);
+    // A press starts a drag afresh, even if the last one never saw its release.
+    connect(view, &SchematicGraphicsView::sgMarkPressed, this, [this](int cpIndex) {
+        m_dragFrom = QRect();
+        emit sgMarkClicked(cpIndex);
+    });
     connect(view, &SchematicGraphicsView::sgMarkDragged, this,
             [this](int cpIndex, QPointF offset) { dragMark(cpIndex, offset, false); });
     connect(view, &SchematicGraphicsView::sgMarkDropped, this,
