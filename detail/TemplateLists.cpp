@@ -5,7 +5,6 @@
 #include "common/StandardIcon.h"
 #include "host/client/GeneralSettings.h"
 #include "host/client/ToleranceFactory.h"
-#include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/ColorimetricCondition.h"
 #include "host/domain/LabToleranceBase.h"
@@ -231,9 +230,7 @@ bool TemplateLists::findConditionMismatch(const std::shared_ptr<ToleranceSet>& s
         return false;
     const std::string wanted = condition->toString();
     for (const auto& standard : jobTemplate->standards()) {
-        const auto appearance = standard ? standard->appearanceValues(0) : nullptr;
-        const auto colours = appearance ? appearance->colorValues() : std::vector<std::shared_ptr<ColorValue>>();
-        const auto labValue = colours.empty() ? nullptr : std::dynamic_pointer_cast<LabValue>(colours.front());
+        const auto labValue = standard ? standard->labValue() : nullptr;
         if (!labValue || labValue->colorimetricCondition() == wanted)
             continue;
         *standardName = QString::fromStdString(standard->name());

@@ -1,6 +1,7 @@
 #include "host/domain/Standard.h"
 
 #include "host/domain/AppearanceValues.h"
+#include "host/domain/LabValue.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/RGBValue.h"
 
@@ -27,6 +28,14 @@ std::shared_ptr<AppearanceValues> Standard::appearanceValues(std::size_t index) 
     if (index >= m_appearanceValues.size())
         return {};
     return m_appearanceValues[index];
+}
+
+std::shared_ptr<LabValue> Standard::labValue() const
+{
+    const auto appearance = appearanceValues(0);
+    if (!appearance || appearance->colorValues().empty())
+        return {};
+    return std::dynamic_pointer_cast<LabValue>(appearance->colorValues().front());
 }
 
 void Standard::setAppearanceValuesList(const std::vector<std::shared_ptr<AppearanceValues>>& list)

@@ -9,6 +9,7 @@
 namespace vemi {
 
 class AppearanceValues;
+class LabValue;
 class RGBValue;
 
 // A colour standard: the target colour a measurement is compared with.
@@ -26,6 +27,8 @@ public:
     std::shared_ptr<AppearanceValues> appearanceValues(std::size_t index) const;
     std::vector<std::shared_ptr<AppearanceValues>> appearanceValuesList() const { return m_appearanceValues; }
     void setAppearanceValuesList(const std::vector<std::shared_ptr<AppearanceValues>>& list);
+    // The first colour value of the first appearance when it is a Lab value; empty otherwise.
+    std::shared_ptr<LabValue> labValue() const;
 
     void writeFields(QCborMap& map) const override;
     void readFields(const QCborMap& map) override;

@@ -1,7 +1,6 @@
 #include "host/widgets/PickerDetails.h"
 
 #include "host/client/ToleranceFactory.h"
-#include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorimetricCondition.h"
 #include "host/domain/LabToleranceBase.h"
 #include "host/domain/LabValue.h"
@@ -19,9 +18,7 @@ namespace {
 
 QString standardText(const Standard& standard)
 {
-    const auto appearance = standard.appearanceValues(0);
-    const auto colours = appearance ? appearance->colorValues() : std::vector<std::shared_ptr<ColorValue>>();
-    const auto lab = colours.empty() ? nullptr : std::dynamic_pointer_cast<LabValue>(colours.front());
+    const auto lab = standard.labValue();
     if (!lab)
         return PickerDetails::tr("No Lab values.");
     return PickerDetails::tr("L* %1   a* %2   b* %3   %4")
