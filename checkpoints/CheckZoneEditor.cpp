@@ -5,11 +5,11 @@
 #include "checkpoints/CheckPointCouplet.h"
 #include "checkpoints/CheckZoneListItem.h"
 #include "checkpoints/CheckZonePropertiesDialog.h"
+#include "common/ButtonKeys.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/QCJobTemplate.h"
 #include "model/QCJobTemplateModel.h"
 
-#include <QAbstractButton>
 #include <QCursor>
 #include <QDropEvent>
 #include <QEvent>
@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QShortcut>
 
 namespace {
 
@@ -49,16 +48,10 @@ CheckZoneEditor::CheckZoneEditor(QWidget* parent)
 // what the move buttons do, when they may; a row's name field keeps Del for its text.
 void CheckZoneEditor::createKeys()
 {
-    const std::pair<QKeySequence, QAbstractButton*> keys[] = {
-        {QKeySequence::Delete, m_ui->deleteCheckZoneButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_Up), m_ui->moveCheckZoneUpButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_Down), m_ui->moveCheckZoneDownButton},
-    };
-    for (const auto& [sequence, button] : keys) {
-        auto* shortcut = new QShortcut(sequence, m_ui->checkZoneListWidget, nullptr, nullptr,
-                                       Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-    }
+    vemi::ButtonKeys::add(m_ui->checkZoneListWidget,
+                          {{QKeySequence::Delete, m_ui->deleteCheckZoneButton},
+                           {QKeySequence(Qt::CTRL | Qt::Key_Up), m_ui->moveCheckZoneUpButton},
+                           {QKeySequence(Qt::CTRL | Qt::Key_Down), m_ui->moveCheckZoneDownButton}});
 }
 
 void CheckZoneEditor::followCurrentRow(QListWidgetItem* row)

@@ -6,9 +6,9 @@
 #include "detail/SchematicImageDecoder.h"
 #include "host/domain/SchematicImage.h"
 #include "model/QCJobTemplateModel.h"
+#include "common/ButtonKeys.h"
 #include "common/PellamSettingsKeys.h"
 
-#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
-#include <QShortcut>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -168,20 +167,13 @@ bool SchematicPane::cutArea(QRect* rect, QPixmap* area) const
     return true;
 }
 
-// The keys click the buttons, so that they do nothing while the buttons are disabled.
 void SchematicPane::createZoomKeys()
 {
-    const std::pair<QKeySequence, QAbstractButton*> keys[] = {
-        {QKeySequence::ZoomIn, m_widgets.zoomInButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_Equal), m_widgets.zoomInButton},
-        {QKeySequence::ZoomOut, m_widgets.zoomOutButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_0), m_widgets.fitButton},
-        {QKeySequence(Qt::CTRL | Qt::Key_1), m_widgets.resetZoomButton},
-    };
-    for (const auto& [sequence, button] : keys) {
-        auto* shortcut = new QShortcut(sequence, m_dialogParent, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-    }
+    ButtonKeys::add(m_dialogParent, {{QKeySequence::ZoomIn, m_widgets.zoomInButton},
+                                     {QKeySequence(Qt::CTRL | Qt::Key_Equal), m_widgets.zoomInButton},
+                                     {QKeySequence::ZoomOut, m_widgets.zoomOutButton},
+                                     {QKeySequence(Qt::CTRL | Qt::Key_0), m_widgets.fitButton},
+                                     {QKeySequence(Qt::CTRL | Qt::Key_1), m_widgets.resetZoomButton}});
 }
 
 bool SchematicPane::eventFilter(QObject* watched, QEvent* event)
