@@ -9,6 +9,7 @@
 #include "common/ButtonKeys.h"
 #include "common/PellamSettingsKeys.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
