@@ -34,14 +34,17 @@ QImage whereAmIPicture()
     return image;
 }
 
-// Where the top-left pixel of a stored cut-out came from in the picture.
+// Where the top-left pixel of a cut-out came from in the picture.
+QPoint originOf(const QImage& image)
+{
+    const QRgb pixel = image.pixel(0, 0);
+    return QPoint(qRed(pixel) + (qBlue(pixel) / 16) * 256, qGreen(pixel) + (qBlue(pixel) % 16) * 256);
+}
+
 QPoint originOf(const CheckPoint& checkPoint)
 {
     const auto& bytes = checkPoint.schematicImage()->imageData();
-    QImage image;
-    image.loadFromData(bytes.data(), int(bytes.size()), "PNG");
-    const QRgb pixel = image.pixel(0, 0);
-    return QPoint(qRed(pixel) + (qBlue(pixel) / 16) * 256, qGreen(pixel) + (qBlue(pixel) % 16) * 256);
+    return originOf(QImage::fromData(bytes.data(), int(bytes.size()), "PNG"));
 }
 
 QRect areaOf(const CheckPoint& checkPoint)
@@ -178,6 +181,7 @@ private slots:
         drag(grip, grip + QPoint(30, 20));
         QCOMPARE(areaOf(*pointAt(0)), QRect(130, 320, 20, 20));
         QCOMPARE(originOf(*pointAt(0)), QPoint(130, 320));
+        QCOMPARE(thumbnailOrigin(0), QPoint(130, 320));
         QCOMPARE(history->count(), steps + 1);
 
         for (int i = 0; i < 3; ++i)
@@ -191,6 +195,20 @@ private slots:
         QCOMPARE(areaOf(*pointAt(0)), QRect(130, 320, 20, 20));
         history->undo();
         QCOMPARE(areaOf(*pointAt(0)), QRect(100, 300, 20, 20));
+    }
+
+    // A drag whose release never came (a dialog took the mouse) leaves no trace in the next one.
+    void dragAfterALostReleaseStartsAfresh()
+    {
+        QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
+        m_view->centerOn(400, 310);
+        const QPoint first = m_view->mapFromScene(QPointF(305, 305));
+        QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, first);
+        QMouseEvent move(QEvent::MouseMove, first + QPoint(10, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view->viewport(), &move);
+        const QPoint grip = m_view->mapFromScene(QPointF(505, 305));
+        drag(grip, grip + QPoint(0, 20));
+        QCOMPARE(areaOf(*pointAt(2)), QRect(500, 320, 20, 20));
     }
 
     void areaStaysInsideThePicture()
@@ -254,6 +272,15 @@ private slots:
 private:
     std::shared_ptr<CheckPoint> pointAt(int index) const { return m_model->checkPointAt(index); }
     double zoom() const { return m_view->transform().m11(); }
+    // Where the thumbnail shown in a row came from in the picture.
+    QPoint thumbnailOrigin(int row) const
+    {
+        auto* list = child<QListWidget>("checkZoneListWidget");
+        auto* thumbnail = list->itemWidget(list->item(row))->findChild<QGraphicsView*>("checkZoneGraphicsView");
+        const auto items = thumbnail->scene()->items();
+        return items.isEmpty() ? QPoint(-1, -1)
+                               : originOf(qgraphicsitem_cast<QGraphicsPixmapItem*>(items.first())->pixmap().toImage());
+    }
     int highlighted() const
     {
         for (QGraphicsItem* item : m_view->scene()->items()) {
