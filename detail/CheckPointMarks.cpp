@@ -83,10 +83,48 @@ QRectF numberBox(const CheckPointMarks::Mark& mark)
                   digits * font.digitWidth + 2 * kOutlineMargin, font.height + 2 * kOutlineMargin);
 }
 
+// The disc in its couple's colour with the number over it.
+void drawBadge(QPainter* painter, const CheckPointMarks::Mark& mark)
+{
+    const Qt::GlobalColor circle = CheckPointMarks::circleColour(mark.coupleOrdinal);
+    const QColor number = CheckPointMarks::numberColour(circle);
+    painter->setPen(overlayPen(number));
+    painter->setBrush(QColor(circle));
+    painter->drawEllipse(CheckPointMarks::disc(mark));
+    painter->drawPixmap(numberBox(mark).topLeft(), numberPicture(mark.cpIndex + 1, number));
+}
+
+QRect badgeRect(const CheckPointMarks::Mark& mark)
+{
+    return CheckPointMarks::disc(mark).united(numberBox(mark)).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// The badge drawn once for each number and couple colour, at badge's place
+// relative to its area's corner, so that it looks the same as one drawn there.
+QPixmap badgePicture(const CheckPointMarks::Mark& mark, const QRect& badge)
+{
+    const QString key = QStringLiteral("qc-checkpoint-badge:%1:%2")
+                            .arg(mark.cpIndex)
+                            .arg(int(CheckPointMarks::circleColour(mark.coupleOrdinal)));
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(badge.size());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-badge.topLeft());
+    drawBadge(&painter, mark);
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
 } // namespace
 
 CheckPointMarks::CheckPointMarks(QGraphicsItem* parent)
     : QGraphicsItem(parent)
+    , m_markedPicture([this](QPainter* painter, const QRect& region) { paintMarks(painter, region); })
 {
     setFlag(ItemUsesExtendedStyleOption);
 }
@@ -137,14 +175,16 @@ void CheckPointMarks::set(size_t index, const Mark& mark)
     if (index < m_marks.size()) {
         if (m_marks[index] == mark)
             return;
-        update(extent(m_marks[index]));
+        changed(m_extents[index]);
         m_marks[index] = mark;
+        m_extents[index] = extent(mark);
     } else {
         m_marks.push_back(mark);
+        m_extents.push_back(extent(mark));
     }
-    const QRectF covers = extent(mark);
+    const QRectF covers = m_extents[index];
     includeInBounds(covers);
-    update(covers);
+    changed(covers);
 }
 
 void CheckPointMarks::truncate(size_t count)
@@ -152,12 +192,13 @@ void CheckPointMarks::truncate(size_t count)
     if (count >= m_marks.size())
         return;
     for (size_t i = count; i < m_marks.size(); ++i)
-        update(extent(m_marks[i]));
+        changed(m_extents[i]);
     m_marks.resize(count);
+    m_extents.resize(count);
     prepareGeometryChange();
     m_bounds = QRectF();
-    for (const Mark& mark : m_marks)
-        m_bounds = m_bounds.isNull() ? extent(mark) : m_bounds.united(extent(mark));
+    for (const QRectF& covers : m_extents)
+        m_bounds = m_bounds.isNull() ? covers : m_bounds.united(covers);
 }
 
 int CheckPointMarks::indexOf(int cpIndex) const
@@ -180,25 +221,69 @@ void CheckPointMarks::setHighlighted(int cpIndex)
 {
     if (cpIndex == m_highlighted)
         return;
-    for (int changed : {m_highlighted, cpIndex}) {
-        const int index = indexOf(changed);
+    for (int turned : {m_highlighted, cpIndex}) {
+        const int index = indexOf(turned);
         if (index >= 0)
-            update(extent(m_marks[size_t(index)]));
+            changed(m_extents[size_t(index)]);
     }
     m_highlighted = cpIndex;
 }
 
+void CheckPointMarks::changed(const QRectF& rect)
+{
+    update(rect);
+    m_markedPicture.markStale(rect.toAlignedRect());
+}
+
+void CheckPointMarks::setPicture(const QPixmap& picture)
+{
+    prepareGeometryChange();
+    m_markedPicture.setPicture(picture);
+}
+
+void CheckPointMarks::setDrawnOnPicture(bool onPicture)
+{
+    if (onPicture == m_onPicture)
+        return;
+    prepareGeometryChange();
+    m_onPicture = onPicture;
+}
+
 QRectF CheckPointMarks::boundingRect() const
 {
-    return m_bounds;
+    return drawsPicture() ? m_bounds.united(QRectF(m_markedPicture.bounds())) : m_bounds;
 }
 
 void CheckPointMarks::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    const QRectF exposed = option->exposedRect;
-    for (const Mark& mark : m_marks) {
-        if (exposed.intersects(extent(mark)))
-            drawMark(painter, mark);
+    if (drawsPicture())
+        paintOnPicture(painter, option->exposedRect);
+    else
+        paintMarks(painter, option->exposedRect);
+}
+
+void CheckPointMarks::paintMarks(QPainter* painter, const QRectF& region) const
+{
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        if (region.intersects(m_extents[i]))
+            drawMark(painter, m_marks[i]);
+    }
+}
+
+// Marks far outside the picture (an area kept from a larger one) are drawn
+// over it one by one.
+void CheckPointMarks::paintOnPicture(QPainter* painter, const QRectF& exposed)
+{
+    m_markedPicture.draw(painter);
+    const QRect marked = m_markedPicture.bounds();
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const QRectF& covers = m_extents[i];
+        if (marked.contains(covers.toAlignedRect()) || !exposed.intersects(covers))
+            continue;
+        painter->save();
+        painter->setClipRegion(QRegion(covers.toAlignedRect()).subtracted(marked), Qt::IntersectClip);
+        drawMark(painter, m_marks[i]);
+        painter->restore();
     }
 }
 
@@ -210,13 +295,13 @@ void CheckPointMarks::drawMark(QPainter* painter, const Mark& mark) const
     painter->setPen(outline);
     painter->setBrush(kAreaFill);
     painter->drawRect(mark.area);
-    const Qt::GlobalColor circle = circleColour(mark.coupleOrdinal);
-    const QColor number = numberColour(circle);
-    painter->setPen(overlayPen(number));
-    painter->setBrush(QColor(circle));
-    painter->drawEllipse(disc(mark));
-    const QRectF box = numberBox(mark);
-    painter->drawPixmap(box.topLeft(), numberPicture(mark.cpIndex + 1, number));
+    // Unscaled, the badge drawn once looks the same, for a fraction of the cost.
+    if (painter->worldTransform().type() <= QTransform::TxTranslate) {
+        const QRect badge = badgeRect(mark);
+        painter->drawPixmap(badge.topLeft(), badgePicture(mark, badge));
+    } else {
+        drawBadge(painter, mark);
+    }
 }
 
 } // namespace vemi

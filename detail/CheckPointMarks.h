@@ -1,5 +1,7 @@
 #pragma once
 
+#include "detail/MarkedPicture.h"
+
 #include <QGraphicsItem>
 #include <QRect>
 
@@ -13,6 +15,10 @@ namespace vemi {
 // checkpoint, so that an edit near the top of a long check list, which
 // renumbers and moves every later mark, changes a list of numbers instead of
 // thousands of scene items, and repaints only the marks in view.
+//
+// Zoomed out, where every mark is in view, the item draws the picture itself
+// with the marks drawn into it (MarkedPicture): a zoom step then costs one
+// picture draw instead of hundreds of outlines.
 class CheckPointMarks : public QGraphicsItem
 {
 public:
@@ -56,16 +62,28 @@ public:
     void setHighlighted(int cpIndex);
     int highlighted() const { return m_highlighted; }
 
+    // The picture under the marks, for drawing it with them.
+    void setPicture(const QPixmap& picture);
+    // Whether the item draws the picture with the marks on it (see above).
+    void setDrawnOnPicture(bool onPicture);
+    bool drawsPicture() const { return m_onPicture && !m_markedPicture.isNull(); }
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     void drawMark(QPainter* painter, const Mark& mark) const;
     void includeInBounds(const QRectF& rect);
+    void changed(const QRectF& rect);
+    void paintOnPicture(QPainter* painter, const QRectF& exposed);
+    void paintMarks(QPainter* painter, const QRectF& region) const;
 
     std::vector<Mark> m_marks; // in the order drawn, later ones on top
+    std::vector<QRectF> m_extents; // extent() of each mark, worked out once
     QRectF m_bounds;
     int m_highlighted = -1;
+    MarkedPicture m_markedPicture;
+    bool m_onPicture = true; // a new view shows the picture at 100 %
 };
 
 } // namespace vemi

@@ -3,6 +3,7 @@
 #include "detail/CheckPointMarks.h"
 #include "host/widgets/QGraphicsItemLayer.h"
 
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 
 namespace vemi {
@@ -31,6 +32,7 @@ void CheckPointOverlay::add(int cpIndex, int coupleOrdinal, const QRect& rect)
     if (!m_inScene) {
         m_scene->addItem(m_layer.get());
         m_inScene = true;
+        showPictureItem();
     }
 }
 
@@ -40,6 +42,7 @@ void CheckPointOverlay::finish()
     if (m_marks->count() == 0 && m_inScene) {
         m_scene->removeItem(m_layer.get());
         m_inScene = false;
+        showPictureItem();
     }
 }
 
@@ -75,11 +78,33 @@ void CheckPointOverlay::clear()
 {
     begin();
     finish();
+    setPicture(nullptr);
 }
 
 void CheckPointOverlay::setVisible(bool visible)
 {
     m_layer->setVisible(visible);
+    showPictureItem();
+}
+
+void CheckPointOverlay::setPicture(QGraphicsPixmapItem* picture)
+{
+    m_picture = picture;
+    m_marks->setPicture(picture ? picture->pixmap() : QPixmap());
+    showPictureItem();
+}
+
+void CheckPointOverlay::setZoom(double zoom)
+{
+    m_marks->setDrawnOnPicture(zoom <= 1.0);
+    showPictureItem();
+}
+
+// The item is hidden only while the marks draw the picture in its place.
+void CheckPointOverlay::showPictureItem()
+{
+    if (m_picture)
+        m_picture->setVisible(!(m_inScene && m_layer->isVisible() && m_marks->drawsPicture()));
 }
 
 } // namespace vemi

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QGraphicsPixmapItem;
 class QGraphicsScene;
 
 namespace vemi {
@@ -42,12 +43,21 @@ public:
     // Every mark goes and the layer leaves the scene (before the scene is cleared).
     void clear();
     void setVisible(bool visible);
+    // The picture item under the marks (nullptr for none). While the view
+    // shows the picture at 100 % or less, the marks draw it, marked, and the
+    // item is hidden (see CheckPointMarks).
+    void setPicture(QGraphicsPixmapItem* picture);
+    // The view's scale: 1 shows one picture pixel on one screen pixel.
+    void setZoom(double zoom);
     bool isInScene() const { return m_inScene; }
     // What is drawn; owned by the layer.
     const CheckPointMarks& marks() const { return *m_marks; }
 
 private:
+    void showPictureItem();
+
     QGraphicsScene* m_scene;
+    QGraphicsPixmapItem* m_picture = nullptr;
     std::unique_ptr<QGraphicsItemLayer> m_layer;
     CheckPointMarks* m_marks; // child of the layer
     bool m_inScene = false;

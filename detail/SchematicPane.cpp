@@ -195,6 +195,7 @@ void SchematicPane::zoomChanged()
 {
     if (!m_fitting)
         m_fitPending = false;
+    m_overlay->setZoom(m_zoom->zoom());
     m_widgets.zoomLabel->setText(m_pictureShown ? QStringLiteral("%1 %").arg(qRound(m_zoom->zoom() * 100))
                                                 : QString());
 }
@@ -240,6 +241,7 @@ void SchematicPane::showImage(QImage image)
     if (!image.isNull()) {
         m_scene->setSceneRect(0, 0, image.width(), image.height());
         m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(std::move(image)));
+        m_overlay->setPicture(m_pictureItem);
         m_pictureShown = true;
         m_fitPending = true;
         fitNewPicture();
@@ -370,13 +372,14 @@ void SchematicPane::cropToView()
     m_scene->setSceneRect(0, 0, width, height);
     m_overlay->setVisible(true);
     m_pictureItem = m_scene->addPixmap(QPixmap::fromImage(part));
+    m_overlay->setPicture(m_pictureItem);
     m_pictureShown = true;
     setControlsEnabled(true);
 }
 
 void SchematicPane::fitToWindow()
 {
-    m_zoom->fitInView(m_scene->itemsBoundingRect(), false);
+    m_zoom->fitInView(m_scene->sceneRect(), false);
 }
 
 void SchematicPane::resetZoom()

@@ -197,6 +197,30 @@ private slots:
         QCOMPARE(areaOf(*pointAt(0)), QRect(100, 300, 20, 20));
     }
 
+    // Zoomed out the marks are drawn into a copy of the picture; what a mark
+    // leaves must show the picture again, at any zoom.
+    void movedMarkLeavesThePictureBehind_data()
+    {
+        QTest::addColumn<char>("zoomKey");
+        QTest::newRow("48 %, drawn into the picture") << '-';
+        QTest::newRow("207 %, drawn over it") << '+';
+    }
+    void movedMarkLeavesThePictureBehind()
+    {
+        QFETCH(char, zoomKey);
+        QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(m_view, zoomKey, Qt::ControlModifier);
+        m_view->centerOn(130, 310);
+        QCOMPARE(tintAt(QPointF(110, 310)), true);
+        selectRow(0);
+        m_view->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(m_view, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(tintAt(QPointF(110, 310)), false);
+        QCOMPARE(tintAt(QPointF(140, 310)), true);
+    }
+
     // A drag whose release never came (a dialog took the mouse) leaves no trace in the next one.
     void dragAfterALostReleaseStartsAfresh()
     {
@@ -288,6 +312,13 @@ private:
                 return marks->highlighted();
         }
         return -2;
+    }
+    // Whether the view shows the picture tinted (under a mark) at scenePos.
+    bool tintAt(QPointF scenePos)
+    {
+        const QColor shown = m_view->viewport()->grab().toImage().pixelColor(m_view->mapFromScene(scenePos));
+        const QColor own = whereAmIPicture().pixelColor(scenePos.toPoint());
+        return qAbs(shown.red() - own.red()) + qAbs(shown.green() - own.green()) + qAbs(shown.blue() - own.blue()) > 12;
     }
     void wheel(int delta, bool shift, QPoint at = QPoint(50, 50))
     {

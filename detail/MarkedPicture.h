@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QRegion>
+#include <QVector>
+
+#include <functional>
+
+class QPainter;
+
+namespace vemi {
+
+// A picture with marks drawn into a copy of it, so that the two cost one
+// picture draw at any scale. The parts of marks that stand out over the
+// picture's edges are drawn into four thin strips around it (transparent
+// elsewhere), which are cheap to draw. Only where the marks change is drawn
+// again, and only when the picture is next drawn.
+class MarkedPicture
+{
+public:
+    // Draws the marks that reach into region (in picture pixels); the
+    // painter is clipped to region.
+    using MarkPainter = std::function<void(QPainter* painter, const QRect& region)>;
+
+    // How far around the picture the strips reach.
+    static constexpr int EdgeWidth = 16;
+
+    explicit MarkedPicture(MarkPainter paintMarks);
+
+    void setPicture(const QPixmap& picture);
+    bool isNull() const { return m_picture.isNull(); }
+    // The picture and its strips.
+    QRect bounds() const;
+    // The marks changed within rect.
+    void markStale(const QRect& rect);
+    void draw(QPainter* painter);
+
+private:
+    void refresh();
+    QVector<QRect> staleRects() const;
+    void redraw(QPixmap* target, QPoint origin, const QRect& rect);
+
+    MarkPainter m_paintMarks;
+    QPixmap m_picture;
+    QPixmap m_marked; // null until first drawn
+    QPixmap m_strips[4]; // above, below, left, right of the picture
+    QRect m_stripRects[4];
+    QRegion m_stale;
+};
+
+} // namespace vemi
