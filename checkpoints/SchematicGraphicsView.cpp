@@ -24,6 +24,11 @@ SchematicGraphicsView::SchematicGraphicsView(QWidget* parent)
     m_band->setPalette(palette);
     setInteractive(true);
     setRenderHint(QPainter::Antialiasing);
+    // The arrow keys move the selected area while the picture has the focus,
+    // so the frame shows when it has. Both frames are as wide: the picture
+    // does not move when the focus comes.
+    setStyleSheet(QStringLiteral("SchematicGraphicsView { border: 2px solid palette(mid); }"
+                                 "SchematicGraphicsView:focus { border: 2px solid palette(highlight); }"));
 }
 
 void SchematicGraphicsView::setBandVisible(bool on)

@@ -221,6 +221,26 @@ private slots:
         QCOMPARE(tintAt(QPointF(140, 310)), true);
     }
 
+    // Each widget that Tab reaches draws itself otherwise while it has the focus.
+    void everyTabStopShowsTheFocus()
+    {
+        QStringList unseen;
+        m_view->setFocus(Qt::TabFocusReason);
+        QWidget* first = QApplication::focusWidget();
+        for (int stop = 0; stop < 60; ++stop) {
+            QWidget* focused = QApplication::focusWidget();
+            if (stop > 0 && focused == first)
+                break;
+            const QImage withFocus = focused->grab().toImage();
+            m_widget->setFocus();
+            if (focused->grab().toImage() == withFocus)
+                unseen << QStringLiteral("%1 %2").arg(focused->metaObject()->className(), focused->objectName());
+            focused->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(", ")));
+    }
+
     // A drag whose release never came (a dialog took the mouse) leaves no trace in the next one.
     void dragAfterALostReleaseStartsAfresh()
     {
