@@ -3,7 +3,7 @@
 
 #include "common/ObjectPicker.h"
 #include "common/PropertyList.h"
-#include "common/StandardIcon.h"
+#include "host/widgets/StandardIcon.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/PropertyLibrary.h"
 #include "host/domain/Standard.h"

@@ -2,7 +2,7 @@
 
 #include "common/ObjectPicker.h"
 #include "common/PropertyList.h"
-#include "common/StandardIcon.h"
+#include "host/widgets/StandardIcon.h"
 #include "host/client/GeneralSettings.h"
 #include "host/client/ToleranceFactory.h"
 #include "host/domain/ColorStandardsLibrary.h"

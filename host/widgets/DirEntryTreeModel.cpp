@@ -22,8 +22,11 @@
 #include "host/store/UpdateObjectResponse.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/widgets/FirstFreeName.h"
+#include "host/domain/Standard.h"
+#include "host/widgets/StandardIcon.h"
 
 #include <QIcon>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -130,7 +133,14 @@ DirEntryTreeModel::DirEntryNode* DirEntryTreeModel::addUnsavedObject(Node* folde
 void DirEntryTreeModel::loadObject(DirEntryNode* node, const Done& done)
 {
     const quint64 serial = node->serial();
-    EntryObjectFetch::fetch(m_store, *node->dirEntry(), m_dispatcherId, this,
+    fetchObject(serial, node->dirEntry(), done,
+                [this, serial, done](const QString& message) { explainFailedLoad(serial, message, done); });
+}
+
+void DirEntryTreeModel::fetchObject(quint64 serial, const std::shared_ptr<DirEntry>& entry, const Done& done,
+                                    const OnFailure& onFailure)
+{
+    EntryObjectFetch::fetch(m_store, *entry, m_dispatcherId, this,
                             [this, serial, done](const std::shared_ptr<BaseObject>& object) {
                                 auto* target = dynamic_cast<DirEntryNode*>(findBySerial(serial));
                                 // Unless gone, or loaded (and maybe edited) meanwhile.
@@ -141,9 +151,15 @@ void DirEntryTreeModel::loadObject(DirEntryNode* node, const Done& done)
                                 if (done)
                                     done(true);
                             },
-                            [this, serial, done](const std::shared_ptr<ErrorInfo>& error) {
-                                explainFailedLoad(serial, error->message(), done);
-                            });
+                            [onFailure](const std::shared_ptr<ErrorInfo>& error) { onFailure(error->message()); });
+}
+
+// Asked for while the view draws: the fetch starts once the drawing is done.
+void DirEntryTreeModel::fetchForSwatch(quint64 serial)
+{
+    auto* node = dynamic_cast<DirEntryNode*>(findBySerial(serial));
+    if (node && !node->object() && node->isSaved())
+        fetchObject(serial, node->dirEntry(), {}, [](const QString&) {});
 }
 
 void DirEntryTreeModel::explainFailedLoad(quint64 serial, const QString& message, const Done& done)
@@ -461,7 +477,18 @@ QIcon DirEntryTreeModel::iconFor(const Node* node) const
 {
     if (node->isFolder())
         return ImageRepository::instance().folderIcon();
-    return ImageRepository::instance().iconForType(m_objectType);
+    const QIcon base = ImageRepository::instance().iconForType(m_objectType);
+    const auto* entry = m_showsSwatches ? dynamic_cast<const DirEntryNode*>(node) : nullptr;
+    if (!entry)
+        return base;
+    if (const auto* standard = dynamic_cast<const Standard*>(entry->object().get()))
+        return StandardIcon::swatchOr(base, *standard);
+    const quint64 serial = entry->serial();
+    if (!entry->object() && entry->isSaved() && m_swatchesAsked.insert(serial).second) {
+        auto* model = const_cast<DirEntryTreeModel*>(this);
+        QTimer::singleShot(0, model, [model, serial] { model->fetchForSwatch(serial); });
+    }
+    return base;
 }
 
 } // namespace vemi

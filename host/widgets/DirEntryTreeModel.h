@@ -67,6 +67,10 @@ public:
     void setObjectType(const std::string& typeId) { m_objectType = typeId; }
     std::string dispatcherId() const { return m_dispatcherId; }
     void setDispatcherId(const std::string& dispatcherId) { m_dispatcherId = dispatcherId; }
+    // Standards show a swatch of their colour. Their objects are read from the
+    // store as their rows are first drawn, quietly: a row that cannot be read
+    // keeps the plain icon.
+    void setShowsSwatches(bool shows) { m_showsSwatches = shows; }
 
     // Reads the tree from the store. The nodes already there stay (with their
     // objects, changed or not), so answers still on their way find them; an
@@ -141,6 +145,10 @@ private:
     std::set<std::string> shownContents(const std::vector<Node*>& nodes) const;
     void applyListing(const DirectoryTreeResponse& tree);
     void explainFailedLoad(quint64 serial, const QString& message, const Done& done);
+    using OnFailure = std::function<void(const QString& message)>;
+    void fetchObject(quint64 serial, const std::shared_ptr<DirEntry>& entry, const Done& done,
+                     const OnFailure& onFailure);
+    void fetchForSwatch(quint64 serial);
     void applySave(quint64 serial, quint64 revision, const std::shared_ptr<Response>& response);
     void applyRename(quint64 serial, const std::string& name);
     std::vector<std::shared_ptr<NamedObject>> openCopiesOf(const std::string& objectId) const;
@@ -150,6 +158,8 @@ private:
     std::string m_objectType;
     std::string m_dispatcherId;
     std::vector<std::weak_ptr<NamedObject>> m_openCopies;
+    bool m_showsSwatches = false;
+    mutable std::set<quint64> m_swatchesAsked; // serials whose objects were sent for
 };
 
 } // namespace vemi

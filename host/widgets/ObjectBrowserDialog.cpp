@@ -5,6 +5,7 @@
 #include "host/domain/DirEntry.h"
 #include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
+#include "host/domain/Standard.h"
 #include "host/store/MarloModel.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/ObjectTypeNames.h"
@@ -240,6 +241,7 @@ void ObjectBrowserDialog::loadTree()
     auto* model = new DirEntryTreeModel(m_store, this);
     model->setDispatcherId(currentDispatcherId());
     model->setObjectType(currentTypeId());
+    model->setShowsSwatches(currentTypeId() == Standard::typeId());
     connect(model, &DirEntryTreeModel::sgErrorOccurred, this, &ObjectBrowserDialog::showError);
 
     QItemSelectionModel* oldSelection = m_folderTree->selectionModel();

@@ -5,6 +5,7 @@
 
 #include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
+#include "host/domain/RGBValue.h"
 #include "host/domain/Standard.h"
 #include "host/widgets/ObjectBrowserDialog.h"
 #include "host/widgets/SelectedPath.h"
@@ -191,6 +192,7 @@ void tst_ObjectBrowserDialog::rememberedPathAsText()
 void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
 {
     const auto grey = TemplateBuilders::standardUnder("Swatch Grey", "D50/2");
+    grey->setDisplayRGB(std::make_shared<RGBValue>(120, 121, 122));
     QVERIFY(!m_store->saveIn(grey, "", "").empty());
     auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, std::vector<std::string>{}));
     QTreeView* view = tree(*dialog);
@@ -218,6 +220,11 @@ void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
     auto* store = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
     store->setCurrentIndex(store->findText(QStringLiteral("Local")));
     QTRY_VERIFY(indexOf(view, {"Swatch Grey"}).isValid());
+    const auto swatch = [&] {
+        const auto icon = indexOf(view, {"Swatch Grey"}).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    QTRY_COMPARE(swatch(), QColor(120, 121, 122)); // read for its row, before it is chosen
     view->setCurrentIndex(indexOf(view, {"Swatch Grey"}));
     auto* details = dialog->findChild<QLabel*>(QStringLiteral("pickerDetails"));
     QTRY_VERIFY2(details->text().contains(QStringLiteral("D50/2")), qPrintable(details->text()));
