@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -37,7 +38,7 @@ constexpr int kStatusMessageMs = 10000;
 
 ShellWindow::ShellWindow(MarloModel& store, const std::vector<PluginCatalog::Client>& clients, QWidget* parent)
     : QMainWindow(parent), m_tabs(new QTabWidget(this)), m_topBars(new QStackedWidget(this)),
-      m_importRunner(new StandardsImportRunner(store, this)),
+      m_importRunner(new StandardsImportRunner(store, this)), m_busy(new QProgressBar(this)),
       m_chooseImportFile([](QWidget* parent, const QString& folder, const QString& filter) {
           return QFileDialog::getOpenFileName(parent, tr("Import Standards"), folder, filter);
       })
@@ -52,6 +53,12 @@ ShellWindow::ShellWindow(MarloModel& store, const std::vector<PluginCatalog::Cli
     m_tabs->setDocumentMode(true);
     setCentralWidget(m_tabs);
     setMenuWidget(menuRow());
+    // Moves to and fro while a tab's long action runs; how long it takes is not known beforehand.
+    m_busy->setObjectName(QStringLiteral("busyIndicator"));
+    m_busy->setRange(0, 0);
+    m_busy->setMaximumWidth(120);
+    statusBar()->addPermanentWidget(m_busy);
+    m_busy->hide();
     m_importAction->setEnabled(store.isWritable());
     connect(m_importRunner, &StandardsImportRunner::finished, this, &ShellWindow::onImportFinished);
     for (const PluginCatalog::Client& client : clients)
@@ -110,6 +117,7 @@ void ShellWindow::addClient(MarloModel& store, ClientInterface* client)
     connect(widget, &AppWidget::sgStatusMessage, this,
             [this](const QString& message) { statusBar()->showMessage(message, kStatusMessageMs); });
     connect(widget, &AppWidget::sgDocumentTitleChanged, this, &ShellWindow::showTitle);
+    connect(widget, &AppWidget::sgBusy, m_busy, &QWidget::setVisible);
     auto* topBar = new CorvoTopBar(m_topBars);
     widget->addMenus(topBar);
     addQuitTo(topBar);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -64,6 +65,7 @@ private:
     QAction* m_importAction = nullptr;
     QAction* m_quitAction = nullptr;
     StandardsImportRunner* m_importRunner;
+    QProgressBar* m_busy; // in the status bar
     FileChooser m_chooseImportFile;
 };
 

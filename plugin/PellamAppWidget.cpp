@@ -23,6 +23,7 @@ void PellamAppWidget::createContent()
 {
     m_browser = new PellamWidget(m_settings, m_generalSettings, m_store, parentWidget());
     connect(m_browser, &PellamWidget::sgStatusMessage, this, &AppWidget::sgStatusMessage);
+    connect(m_browser, &PellamWidget::sgBusy, this, &AppWidget::sgBusy);
     connect(m_browser, &PellamWidget::sgDocumentTitleChanged, this, &PellamAppWidget::setDocumentTitle);
     m_browser->offerRecovery();
     auto* layout = new QVBoxLayout;

@@ -71,10 +71,16 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     // The status bar follows a save, which a large picture makes take a while, and says what failed.
     connect(treeModel, &DirEntryTreeModel::sgSaving, this, [this](const std::shared_ptr<NamedObject>& object) {
         emit sgStatusMessage(tr("Saving \"%1\"…").arg(QString::fromStdString(object->name())));
+        emit sgBusy(true);
     });
     connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, [this](const QString& message) {
         emit sgStatusMessage(tr("Error: %1").arg(message.section(QLatin1Char('\n'), 0, 0)));
     });
+    const auto idle = [this] { emit sgBusy(false); };
+    connect(treeModel, &DirEntryTreeModel::sgObjectStored, this, idle);
+    connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, idle);
+    connect(treeModel, &DirEntryTreeModel::sgSaveConflict, this, idle);
+    connect(treeModel, &DirEntryTreeModel::sgDeletedElsewhere, this, idle);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->addWidget(m_browser);

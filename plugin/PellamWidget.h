@@ -68,6 +68,8 @@ signals:
     void sgStatusMessage(const QString& message);
     // The name of the template shown, marked when it has unsaved edits; empty for none.
     void sgDocumentTitleChanged(const QString& title);
+    // A save runs (true) or none runs any more (false).
+    void sgBusy(bool busy);
 
 protected slots:
     void onSelectionChanged(QVector<vemi::BaseObjectTreeModel::Node*> selectedNodes);

@@ -46,6 +46,8 @@ signals:
     // A short note for the host's status bar: what an action did.
     void sgStatusMessage(const QString& message);
     void sgDocumentTitleChanged(const QString& title);
+    // A long action (a save) started or ended: the host shows that work goes on.
+    void sgBusy(bool busy);
 
 protected:
     void setDocumentTitle(const QString& title);

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStatusBar>
@@ -360,9 +361,12 @@ private slots:
 
         shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Door Panel Trim"))->object());
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim *") + tab);
+        auto* busy = shell.window->findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
         RunningShell::press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(busy->isVisible()); // the save runs on the store's thread: it has not ended yet
         QTRY_COMPARE(shell.window->statusBar()->currentMessage(), QStringLiteral("Saved \"Door Panel Trim\""));
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
+        QVERIFY(!busy->isVisible());
 
         RunningShell::press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!shell.window->isVisible());
