@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -110,7 +111,8 @@ int main(int argc, char* argv[])
     }
 
     vemi::ShellWindow window(store, catalog.clients());
-    window.resize(1400, 900);
+    // As large as the editor wants, on a screen that has the room.
+    window.resize(QSize(1400, 900).boundedTo(window.screen()->availableGeometry().size()));
     window.show();
     if (!readOnlyReason.isEmpty()) {
         QTimer::singleShot(0, &window, [&window, readOnlyReason]() {

@@ -5,6 +5,7 @@
 #include "detail/GraphicsZoomView.h"
 #include "detail/SchematicImageDecoder.h"
 #include "host/domain/SchematicImage.h"
+#include "host/widgets/LabelElider.h"
 #include "model/QCJobTemplateModel.h"
 #include "common/ButtonKeys.h"
 #include "common/PellamSettingsKeys.h"
@@ -88,6 +89,7 @@ SchematicPane::SchematicPane(Widgets widgets, QWidget* dialogParent)
     , m_overlay(std::make_unique<CheckPointOverlay>(m_scene.get()))
     , m_zoom(new GraphicsZoomView(widgets.view))
     , m_chooseFiles(chooseExistingFiles)
+    , m_nameElider(new LabelElider(widgets.nameLabel))
 {
     m_widgets.view->setScene(m_scene.get());
     m_zoom->setModifiers(Qt::ControlModifier);
@@ -232,8 +234,7 @@ void SchematicPane::clear()
 
 void SchematicPane::showName(const QString& name)
 {
-    m_widgets.nameLabel->setText(name);
-    m_widgets.nameLabel->setToolTip(name);
+    m_nameElider->setText(name);
 }
 
 void SchematicPane::showImage(QImage image)

@@ -22,6 +22,7 @@ class SchematicGraphicsView;
 namespace vemi {
 
 class CheckPointOverlay;
+class LabelElider;
 class SchematicImage;
 
 // The schematic pane of the template editor: the picture in its view, the
@@ -146,6 +147,7 @@ private:
     int m_highlighted = -1;
     QRect m_dragFrom; // the dragged mark's area when it was picked up
     FileChooser m_chooseFiles;
+    LabelElider* m_nameElider; // child of the name label
 };
 
 } // namespace vemi

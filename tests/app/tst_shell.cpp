@@ -7,6 +7,7 @@
 #include "app/PluginCatalog.h"
 #include "app/ShellOptions.h"
 #include "app/ShellWindow.h"
+#include "app/sampledata/SampleData.h"
 
 #include "host/client/AppWidget.h"
 #include "host/domain/QCJobTemplate.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QProcess>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -370,6 +372,26 @@ private slots:
 
         RunningShell::press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!shell.window->isVisible());
+    }
+
+    // Each sample template shown, the window still fits a 1000 x 700 screen:
+    // long names and settings wrap or are cut instead of widening it.
+    void samplesFitASmallScreen()
+    {
+        TempStore store;
+        QCOMPARE(SampleData::seedIfEmpty(store.model()), QString());
+        RunningShell shell(store);
+        QVERIFY(shell.ready());
+        auto* configuration = shell.window->findChild<QLabel*>(QStringLiteral("MeasConfigurationNameLabel"));
+        for (const QString name : {"Dashboard Fascia", "Door Panel Trim"}) {
+            QTRY_VERIFY(shell.find(name));
+            shell.select(name);
+            QTRY_VERIFY(!configuration->text().isEmpty());
+            QTest::qWait(100); // the layouts settle over several posted requests
+            const QSize minimum = shell.window->minimumSizeHint();
+            QVERIFY2(minimum.width() <= 1000 && minimum.height() <= 700, qPrintable(name));
+            configuration->clear();
+        }
     }
 
 private:

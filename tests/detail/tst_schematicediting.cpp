@@ -241,6 +241,16 @@ private slots:
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(", ")));
     }
 
+    void longPictureNameIsCutInTheMiddle()
+    {
+        const QString longName = QString("door-panel-left-front-").repeated(8) + "trim.png";
+        m_template->schematicImage()->setName(longName.toStdString());
+        open(m_template);
+        auto* label = child<QLabel>("schematicNameLabel");
+        QVERIFY2(label->text().endsWith("trim.png") && label->text().contains(QChar(0x2026)), qPrintable(label->text()));
+        QCOMPARE(label->toolTip(), longName);
+    }
+
     // A drag whose release never came (a dialog took the mouse) leaves no trace in the next one.
     void dragAfterALostReleaseStartsAfresh()
     {
