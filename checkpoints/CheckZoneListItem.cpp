@@ -46,15 +46,17 @@ QString CheckZoneListItem::name() const
     return m_ui->checkZoneNameLineEdit->text();
 }
 
+// One scene, made with the first thumbnail; an area moved with the keys
+// replaces the picture many times in a row.
 void CheckZoneListItem::setThumbnail(const QPixmap& pixmap)
 {
-    // The scenes belong to this item; the replaced one goes at once.
-    QGraphicsScene* previous = m_ui->checkZoneGraphicsView->scene();
-    auto* scene = new QGraphicsScene(this);
-    scene->setSceneRect(scene->itemsBoundingRect());
-    scene->addPixmap(pixmap);
-    m_ui->checkZoneGraphicsView->setScene(scene);
-    delete previous;
+    if (!m_thumbnail) {
+        auto* scene = new QGraphicsScene(this);
+        m_thumbnail = scene->addPixmap(pixmap);
+        m_ui->checkZoneGraphicsView->setScene(scene);
+    }
+    m_thumbnail->setPixmap(pixmap);
+    m_thumbnail->scene()->setSceneRect(m_thumbnail->boundingRect());
 }
 
 void CheckZoneListItem::setSelected(bool selected)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QGraphicsPixmapItem;
 class QListWidgetItem;
 
 namespace Ui {
@@ -59,4 +60,5 @@ private:
     Ui::CheckZoneListItem* m_ui;
     int m_number = -1;
     QListWidgetItem* m_listItem = nullptr;
+    QGraphicsPixmapItem* m_thumbnail = nullptr; // in the view's scene, once there is one
 };

@@ -1,6 +1,9 @@
 #include "detail/MarkedPicture.h"
 
+#include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vemi {
 
@@ -39,8 +42,10 @@ void MarkedPicture::draw(QPainter* painter)
         return;
     refresh();
     painter->drawPixmap(0, 0, m_marked);
-    for (int i = 0; i < 4; ++i)
-        painter->drawPixmap(m_stripRects[i].topLeft(), m_strips[i]);
+    for (int i = 0; i < 4; ++i) {
+        if (m_stripUsed[i])
+            painter->drawPixmap(m_stripRects[i].topLeft(), m_strips[i]);
+    }
 }
 
 // Rectangle by rectangle: a painter clipped to a rectangle draws only there,
@@ -57,8 +62,10 @@ void MarkedPicture::refresh()
     }
     for (const QRect& stale : staleRects()) {
         redraw(&m_marked, QPoint(), stale & m_picture.rect());
-        for (int i = 0; i < 4; ++i)
-            redraw(&m_strips[i], m_stripRects[i].topLeft(), stale & m_stripRects[i]);
+        for (int i = 0; i < 4; ++i) {
+            if (redraw(&m_strips[i], m_stripRects[i].topLeft(), stale & m_stripRects[i]))
+                m_stripUsed[i] = !isBlank(m_strips[i]);
+        }
     }
     m_stale = QRegion();
 }
@@ -78,10 +85,10 @@ QVector<QRect> MarkedPicture::staleRects() const
 
 // Draws rect of the picture (transparent outside it) and the marks over it,
 // into target, whose top left is at origin.
-void MarkedPicture::redraw(QPixmap* target, QPoint origin, const QRect& rect)
+bool MarkedPicture::redraw(QPixmap* target, QPoint origin, const QRect& rect)
 {
     if (rect.isEmpty())
-        return;
+        return false;
     QPainter painter(target);
     painter.translate(-origin);
     painter.setClipRect(rect);
@@ -93,6 +100,18 @@ void MarkedPicture::redraw(QPixmap* target, QPoint origin, const QRect& rect)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     m_paintMarks(&painter, rect);
+    return true;
+}
+
+bool MarkedPicture::isBlank(const QPixmap& strip)
+{
+    const QImage image = strip.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vemi

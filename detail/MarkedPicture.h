@@ -39,13 +39,16 @@ public:
 private:
     void refresh();
     QVector<QRect> staleRects() const;
-    void redraw(QPixmap* target, QPoint origin, const QRect& rect);
+    // Whether there was anything to draw.
+    bool redraw(QPixmap* target, QPoint origin, const QRect& rect);
+    static bool isBlank(const QPixmap& strip);
 
     MarkPainter m_paintMarks;
     QPixmap m_picture;
     QPixmap m_marked; // null until first drawn
     QPixmap m_strips[4]; // above, below, left, right of the picture
     QRect m_stripRects[4];
+    bool m_stripUsed[4] = {}; // whether a strip shows anything, worth drawing
     QRegion m_stale;
 };
 
