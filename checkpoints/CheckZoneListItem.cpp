@@ -16,6 +16,7 @@ CheckZoneListItem::CheckZoneListItem(QWidget* parent)
 {
     m_ui->setupUi(this);
     connect(m_ui->checkZoneNameLineEdit, &QLineEdit::textEdited, this, &CheckZoneListItem::sgListItemTextEdited);
+    m_ui->checkZoneNameLineEdit->installEventFilter(this);
     setThumbnail(QPixmap());
     setSelected(false);
 }
@@ -91,6 +92,14 @@ void CheckZoneListItem::setListItem(QListWidgetItem* item)
 QListWidgetItem* CheckZoneListItem::listItem() const
 {
     return m_listItem;
+}
+
+// A click into the name chooses the row too, as a click beside it does.
+bool CheckZoneListItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->checkZoneNameLineEdit && event->type() == QEvent::MouseButtonPress && m_listItem)
+        emit sgSetListItemSelected(m_listItem);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CheckZoneListItem::changeEvent(QEvent* event)

@@ -169,6 +169,9 @@ private slots:
         selectRow(2);
         QCOMPARE(highlighted(), 3);
         QVERIFY(m_view->mapToScene(m_view->viewport()->rect()).boundingRect().contains(QRectF(700, 300, 20, 20)));
+
+        QTest::mouseClick(list->itemWidget(list->item(0))->findChild<QLineEdit*>(), Qt::LeftButton);
+        QCOMPARE(highlighted(), 0); // a click into a row's name chooses the row too
     }
 
     void areaMovesWithTheMouseAndTheKeysAsOneStepEach()
