@@ -36,7 +36,7 @@ public:
     {
         QString name; // unique in the file: a repeated name is numbered ("Red 2")
         QString id;   // SAMPLE_ID, may be empty
-        std::array<double, 3> lab{};
+        std::array<double, 3> lab{}; // XYZ for files of XYZ only (isFromXyz())
         std::vector<double> reflectance; // factors, one per wavelength(), for spectral files
     };
 
@@ -58,13 +58,18 @@ public:
     // Lab is computed from reflectance spectra (the file has no Lab columns).
     bool isSpectral() const { return !m_wavelengths.empty(); }
     const std::vector<double>& wavelengths() const { return m_wavelengths; }
+    // Lab is computed from XYZ (the file has neither Lab nor spectra) against
+    // the white of the condition. Such files that name no condition hold that
+    // of colour management's connection space, D50/2, which condition() gives.
+    bool isFromXyz() const { return m_fromXyz; }
     // True when the file's keywords name both illuminant and observer.
     bool namesCondition() const { return m_namesIlluminant && m_namesObserver; }
     // What the file leaves open: "illuminant and observer", "observer" or "illuminant".
     QString missingConditionParts() const;
     // The file's illuminant and observer, where it names them, else the defaults.
     Condition condition() const { return m_condition; }
-    // What the user should know besides the count: tables left out, how spectra were read.
+    // What the user should know besides the count: tables left out, how Lab was
+    // computed, keywords that disagree on the condition and which one was taken.
     QStringList notes() const { return m_notes; }
 
     // The library and its standards under condition, filed in folderName of the
@@ -86,6 +91,7 @@ private:
     Condition m_condition;
     bool m_namesIlluminant = false;
     bool m_namesObserver = false;
+    bool m_fromXyz = false;
     QStringList m_notes;
 };
 
