@@ -25,8 +25,14 @@ AddObjectSet::FolderKey AddObjectSet::addFolder(const std::string& objectType, F
 
 void AddObjectSet::addObject(const BaseObject& object, FolderKey folder)
 {
-    m_objects.push_back({ObjectCodec::snapshot(object), object.id(), object.objectTypeId(),
+    m_objects.push_back({ObjectCodec::snapshot(object), QByteArray(), object.id(), object.objectTypeId(),
                          object.header() ? object.header()->name() : std::string(), folder});
+}
+
+void AddObjectSet::addEncoded(std::string id, std::string type, std::string name, QByteArray encoded,
+                              FolderKey folder)
+{
+    m_objects.push_back({ObjectSnapshot(), std::move(encoded), std::move(id), std::move(type), std::move(name), folder});
 }
 
 std::shared_ptr<Response> AddObjectSet::execute(StoreDatabase& database)
@@ -35,7 +41,7 @@ std::shared_ptr<Response> AddObjectSet::execute(StoreDatabase& database)
     std::vector<QByteArray> encoded;
     encoded.reserve(m_objects.size());
     for (const PlannedObject& object : m_objects)
-        encoded.push_back(object.snapshot.toCbor());
+        encoded.push_back(object.encoded.isNull() ? object.snapshot.toCbor() : object.encoded);
 
     std::vector<std::string> folderIds;
     database.writeTransaction([&] {
