@@ -7,6 +7,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -49,7 +50,7 @@ std::vector<Word> wordsOf(const QByteArray& text)
             words.push_back({line, begin, i < size ? ++i : i, true});
         } else {
             const int begin = i;
-            while (i < size && !QByteArray(" \t\r\n#\"'").contains(text[i]))
+            while (i < size && !std::strchr(" \t\r\n#\"'", text[i]))
                 ++i;
             words.push_back({line, begin, i, false});
         }
@@ -59,7 +60,9 @@ std::vector<Word> wordsOf(const QByteArray& text)
 
 bool isWord(const QByteArray& text, const Word& word, const char* keyword)
 {
-    return !word.quoted && text.mid(word.begin, word.end - word.begin).compare(keyword, Qt::CaseInsensitive) == 0;
+    const int length = word.end - word.begin;
+    return !word.quoted && length == int(std::strlen(keyword))
+           && qstrnicmp(text.constData() + word.begin, keyword, uint(length)) == 0;
 }
 
 // Little CMS refuses a table of more than 32,766 rows or fields, or of a

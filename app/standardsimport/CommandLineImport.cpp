@@ -56,7 +56,7 @@ int CommandLineImport::run(MarloModel& store, const QString& path, const QString
                        .arg(file->fileName(), QString::fromStdString(chosen.toString())));
     }
 
-    const auto set = file->build(chosen, folderName, &error);
+    const auto set = file->build(chosen, QStringList{folderName}, &error);
     if (!set)
         return fail(err, error);
     const CommandSender::Answer answer = CommandSender::sendAndWait(store, std::string(), set, kAnswerTimeoutMs);

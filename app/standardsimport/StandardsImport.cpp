@@ -5,12 +5,11 @@
 #include "colour/CieTables.h"
 #include "colour/LabToScreen.h"
 #include "colour/SpectralToLab.h"
-#include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorimetricCondition.h"
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/LabValue.h"
-#include "host/domain/RGBValue.h"
+#include "host/domain/ObjectId.h"
 #include "host/domain/Standard.h"
+#include "host/domain/StandardEncoding.h"
 #include "host/store/AddObjectSet.h"
 
 #include <QFile>
@@ -303,23 +302,6 @@ std::array<double, 3> labOfXyz(const std::array<double, 3>& xyz, const std::arra
     return {lab.L, lab.a, lab.b};
 }
 
-std::shared_ptr<Standard> makeStandard(const StandardsImport::Sample& sample, const std::array<double, 3>& lab,
-                                       const std::string& condition, const LabToScreen& toScreen,
-                                       const std::string& origin)
-{
-    auto value = std::make_shared<LabValue>(lab[0], lab[1], lab[2]);
-    value->setColorimetricCondition(condition);
-    auto appearance = std::make_shared<AppearanceValues>();
-    appearance->setColorValues({value});
-    const QColor colour = toScreen.convert(lab[0], lab[1], lab[2]);
-    auto standard = std::make_shared<Standard>();
-    standard->setName(sample.name.toStdString());
-    standard->setDescription(sample.id.isEmpty() ? origin : origin + ", sample " + sample.id.toStdString());
-    standard->setAppearanceValuesList({appearance});
-    standard->setDisplayRGB(std::make_shared<RGBValue>(colour.red(), colour.green(), colour.blue()));
-    return standard;
-}
-
 } // namespace
 
 const char* const StandardsImport::kDefaultFolder = "Imported";
@@ -525,7 +507,7 @@ std::unique_ptr<StandardsImport> StandardsImport::readBytes(const QByteArray& by
     return import;
 }
 
-std::shared_ptr<AddObjectSet> StandardsImport::build(const Condition& condition, const QString& folderName,
+std::shared_ptr<AddObjectSet> StandardsImport::build(const Condition& condition, const QStringList& folderPath,
                                                      QString* error, std::atomic<int>* done,
                                                      const std::atomic<bool>* cancelled) const
 {
@@ -541,36 +523,64 @@ std::shared_ptr<AddObjectSet> StandardsImport::build(const Condition& condition,
         return nullptr;
     }
 
-    std::string origin = "Imported from " + m_fileName.toStdString();
-    std::vector<std::shared_ptr<Standard>> standards;
-    standards.reserve(m_samples.size());
+    const std::string origin = "Imported from " + m_fileName.toStdString();
+    auto set = std::make_shared<AddObjectSet>("import \"" + m_fileName.toStdString() + "\"");
+    AddObjectSet::FolderKey libraryFolder = AddObjectSet::kTopLevel;
+    AddObjectSet::FolderKey standardsFolder = AddObjectSet::kTopLevel;
+    for (const QString& name : folderPath) {
+        libraryFolder = set->addFolder(ColorStandardsLibrary::typeId(), libraryFolder, name.toStdString());
+        standardsFolder = set->addFolder(Standard::typeId(), standardsFolder, name.toStdString());
+    }
+    standardsFolder = set->addFolder(Standard::typeId(), standardsFolder, m_libraryName.toStdString());
+
+    // Each standard goes straight into its stored encoding; the library refers
+    // to the standards by their ids only.
+    std::vector<std::shared_ptr<Standard>> members;
+    members.reserve(m_samples.size());
+    std::string description;
+    QByteArray name;
     for (const Sample& sample : m_samples) {
         if (cancelled && cancelled->load())
             return nullptr;
         const std::array<double, 3> lab = isSpectral() ? fromSpectrum->lab(sample.reflectance.data())
                                           : m_fromXyz  ? labOfXyz(sample.lab, fromSpectrum->white())
                                                        : sample.lab;
-        standards.push_back(makeStandard(sample, lab, conditionText, *toScreen, origin));
+        const QColor colour = toScreen->convert(lab[0], lab[1], lab[2]);
+        description.assign(origin);
+        if (!sample.id.isEmpty())
+            description.append(", sample ").append(sample.id.toStdString());
+        name = sample.name.toUtf8();
+        auto member = std::make_shared<Standard>(); // its id is the standard's
+        const std::string ids[4] = {member->id(), ObjectId::create(), ObjectId::create(), ObjectId::create()};
+        StandardEncoding::Values values;
+        values.id = ids[0];
+        values.name = std::string_view(name.constData(), size_t(name.size()));
+        values.description = description;
+        values.displayRGBId = ids[1];
+        values.red = colour.red();
+        values.green = colour.green();
+        values.blue = colour.blue();
+        values.appearanceValuesId = ids[2];
+        values.labValueId = ids[3];
+        values.L = lab[0];
+        values.a = lab[1];
+        values.b = lab[2];
+        values.colorimetricCondition = conditionText;
+        set->addEncoded(ids[0], Standard::typeId(), name.toStdString(), StandardEncoding::encode(values),
+                        standardsFolder);
+        members.push_back(std::move(member));
         if (done)
             ++*done;
     }
 
     auto library = std::make_shared<ColorStandardsLibrary>();
     library->setName(m_libraryName.toStdString());
-    std::string description = origin;
+    std::string libraryDescription = origin;
     if (!m_originator.isEmpty())
-        description += " (" + m_originator.toStdString() + ")";
-    library->setDescription(description + ": " + std::to_string(standards.size()) + " standards under "
+        libraryDescription += " (" + m_originator.toStdString() + ")";
+    library->setDescription(libraryDescription + ": " + std::to_string(members.size()) + " standards under "
                             + conditionText + ".");
-    library->setStandards(standards);
-
-    const std::string folder = folderName.toStdString();
-    auto set = std::make_shared<AddObjectSet>("import \"" + m_fileName.toStdString() + "\"");
-    const auto libraryFolder = set->addFolder(ColorStandardsLibrary::typeId(), AddObjectSet::kTopLevel, folder);
-    const auto standardsParent = set->addFolder(Standard::typeId(), AddObjectSet::kTopLevel, folder);
-    const auto standardsFolder = set->addFolder(Standard::typeId(), standardsParent, m_libraryName.toStdString());
-    for (const auto& standard : standards)
-        set->addObject(*standard, standardsFolder);
+    library->setStandards(members);
     set->addObject(*library, libraryFolder);
     return set;
 }

@@ -72,11 +72,12 @@ public:
     // computed, keywords that disagree on the condition and which one was taken.
     QStringList notes() const { return m_notes; }
 
-    // The library and its standards under condition, filed in folderName of the
-    // library tree and folderName/<library name> of the standards tree. done
+    // The library and its standards under condition, filed in folderPath (folder
+    // names from the top level down; empty: the top level) of the library tree
+    // and folderPath/<library name> of the standards tree. done
     // counts the samples converted; a set cancelled ends the build early with
     // null and no error. Null with *error when the condition cannot be used.
-    std::shared_ptr<AddObjectSet> build(const Condition& condition, const QString& folderName,
+    std::shared_ptr<AddObjectSet> build(const Condition& condition, const QStringList& folderPath,
                                         QString* error, std::atomic<int>* done = nullptr,
                                         const std::atomic<bool>* cancelled = nullptr) const;
 

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -119,7 +120,7 @@ QString importInto(TempStore& store, const QByteArray& file, const QString& file
     const auto import = StandardsImport::readBytes(file, fileName, &error);
     if (!import)
         return error;
-    const auto set = import->build(import->condition(), QStringLiteral("Imported"), &error);
+    const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
     if (!set)
         return error;
     const auto answer = store.run(set);
@@ -249,7 +250,7 @@ private slots:
         QVERIFY2(import, qPrintable(error));
         for (const QString& note : notes)
             QVERIFY2(import->notes().join(' ').contains(note), qPrintable(import->notes().join(' ')));
-        const auto set = import->build(import->condition(), QStringLiteral("Imported"), &error);
+        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
         QVERIFY2(set, qPrintable(error));
         QVERIFY(!store.run(set).error);
         const auto libraries = store.fetchAll<ColorStandardsLibrary>(2);
@@ -355,7 +356,7 @@ private slots:
         const auto import =
             StandardsImport::readBytes(cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}), "clash.txt", &error);
         QVERIFY(import);
-        const auto set = import->build(import->condition(), "Imported", &error);
+        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
         QVERIFY(set);
         set->addObject(*existing, AddObjectSet::kTopLevel); // its id is taken: the last write fails
         QVERIFY(store.run(set).error);
@@ -413,9 +414,11 @@ private slots:
         QCOMPARE(storedConditions(store), condition);
     }
 
-    // Tools → Import Standards…: the file dialog, the question for the missing condition, the closing message.
+    // Tools → Import Standards…: the file dialog, the folder picker, the question for the missing condition,
+    // the closing message; the next import is offered the folder chosen before.
     void shellMenuImportsChosenFile()
     {
+        QSettings().remove(QStringLiteral("shell/lastImportLibraryFolder"));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("deck.it8"));
         QVERIFY(writeFile(path, cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"})));
@@ -423,6 +426,11 @@ private slots:
         ShellWindow window(store.model(), {});
         window.show();
         window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        QList<QStringList> offered;
+        window.setImportFolderChooser([&](QWidget*, const QStringList& remembered, const auto& answer) {
+            offered << remembered;
+            answer(QStringList{"Suppliers", "Fan decks"});
+        });
         int asked = 0;
         window.importRunner()->setConditionAsker([&asked](QWidget*, const StandardsImport&) {
             ++asked;
@@ -433,8 +441,22 @@ private slots:
         window.importStandardsAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
         QVERIFY2(report.contains(QStringLiteral("Imported 2 standards from \"deck.it8\"")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
         QCOMPARE(asked, 1);
         QCOMPARE(storedConditions(store), QStringLiteral("D50/2"));
+        const auto libraries = store.tree(ColorStandardsLibrary::typeId());
+        QCOMPARE(libraries->entries().size(), size_t(1));
+        QStringList folders;
+        for (const DirFolder& folder : libraries->folders())
+            folders << QString::fromStdString(folder.name);
+        QCOMPARE(folders.size(), 2);
+        QVERIFY(folders.contains("Suppliers") && folders.contains("Fan decks"));
+
+        report.clear();
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
+        window.importStandardsAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        QCOMPARE(offered, (QList<QStringList>{{}, {"Suppliers", "Fan decks"}}));
     }
 };
 
