@@ -217,6 +217,10 @@ void SqliteDialect::connectReadOnly(const QString& connectionName, const StoreOp
 void SqliteDialect::configure(StoreDatabase& database, const StoreOptions& options)
 {
     database.run(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+    // A write of thousands of objects (an import) touches pages of every index
+    // all over the file; with SQLite's default cache of 2 MB it spills them to
+    // the journal in the middle of the transaction and reads them back.
+    database.run(QStringLiteral("PRAGMA cache_size = -32768"), {});
     if (options.readOnly)
         return;
     database.run(QStringLiteral("PRAGMA journal_mode = WAL"), {});
