@@ -120,13 +120,14 @@ bool exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Writes rows into a new database file with the store's journal settings, in one transaction.
+// Writes rows into a new database file with the store's journal and cache settings, in one transaction.
 bool writeRows(const QString& path, const std::vector<Row>& rows)
 {
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     bool written = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
                    && exec(db, "PRAGMA journal_mode = WAL") && exec(db, "PRAGMA synchronous = NORMAL")
+                   && exec(db, "PRAGMA cache_size = -32768") && exec(db, "PRAGMA wal_autocheckpoint = 16384")
                    && exec(db, "CREATE TABLE rows(id TEXT PRIMARY KEY, first TEXT, second TEXT, data BLOB)")
                    && exec(db, "BEGIN IMMEDIATE")
                    && sqlite3_prepare_v2(db, "INSERT INTO rows(id, first, second, data) VALUES(?, ?, ?, ?)", -1,

@@ -17,6 +17,10 @@ namespace vemi {
 
 namespace {
 
+// 64 MB of 4 KB pages.
+constexpr int kJournalPagesBeforeMerge = 16384;
+
+
 // SQLite's primary result codes that this file tells apart.
 enum SqliteCode {
     kBusy = 5,
@@ -225,6 +229,11 @@ void SqliteDialect::configure(StoreDatabase& database, const StoreOptions& optio
         return;
     database.run(QStringLiteral("PRAGMA journal_mode = WAL"), {});
     database.run(QStringLiteral("PRAGMA synchronous = NORMAL"), {});
+    // SQLite merges the journal into the file (and waits for the disk twice)
+    // in the commit that grows it past 1,000 pages: a large write (an import)
+    // would wait for that too. The worker merges it when idle instead
+    // (idleWork); the commit only where the journal has grown large.
+    database.run(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kJournalPagesBeforeMerge), {});
 }
 
 StoreDialect::Mark SqliteDialect::readMark(StoreDatabase& database)
