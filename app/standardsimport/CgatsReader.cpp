@@ -159,6 +159,12 @@ std::optional<std::vector<TableLayout>> tableLayoutsOf(const QByteArray& text, c
             }
             table.rowLines.push_back(line);
         }
+        // Without it a file cut short at the end of a line would lose its last rows unnoticed.
+        if (i >= words.size()) {
+            *error = QStringLiteral("line %1: the data ends without END_DATA; the file may be cut short")
+                         .arg(words.back().line);
+            return std::nullopt;
+        }
         if (declaredRows && *declaredRows != qint64(table.rowLines.size())) {
             *error = QStringLiteral("line %1: NUMBER_OF_SETS is %2, but the data holds %3 rows")
                          .arg(rowsLine).arg(*declaredRows).arg(table.rowLines.size());

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace vemi {
@@ -270,6 +271,35 @@ QString missingColourData(const std::vector<CgatsTable>& tables)
              UntrustedText::escaped(UntrustedText::clean(fields.join(QStringLiteral(", ")))));
 }
 
+// The word at column of a line of the text, quotes left out. Little CMS
+// hands on a value it cannot read as a number mixed with an earlier word
+// ("50,5" as "BEGIN_DATA50,5"); a message shows the value as the file has it.
+std::optional<std::string> wordOf(const QByteArray& text, int line, int column)
+{
+    int at = 0;
+    for (int current = 1; current < line && at >= 0; ++current)
+        at = text.indexOf('\n', at) < 0 ? -1 : text.indexOf('\n', at) + 1;
+    if (line <= 0 || at < 0)
+        return std::nullopt;
+    const int end = text.indexOf('\n', at) < 0 ? text.size() : text.indexOf('\n', at);
+    for (int word = 0; at < end && text[at] != '#';) {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++at;
+            continue;
+        }
+        const bool quoted = c == '"' || c == '\'';
+        const int begin = quoted ? at + 1 : at;
+        int stop = begin;
+        while (stop < end && (quoted ? text[stop] != c : !std::strchr(" \t\r#\"'", text[stop])))
+            ++stop;
+        if (word++ == column)
+            return text.mid(begin, stop - begin).toStdString();
+        at = quoted && stop < end ? stop + 1 : stop;
+    }
+    return std::nullopt;
+}
+
 // Later samples that repeat an earlier name get the lowest free number.
 void numberRepeatedNames(std::vector<StandardsImport::Sample>& samples)
 {
@@ -473,7 +503,8 @@ std::unique_ptr<StandardsImport> StandardsImport::readBytes(const QByteArray& by
                                                .arg(row + 1)
                                                .arg(sample.name, line > 0 ? QStringLiteral(", line %1").arg(line) : QString(),
                                                     QString::fromStdString(table.fields[size_t(column)]),
-                                                    UntrustedText::escaped(text(cells[size_t(column)]))));
+                                                    UntrustedText::escaped(text(wordOf(bytes, line, column)
+                                                                                    .value_or(cells[size_t(column)])))));
                 return nullptr;
             }
             values.push_back(*value);
@@ -502,7 +533,18 @@ std::unique_ptr<StandardsImport> StandardsImport::readBytes(const QByteArray& by
                                .arg(import->m_wavelengths.back())
                                .arg(percent ? QStringLiteral("percent") : QStringLiteral("factors"));
     } else if (import->m_fromXyz) {
-        import->m_notes << QStringLiteral("Lab was computed from XYZ (Y = 100 for the perfect white).");
+        // XYZ comes on the scale of Y = 100 for the perfect white, from some
+        // tools on that of 1: values no larger than any of a white can be on
+        // the latter are taken as such.
+        const bool unit = largest <= 2.0;
+        if (unit) {
+            for (Sample& sample : import->m_samples) {
+                for (double& value : sample.lab)
+                    value *= 100.0;
+            }
+        }
+        import->m_notes << QStringLiteral("Lab was computed from XYZ (read with Y = %1 for the perfect white).")
+                               .arg(unit ? 1 : 100);
     }
     return import;
 }

@@ -55,13 +55,13 @@ QByteArray lines(const QList<QByteArray>& lines, const QByteArray& end = "\n")
     return text;
 }
 
-// XYZ of a neutral grey of lightness L under a condition, with Y = 100 for its white.
-QByteArray greyXyz(double L, const char* illuminant, const char* observer)
+// XYZ of a neutral grey of lightness L under a condition, with Y = scale for its white.
+QByteArray greyXyz(double L, const char* illuminant, const char* observer, double scale = 100.0)
 {
     const auto white = SpectralToLab::create(ColorimetricCondition(illuminant, observer), {380, 780})->white();
-    const double y = std::pow((L + 16.0) / 116.0, 3.0);
-    return QByteArray::number(white[0] * y, 'f', 4) + ' ' + QByteArray::number(white[1] * y, 'f', 4) + ' '
-           + QByteArray::number(white[2] * y, 'f', 4);
+    const double y = std::pow((L + 16.0) / 116.0, 3.0) * scale / 100.0;
+    return QByteArray::number(white[0] * y, 'f', 6) + ' ' + QByteArray::number(white[1] * y, 'f', 6) + ' '
+           + QByteArray::number(white[2] * y, 'f', 6);
 }
 
 const QByteArray kLabFields = "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B";
@@ -205,6 +205,9 @@ private slots:
         QTest::newRow("XYZ only under the file's condition, named by SAMPLE_ID")
             << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(60, "D65", "10")})
             << "colours" << "D65/10" << QStringList{"P1"} << QList<double>{60, 0, 0} << QStringList();
+        QTest::newRow("XYZ on the scale of 1 for white")
+            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)}) << "colours" << "D65/10"
+            << QStringList{"P1"} << QList<double>{100, 0, 0} << QStringList{"Y = 1"};
         QTest::newRow("spectra as SPEC_380, no NUMBER_OF_SETS")
             << lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
                       "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
@@ -322,6 +325,11 @@ private slots:
         QTest::newRow("device values only: what is missing, and the fields it has")
             << cgats("", "SAMPLE_ID RGB_R RGB_G RGB_B", {"1 255 0 0"})
             << QStringList{"no Lab data", "no XYZ data", "its fields are SAMPLE_ID, RGB_R"};
+        QTest::newRow("a decimal comma: the value as the file has it")
+            << cgats("", kLabFields, {"1 Red 42,5 51 28"}) << QStringList{"line 8", "LAB_L is \"42,5\""};
+        QTest::newRow("no END_DATA: maybe cut short")
+            << QByteArray("CGATS.17\nBEGIN_DATA_FORMAT\nLAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n50 0 0\n")
+            << QStringList{"line 6", "without END_DATA"};
         QTest::newRow("XYZ without XYZ_Z") << cgats("", "SAMPLE_ID XYZ_X XYZ_Y", {"1 20 30"})
                                            << QStringList{"some of XYZ_X, XYZ_Y and XYZ_Z"};
         QList<QByteArray> manyRows;
