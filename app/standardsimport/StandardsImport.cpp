@@ -304,8 +304,11 @@ std::optional<std::string> wordOf(const QByteArray& text, int line, int column)
 void numberRepeatedNames(std::vector<StandardsImport::Sample>& samples)
 {
     QSet<QString> taken;
+    taken.reserve(int(samples.size()));
     for (const auto& sample : samples)
         taken.insert(sample.name);
+    if (size_t(taken.size()) == samples.size())
+        return; // no name repeats
     QSet<QString> used;
     for (auto& sample : samples) {
         if (!used.contains(sample.name)) {
