@@ -19,9 +19,11 @@
 #include "host/store/AddObjectSet.h"
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
+#include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
 #include <QProcess>
+#include <QTreeView>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -465,6 +467,38 @@ private slots:
         window.importStandardsAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
         QCOMPARE(offered, (QList<QStringList>{{}, {"Suppliers", "Fan decks"}}));
+    }
+
+    // Without a chooser of its own the menu asks with the store's folder picker, the last choice chosen at first.
+    void shellMenuAsksWithStoreFolderPicker()
+    {
+        TempStore store;
+        const std::string suppliers = store.createFolder(ColorStandardsLibrary::typeId(), "Suppliers");
+        QVERIFY(!store.createFolder(ColorStandardsLibrary::typeId(), "Fan decks", suppliers).empty());
+        QSettings().setValue(QStringLiteral("shell/lastImportLibraryFolder"), QStringLiteral("/Suppliers/Fan decks"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("deck.it8"));
+        QVERIFY(writeFile(path, cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"})));
+        ShellWindow window(store.model(), {});
+        window.show();
+        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        QStringList preselected;
+        QString report;
+        ModalAnswer::actOnNextModal([&](QWidget* modal) {
+            auto* picker = qobject_cast<TreePickerDialog*>(modal);
+            if (!picker) {
+                modal->close();
+                return;
+            }
+            for (QModelIndex at = picker->view()->currentIndex(); at.isValid(); at = at.parent())
+                preselected.prepend(at.data().toString());
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
+            QTest::keyClick(picker->view(), Qt::Key_Return);
+        });
+        window.importStandardsAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        QCOMPARE(preselected.mid(preselected.size() - 2), (QStringList{"Suppliers", "Fan decks"}));
+        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
     }
 };
 
