@@ -62,7 +62,8 @@ public:
     // the white of the condition. Such files that name no condition hold that
     // of colour management's connection space, D50/2, which condition() gives.
     bool isFromXyz() const { return m_fromXyz; }
-    // True when the file's keywords name both illuminant and observer.
+    // True when the file gives both illuminant and observer: its keywords name
+    // them, or it holds XYZ only (see isFromXyz()).
     bool namesCondition() const { return m_namesIlluminant && m_namesObserver; }
     // What the file leaves open: "illuminant and observer", "observer" or "illuminant".
     QString missingConditionParts() const;
