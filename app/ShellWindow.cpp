@@ -5,8 +5,12 @@
 #include "host/client/AppWidget.h"
 #include "host/client/ClientInterface.h"
 #include "host/client/CorvoTopBar.h"
+#include "host/domain/ColorStandardsLibrary.h"
 #include "host/store/MarloModel.h"
+#include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/ImageRepository.h"
+#include "host/widgets/SelectedPath.h"
+#include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
 #include <QShortcut>
@@ -31,6 +36,8 @@ namespace {
 
 // Where the last imported file was, so that the next import starts there.
 const char* const kImportFolderKey = "shell/lastImportFolder";
+// The folder of the library tree the last import was filed in, as SelectedPath writes a path.
+const char* const kLibraryFolderKey = "shell/lastImportLibraryFolder";
 // How long a note stays in the status bar.
 constexpr int kStatusMessageMs = 10000;
 
@@ -41,7 +48,11 @@ ShellWindow::ShellWindow(MarloModel& store, const std::vector<PluginCatalog::Cli
       m_importRunner(new StandardsImportRunner(store, this)), m_busy(new QProgressBar(this)),
       m_chooseImportFile([](QWidget* parent, const QString& folder, const QString& filter) {
           return QFileDialog::getOpenFileName(parent, tr("Import Standards"), folder, filter);
-      })
+      }),
+      m_chooseImportFolder([this](QWidget*, const QStringList& remembered, const FolderAnswer& answer) {
+          chooseLibraryFolder(remembered, answer);
+      }),
+      m_store(store)
 {
     setWindowTitle(tr("QC Host"));
     // Quitting closes the window, which asks about unsaved work first.
@@ -96,8 +107,61 @@ void ShellWindow::importStandards()
     if (path.isEmpty())
         return;
     settings.setValue(kImportFolderKey, QFileInfo(path).absolutePath());
-    if (m_importRunner->start(path, QString::fromLatin1(StandardsImport::kDefaultFolder)))
-        m_importAction->setEnabled(false);
+    QStringList remembered;
+    for (const std::string& name : SelectedPath::pathFromString(settings.value(kLibraryFolderKey).toString().toStdString()))
+        remembered << QString::fromStdString(name);
+    // No second import while the folder is asked for.
+    m_importAction->setEnabled(false);
+    QPointer<ShellWindow> self(this);
+    m_chooseImportFolder(this, remembered, [self, path](const std::optional<QStringList>& folder) {
+        if (!self)
+            return;
+        if (!folder || !self->m_importRunner->start(path, *folder)) {
+            self->m_importAction->setEnabled(true);
+            return;
+        }
+        std::vector<std::string> names;
+        for (const QString& name : *folder)
+            names.push_back(name.toStdString());
+        QSettings().setValue(kLibraryFolderKey, QString::fromStdString(SelectedPath::pathToString(names)));
+    });
+}
+
+// The library tree of the store as it is now, the remembered folder (or the
+// nearest of its parents that still exists) chosen to begin with.
+void ShellWindow::chooseLibraryFolder(const QStringList& remembered, const FolderAnswer& answer)
+{
+    auto* tree = new DirEntryTreeModel(m_store, this);
+    tree->setObjectType(ColorStandardsLibrary::typeId());
+    QPointer<ShellWindow> self(this);
+    tree->load([self, tree, remembered, answer](bool) {
+        // Not inside the store's answer: the picker runs an event loop.
+        QMetaObject::invokeMethod(tree, [self, tree, remembered, answer]() {
+            tree->deleteLater();
+            if (!self)
+                return answer(std::nullopt);
+            const BaseObjectTreeModel::Node* start = nullptr;
+            for (const QString& name : remembered) {
+                const BaseObjectTreeModel::Node* next = nullptr;
+                for (const auto& child : (start ? start : tree->root())->children()) {
+                    if (child->isFolder() && child->displayName() == name)
+                        next = child.get();
+                }
+                if (!next)
+                    break;
+                start = next;
+            }
+            const std::optional<quint64> chosen =
+                TreePickerDialog::choose(*tree, TreePickerDialog::Choice::Folder, tr("Import Standards"),
+                                         tr("File the library in:"), self, start);
+            if (!chosen || !self)
+                return answer(std::nullopt);
+            QStringList path;
+            for (const std::string& name : tree->pathOf(tree->findBySerial(*chosen)))
+                path << QString::fromStdString(name);
+            answer(path);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void ShellWindow::onImportFinished(bool imported, const QString& message)

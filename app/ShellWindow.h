@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -40,6 +41,13 @@ public:
     // empty when cancelled. The file dialog by default; tests give their own.
     using FileChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
     void setImportFileChooser(FileChooser chooser) { m_chooseImportFile = std::move(chooser); }
+    // Asks for the folder of the library tree to file the import in: (parent,
+    // the last choice, answer). The answer gives folder names from the top
+    // level down (empty: the top level), nothing when cancelled; it may come
+    // after the chooser returned. The store's folder picker by default.
+    using FolderAnswer = std::function<void(const std::optional<QStringList>&)>;
+    using FolderChooser = std::function<void(QWidget*, const QStringList&, const FolderAnswer&)>;
+    void setImportFolderChooser(FolderChooser chooser) { m_chooseImportFolder = std::move(chooser); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +62,7 @@ private:
     void openFirstMenu();
     QWidget* menuRow();
     void importStandards();
+    void chooseLibraryFolder(const QStringList& remembered, const FolderAnswer& answer);
     void onImportFinished(bool imported, const QString& message);
     static QString styleSheet(const QString& name);
 
@@ -67,6 +76,8 @@ private:
     StandardsImportRunner* m_importRunner;
     QProgressBar* m_busy; // in the status bar
     FileChooser m_chooseImportFile;
+    FolderChooser m_chooseImportFolder;
+    MarloModel& m_store;
 };
 
 } // namespace vemi

@@ -207,7 +207,8 @@ bool cgatsImport(const uint8_t* data, size_t size)
         return false;
     }
     error.clear();
-    const auto set = import->build(import->condition(), QString::fromLatin1(vemi::StandardsImport::kDefaultFolder), &error);
+    const auto set = import->build(import->condition(), QStringList{QString::fromLatin1(vemi::StandardsImport::kDefaultFolder)},
+                                   &error);
     if (!set && error.isEmpty())
         fail("an import built nothing and said nothing");
     return set != nullptr;

@@ -197,6 +197,57 @@ void writeCgatsFiles(const QString& folder)
                {"P1 1 1 1 1", "P2 0.5 0.5 0.5 0.5"}));
     save(folder + "/no-condition-latin1.txt", cgats("", lab, {"1 Gr\xfcn 50 -40 30", "2 \"Gr\xc3\xbcn\" 50 -40 31"}));
     save(folder + "/refused-short-row.txt", cgats("", lab, {"1 Red 42 51", "2 Blue 28 15 -49 28"}));
+    // Layouts of measuring and profiling tools: counts left out, XYZ only, several tables.
+    save(folder + "/counts-left-out-crlf.txt",
+         QByteArray("CGATS.17\r\n"
+             "NUMBER_OF_SETS 2\r\n"
+             "LGOROWLENGTH 2\r\n"
+             "INFO \"sRGB\"\r\n"
+             "MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0" "\tWhiteBase=Abs\tFilter=No\"\r\n"
+             "BEGIN_DATA_FORMAT\r\n"
+             "SampleID SAMPLE_NAME RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B\r\n"
+             "END_DATA_FORMAT\r\n"
+             "BEGIN_DATA\r\n"
+             "1 A1 255 0 0 54.29 80.80 69.89\r\n"
+             "2 A2 0 255 0 87.82 -79.27 80.99\r\n"
+             "END_DATA\r\n"));
+    save(folder + "/xyz-only.txt",
+         QByteArray("CTI3\n"
+             "DESCRIPTOR \"Display measurements\"\n"
+             "KEYWORD \"SAMPLE_LOC\"\n"
+             "NUMBER_OF_FIELDS 8\n"
+             "BEGIN_DATA_FORMAT\n"
+             "SAMPLE_ID SAMPLE_LOC RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+             "END_DATA_FORMAT\n"
+             "NUMBER_OF_SETS 2\n"
+             "BEGIN_DATA\n"
+             "1 \"A1\" 100 100 100 96.42 100 82.49\n"
+             "2 \"A2\" 100 0 0 41.24 21.26 1.93\n"
+             "END_DATA\n"));
+    save(folder + "/several-tables.txt",
+         QByteArray("CGATS.17\n"
+             "MEASUREMENT_SOURCE \"Illumination=D65 ObserverAngle=10\"\n"
+             "BEGIN_DATA_FORMAT\n"
+             "SAMPLE_ID RGB_R RGB_G RGB_B\n"
+             "END_DATA_FORMAT\n"
+             "BEGIN_DATA\n"
+             "1 255 0 0\n"
+             "END_DATA\n"
+             "CGATS.17\n"
+             "BEGIN_DATA_FORMAT\n"
+             "SAMPLE_ID SPEC_400 SPEC_550 SPEC_700\n"
+             "END_DATA_FORMAT\n"
+             "BEGIN_DATA\n"
+             "Grey 0.5 0.5 0.5\n"
+             "END_DATA\n"));
+    save(folder + "/refused-device-values-only.txt",
+         QByteArray("CGATS.17\n"
+             "BEGIN_DATA_FORMAT\n"
+             "SAMPLE_ID RGB_R RGB_G RGB_B\n"
+             "END_DATA_FORMAT\n"
+             "BEGIN_DATA\n"
+             "1 255 0 0\n"
+             "END_DATA\n"));
 }
 
 } // namespace

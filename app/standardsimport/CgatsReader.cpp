@@ -6,6 +6,9 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 
 namespace vemi {
@@ -47,7 +50,7 @@ std::vector<Word> wordsOf(const QByteArray& text)
             words.push_back({line, begin, i < size ? ++i : i, true});
         } else {
             const int begin = i;
-            while (i < size && !QByteArray(" \t\r\n#\"'").contains(text[i]))
+            while (i < size && !std::strchr(" \t\r\n#\"'", text[i]))
                 ++i;
             words.push_back({line, begin, i, false});
         }
@@ -57,30 +60,9 @@ std::vector<Word> wordsOf(const QByteArray& text)
 
 bool isWord(const QByteArray& text, const Word& word, const char* keyword)
 {
-    return !word.quoted && text.mid(word.begin, word.end - word.begin).compare(keyword, Qt::CaseInsensitive) == 0;
-}
-
-// Little CMS takes only ASCII in bare words; names written in other letters
-// (Grün, 赤) are put in quotes, which it reads as they stand. Lines keep their numbers.
-QByteArray quoteNonAsciiWords(const QByteArray& text, const std::vector<Word>& words)
-{
-    QByteArray quoted;
-    quoted.reserve(text.size() + 64);
-    int copied = 0;
-    for (const Word& word : words) {
-        if (word.quoted)
-            continue;
-        bool ascii = true;
-        for (int i = word.begin; i < word.end && ascii; ++i)
-            ascii = static_cast<unsigned char>(text[i]) < 0x80;
-        if (ascii)
-            continue;
-        quoted.append(text.constData() + copied, word.begin - copied);
-        quoted.append('"').append(text.constData() + word.begin, word.end - word.begin).append('"');
-        copied = word.end;
-    }
-    quoted.append(text.constData() + copied, text.size() - copied);
-    return quoted;
+    const int length = word.end - word.begin;
+    return !word.quoted && length == int(std::strlen(keyword))
+           && qstrnicmp(text.constData() + word.begin, keyword, uint(length)) == 0;
 }
 
 // Little CMS refuses a table of more than 32,766 rows or fields, or of a
@@ -98,78 +80,155 @@ QString problemWithCount(const std::optional<qint64>& count, const char* keyword
     return {};
 }
 
+// One table of the file as the words lie: where its data format and data
+// begin, what its header declares and the line of each row.
+struct TableLayout
+{
+    size_t formatWord = 0; // BEGIN_DATA_FORMAT
+    size_t dataWord = 0;   // BEGIN_DATA
+    int fieldCount = 0;
+    bool declaresFields = false;
+    bool declaresRows = false;
+    std::vector<int> rowLines;
+};
+
 // Little CMS reads the data as one stream of values and deals them out row by
 // row, so a row one value short followed by one a value long would shift every
-// value in between into the wrong column without complaint. Each line of the
-// first data block must hold one whole row, and there must be as many rows as
-// NUMBER_OF_SETS says; returns the line of each row.
-std::optional<std::vector<int>> rowLinesOf(const QByteArray& text, const std::vector<Word>& words, QString* error)
+// value in between into the wrong column without complaint. Each line of a
+// data block must hold one whole row, and there must be as many rows as
+// NUMBER_OF_SETS says. Tools that leave out NUMBER_OF_FIELDS or NUMBER_OF_SETS
+// are common; the layout notes which a table lacks, for the counts to be
+// supplied from its data format and rows.
+std::optional<std::vector<TableLayout>> tableLayoutsOf(const QByteArray& text, const std::vector<Word>& words,
+                                                       QString* error)
 {
+    std::vector<TableLayout> tables;
     size_t i = 0;
-    std::optional<qint64> declaredRows;
-    int declaredLine = 0;
-    std::optional<qint64> declaredFields;
-    int fieldsLine = 0;
-    // The counts as Little CMS would read them: the word after the keyword, as a whole number.
-    const auto noteCounts = [&](size_t at) {
-        const bool sets = isWord(text, words[at], "NUMBER_OF_SETS");
-        if ((!sets && !isWord(text, words[at], "NUMBER_OF_FIELDS")) || at + 1 >= words.size())
-            return;
-        bool number = false;
-        const qint64 count = text.mid(words[at + 1].begin, words[at + 1].end - words[at + 1].begin).toLongLong(&number);
-        (sets ? declaredRows : declaredFields) = number ? std::optional<qint64>(count) : std::nullopt;
-        (sets ? declaredLine : fieldsLine) = words[at].line;
-    };
-    const auto countProblem = [&]() {
-        if (const QString problem = problemWithCount(declaredFields, "NUMBER_OF_FIELDS", "fields", fieldsLine);
-            !problem.isEmpty())
-            return problem;
-        return problemWithCount(declaredRows, "NUMBER_OF_SETS", "rows", declaredLine);
-    };
-    while (i < words.size() && !isWord(text, words[i], "BEGIN_DATA_FORMAT")) {
-        noteCounts(i);
-        ++i;
-    }
-    int fieldCount = 0;
-    for (++i; i < words.size() && !isWord(text, words[i], "END_DATA_FORMAT"); ++i)
-        ++fieldCount;
-    while (i < words.size() && !isWord(text, words[i], "BEGIN_DATA")) {
-        noteCounts(i);
-        ++i;
-    }
-    if (const QString problem = countProblem(); !problem.isEmpty()) {
-        *error = problem;
-        return std::nullopt;
-    }
-    std::vector<int> lines;
-    if (i >= words.size() || fieldCount == 0)
-        return lines; // Little CMS names what is missing
-    ++i;
-    while (i < words.size() && !isWord(text, words[i], "END_DATA")) {
-        const int line = words[i].line;
-        int count = 0;
-        for (; i < words.size() && words[i].line == line && !isWord(text, words[i], "END_DATA"); ++i)
-            ++count;
-        if (count != fieldCount) {
-            *error = QStringLiteral("line %1: the row has %2 values, but the data format names %3 fields")
-                         .arg(line).arg(count).arg(fieldCount);
+    while (i < words.size()) {
+        TableLayout table;
+        std::optional<qint64> declaredRows;
+        int rowsLine = 0;
+        std::optional<qint64> declaredFields;
+        int fieldsLine = 0;
+        // The counts as Little CMS would read them: the word after the keyword, as a whole number.
+        const auto noteCounts = [&](size_t at) {
+            const bool sets = isWord(text, words[at], "NUMBER_OF_SETS");
+            if (!sets && !isWord(text, words[at], "NUMBER_OF_FIELDS"))
+                return;
+            (sets ? table.declaresRows : table.declaresFields) = true;
+            if (at + 1 >= words.size())
+                return;
+            bool number = false;
+            const qint64 count =
+                text.mid(words[at + 1].begin, words[at + 1].end - words[at + 1].begin).toLongLong(&number);
+            (sets ? declaredRows : declaredFields) = number ? std::optional<qint64>(count) : std::nullopt;
+            (sets ? rowsLine : fieldsLine) = words[at].line;
+        };
+        while (i < words.size() && !isWord(text, words[i], "BEGIN_DATA_FORMAT")) {
+            noteCounts(i);
+            ++i;
+        }
+        if (i >= words.size())
+            break; // Little CMS names what is missing
+        table.formatWord = i;
+        for (++i; i < words.size() && !isWord(text, words[i], "END_DATA_FORMAT"); ++i)
+            ++table.fieldCount;
+        while (i < words.size() && !isWord(text, words[i], "BEGIN_DATA")) {
+            noteCounts(i);
+            ++i;
+        }
+        QString problem = problemWithCount(declaredFields, "NUMBER_OF_FIELDS", "fields", fieldsLine);
+        if (problem.isEmpty())
+            problem = problemWithCount(declaredRows, "NUMBER_OF_SETS", "rows", rowsLine);
+        if (!problem.isEmpty()) {
+            *error = problem;
             return std::nullopt;
         }
-        lines.push_back(line);
+        if (i >= words.size() || table.fieldCount == 0)
+            break; // Little CMS names what is missing
+        table.dataWord = i++;
+        while (i < words.size() && !isWord(text, words[i], "END_DATA")) {
+            const int line = words[i].line;
+            int count = 0;
+            for (; i < words.size() && words[i].line == line && !isWord(text, words[i], "END_DATA"); ++i)
+                ++count;
+            if (count != table.fieldCount) {
+                *error = QStringLiteral("line %1: the row has %2 values, but the data format names %3 fields")
+                             .arg(line).arg(count).arg(table.fieldCount);
+                return std::nullopt;
+            }
+            table.rowLines.push_back(line);
+        }
+        // Without it a file cut short at the end of a line would lose its last rows unnoticed.
+        if (i >= words.size()) {
+            *error = QStringLiteral("line %1: the data ends without END_DATA; the file may be cut short")
+                         .arg(words.back().line);
+            return std::nullopt;
+        }
+        if (declaredRows && *declaredRows != qint64(table.rowLines.size())) {
+            *error = QStringLiteral("line %1: NUMBER_OF_SETS is %2, but the data holds %3 rows")
+                         .arg(rowsLine).arg(*declaredRows).arg(table.rowLines.size());
+            return std::nullopt;
+        }
+        if (qint64(table.rowLines.size()) > CgatsReader::kMaxTableSize) {
+            *error = QStringLiteral("the data holds %1 rows, but the import reads at most %2 rows in a table;"
+                                    " split the file into smaller ones")
+                         .arg(table.rowLines.size())
+                         .arg(QLocale(QLocale::English).toString(CgatsReader::kMaxTableSize));
+            return std::nullopt;
+        }
+        tables.push_back(std::move(table));
+        ++i; // END_DATA
     }
-    if (declaredRows && *declaredRows != qint64(lines.size())) {
-        *error = QStringLiteral("line %1: NUMBER_OF_SETS is %2, but the data holds %3 rows")
-                     .arg(declaredLine).arg(*declaredRows).arg(lines.size());
-        return std::nullopt;
+    return tables;
+}
+
+// The text as Little CMS takes it, lines and their numbers unchanged:
+// - It takes only ASCII in bare words; names written in other letters (Grün,
+//   赤) are put in quotes, which it reads as they stand.
+// - It takes a table only with both counts in its header, which many tools
+//   leave out. A missing one is put in front of the section that needs it, on
+//   the same line ("NUMBER_OF_FIELDS 8 BEGIN_DATA_FORMAT"): a keyword and its
+//   value, counted from the data format and the rows.
+QByteArray textForLittleCms(const QByteArray& text, const std::vector<Word>& words,
+                            const std::vector<TableLayout>& tables)
+{
+    std::map<size_t, QByteArray> counts; // before word
+    for (const TableLayout& table : tables) {
+        if (!table.declaresFields)
+            counts[table.formatWord] = "NUMBER_OF_FIELDS " + QByteArray::number(table.fieldCount) + ' ';
+        if (!table.declaresRows)
+            counts[table.dataWord] = "NUMBER_OF_SETS " + QByteArray::number(qulonglong(table.rowLines.size())) + ' ';
     }
-    if (qint64(lines.size()) > CgatsReader::kMaxTableSize) {
-        *error = QStringLiteral("the data holds %1 rows, but the import reads at most %2 rows in a table; split the"
-                                " file into smaller ones")
-                     .arg(lines.size())
-                     .arg(QLocale(QLocale::English).toString(CgatsReader::kMaxTableSize));
-        return std::nullopt;
+    QByteArray rewritten;
+    int copied = 0;
+    const auto copyTo = [&](int at) {
+        if (rewritten.isNull())
+            rewritten.reserve(text.size() + 256);
+        rewritten.append(text.constData() + copied, at - copied);
+        copied = at;
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Word& word = words[i];
+        if (const auto count = counts.find(i); count != counts.end()) {
+            copyTo(word.begin);
+            rewritten.append(count->second);
+        }
+        if (word.quoted)
+            continue;
+        bool ascii = true;
+        for (int at = word.begin; at < word.end && ascii; ++at)
+            ascii = static_cast<unsigned char>(text[at]) < 0x80;
+        if (ascii)
+            continue;
+        copyTo(word.begin);
+        rewritten.append('"').append(text.constData() + word.begin, word.end - word.begin).append('"');
+        copied = word.end;
     }
-    return lines;
+    if (rewritten.isNull())
+        return text;
+    copyTo(text.size());
+    return rewritten;
 }
 
 // Little CMS reports faults through its context's log handler.
@@ -204,10 +263,9 @@ struct TableCloser
 };
 
 // dataRows: the rows the data section holds; NUMBER_OF_SETS may claim any number.
-void readTable(cmsHANDLE handle, CgatsTable& table, size_t dataRows)
+void readTable(cmsHANDLE handle, cmsUInt32Number index, CgatsTable& table, size_t dataRows)
 {
-    table.tableCount = int(cmsIT8TableCount(handle));
-    cmsIT8SetTable(handle, 0);
+    cmsIT8SetTable(handle, index);
     char** names = nullptr;
     const cmsUInt32Number keywordCount = cmsIT8EnumProperties(handle, &names);
     for (cmsUInt32Number i = 0; i < keywordCount; ++i) {
@@ -247,7 +305,7 @@ bool isUtf8(const QByteArray& bytes)
 
 } // namespace
 
-std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* error)
+std::optional<std::vector<CgatsTable>> CgatsReader::read(QByteArray bytes, QString* error)
 {
     // Little CMS asserts on an empty buffer, which ends the program.
     if (bytes.isEmpty()) {
@@ -258,11 +316,15 @@ std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* er
         *error = QStringLiteral("it is not a text file, so not a CGATS file");
         return std::nullopt;
     }
+    // Editors and tools on Windows start UTF-8 text with a byte order mark,
+    // which Little CMS would take as part of the first word.
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        bytes.remove(0, 3);
     const std::vector<Word> words = wordsOf(bytes);
-    const QByteArray text = quoteNonAsciiWords(bytes, words);
-    const auto rowLines = rowLinesOf(bytes, words, error);
-    if (!rowLines)
+    const auto layouts = tableLayoutsOf(bytes, words, error);
+    if (!layouts)
         return std::nullopt;
+    const QByteArray text = textForLittleCms(bytes, words, *layouts);
 
     Messages messages;
     std::unique_ptr<void, ContextCloser> context(cmsCreateContext(nullptr, &messages));
@@ -272,7 +334,8 @@ std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* er
     }
     const auto lcms = static_cast<cmsContext>(context.get());
     cmsSetLogErrorHandlerTHR(lcms, collect);
-    std::unique_ptr<void, TableCloser> handle(cmsIT8LoadFromMem(lcms, text.constData(), cmsUInt32Number(text.size())));
+    std::unique_ptr<void, TableCloser> handle(
+        text.isEmpty() ? nullptr : cmsIT8LoadFromMem(lcms, text.constData(), cmsUInt32Number(text.size())));
     // Little CMS may hand back a half-read table after a fault; any message is a failure.
     if (!messages.texts.isEmpty()) {
         *error = plainMessage(messages.texts.first());
@@ -283,21 +346,26 @@ std::optional<CgatsTable> CgatsReader::read(const QByteArray& bytes, QString* er
         return std::nullopt;
     }
 
-    CgatsTable table;
-    readTable(handle.get(), table, rowLines->size());
-    if (!messages.texts.isEmpty()) {
-        *error = plainMessage(messages.texts.first());
-        return std::nullopt;
+    const bool utf8 = isUtf8(bytes);
+    std::vector<CgatsTable> tables(std::min<size_t>(cmsIT8TableCount(handle.get()), layouts->size()));
+    for (size_t i = 0; i < tables.size(); ++i) {
+        CgatsTable& table = tables[i];
+        readTable(handle.get(), cmsUInt32Number(i), table, (*layouts)[i].rowLines.size());
+        if (!messages.texts.isEmpty()) {
+            *error = plainMessage(messages.texts.first());
+            return std::nullopt;
+        }
+        table.rowLines = (*layouts)[i].rowLines;
+        table.rowLines.resize(table.rows.size(), 0);
+        table.utf8 = utf8;
     }
-    if (table.fields.empty() || table.rows.empty()) {
+    const auto holdsData = [](const CgatsTable& table) { return !table.fields.empty() && !table.rows.empty(); };
+    if (std::none_of(tables.begin(), tables.end(), holdsData)) {
         *error = QStringLiteral("it holds no data table (BEGIN_DATA_FORMAT … END_DATA), so it is not a CGATS file"
                                 " of measurements");
         return std::nullopt;
     }
-    table.rowLines = *rowLines;
-    table.rowLines.resize(table.rows.size(), 0);
-    table.utf8 = isUtf8(bytes);
-    return table;
+    return tables;
 }
 
 } // namespace vemi

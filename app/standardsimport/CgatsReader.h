@@ -6,12 +6,15 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vemi {
 
-// Reads the first table of a CGATS (IT8) file with Little CMS's parser and
-// checks what that parser lets pass: that each row of data stands on a line
-// of its own with exactly as many values as the data format names fields.
+// Reads the tables of a CGATS (IT8) file with Little CMS's parser and checks
+// what that parser lets pass: that each row of data stands on a line of its
+// own with exactly as many values as the data format names fields. Counts
+// the file leaves out (NUMBER_OF_FIELDS, NUMBER_OF_SETS) are taken from its
+// data format and rows.
 // Safe to use on any thread; each read has its own Little CMS context.
 class CgatsReader
 {
@@ -21,9 +24,10 @@ public:
     // Little CMS's parser takes at most this many rows (and fields) in a table.
     static constexpr qint64 kMaxTableSize = 0x7ffe;
 
-    // On failure: empty, and *error says why, naming the line where the fault is.
-    // The message does not name the file; the caller does.
-    static std::optional<CgatsTable> read(const QByteArray& bytes, QString* error);
+    // The tables in file order, at least one of them with data. On failure:
+    // empty, and *error says why, naming the line where the fault is. The
+    // message does not name the file; the caller does.
+    static std::optional<std::vector<CgatsTable>> read(QByteArray bytes, QString* error);
 };
 
 } // namespace vemi

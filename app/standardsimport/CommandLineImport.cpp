@@ -52,11 +52,11 @@ int CommandLineImport::run(MarloModel& store, const QString& path, const QString
                             condition.isEmpty() ? QStringLiteral(" (the default; choose another with --condition)")
                                                 : QString()));
     } else if (!condition.isEmpty()) {
-        print(out, QStringLiteral("\"%1\" names its own condition, %2, which is used instead of --condition.")
+        print(out, QStringLiteral("\"%1\" gives its own condition, %2, which is used instead of --condition.")
                        .arg(file->fileName(), QString::fromStdString(chosen.toString())));
     }
 
-    const auto set = file->build(chosen, folderName, &error);
+    const auto set = file->build(chosen, QStringList{folderName}, &error);
     if (!set)
         return fail(err, error);
     const CommandSender::Answer answer = CommandSender::sendAndWait(store, std::string(), set, kAnswerTimeoutMs);

@@ -36,7 +36,7 @@ public:
     {
         QString name; // unique in the file: a repeated name is numbered ("Red 2")
         QString id;   // SAMPLE_ID, may be empty
-        std::array<double, 3> lab{};
+        std::array<double, 3> lab{}; // XYZ for files of XYZ only (isFromXyz())
         std::vector<double> reflectance; // factors, one per wavelength(), for spectral files
     };
 
@@ -58,20 +58,27 @@ public:
     // Lab is computed from reflectance spectra (the file has no Lab columns).
     bool isSpectral() const { return !m_wavelengths.empty(); }
     const std::vector<double>& wavelengths() const { return m_wavelengths; }
-    // True when the file's keywords name both illuminant and observer.
+    // Lab is computed from XYZ (the file has neither Lab nor spectra) against
+    // the white of the condition. Such files that name no condition hold that
+    // of colour management's connection space, D50/2, which condition() gives.
+    bool isFromXyz() const { return m_fromXyz; }
+    // True when the file gives both illuminant and observer: its keywords name
+    // them, or it holds XYZ only (see isFromXyz()).
     bool namesCondition() const { return m_namesIlluminant && m_namesObserver; }
     // What the file leaves open: "illuminant and observer", "observer" or "illuminant".
     QString missingConditionParts() const;
     // The file's illuminant and observer, where it names them, else the defaults.
     Condition condition() const { return m_condition; }
-    // What the user should know besides the count: tables left out, how spectra were read.
+    // What the user should know besides the count: tables left out, how Lab was
+    // computed, keywords that disagree on the condition and which one was taken.
     QStringList notes() const { return m_notes; }
 
-    // The library and its standards under condition, filed in folderName of the
-    // library tree and folderName/<library name> of the standards tree. done
+    // The library and its standards under condition, filed in folderPath (folder
+    // names from the top level down; empty: the top level) of the library tree
+    // and folderPath/<library name> of the standards tree. done
     // counts the samples converted; a set cancelled ends the build early with
     // null and no error. Null with *error when the condition cannot be used.
-    std::shared_ptr<AddObjectSet> build(const Condition& condition, const QString& folderName,
+    std::shared_ptr<AddObjectSet> build(const Condition& condition, const QStringList& folderPath,
                                         QString* error, std::atomic<int>* done = nullptr,
                                         const std::atomic<bool>* cancelled = nullptr) const;
 
@@ -86,6 +93,7 @@ private:
     Condition m_condition;
     bool m_namesIlluminant = false;
     bool m_namesObserver = false;
+    bool m_fromXyz = false;
     QStringList m_notes;
 };
 

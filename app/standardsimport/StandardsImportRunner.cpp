@@ -86,12 +86,17 @@ std::optional<StandardsImport::Condition> StandardsImportRunner::askWithDialog(Q
     return StandardsImport::parseCondition(choice);
 }
 
-bool StandardsImportRunner::start(const QString& path, const QString& folderName)
+QString StandardsImportRunner::folderText(const QStringList& folderPath)
+{
+    return folderPath.isEmpty() ? tr("the top level") : tr("the folder \"%1\"").arg(folderPath.join(QLatin1Char('/')));
+}
+
+bool StandardsImportRunner::start(const QString& path, const QStringList& folderPath)
 {
     if (isRunning())
         return false;
     m_shared = std::make_shared<Shared>();
-    m_folderName = folderName;
+    m_folderPath = folderPath;
     m_file.reset();
     showProgress(tr("Reading %1…").arg(QFileInfo(path).fileName()), 0, true);
     runInBackground<ReadResult>(
@@ -125,12 +130,12 @@ void StandardsImportRunner::onRead(std::shared_ptr<StandardsImport> file, const 
     showProgress(tr("Converting %1 samples of %2…").arg(count).arg(file->fileName()), count, true);
     m_poll->start();
     const std::shared_ptr<Shared> shared = m_shared;
-    const QString folderName = m_folderName;
+    const QStringList folderPath = m_folderPath;
     runInBackground<BuildResult>(
         this,
-        [file, condition, folderName, shared]() {
+        [file, condition, folderPath, shared]() {
             BuildResult result;
-            result.set = file->build(condition, folderName, &result.error, &shared->done, &shared->cancelled);
+            result.set = file->build(condition, folderPath, &result.error, &shared->done, &shared->cancelled);
             return result;
         },
         [this](const BuildResult& result) { onBuilt(result.set, result.error); });
@@ -149,8 +154,8 @@ void StandardsImportRunner::onBuilt(std::shared_ptr<AddObjectSet> set, const QSt
         m_store, std::string(), set, this,
         [this, count](const std::shared_ptr<Response>&) {
             const QString standards = count == 1 ? tr("1 standard") : tr("%1 standards").arg(count);
-            QString message = tr("Imported %1 from \"%2\" into the library \"%3\" in the folder \"%4\".")
-                                  .arg(standards, m_file->fileName(), m_file->libraryName(), m_folderName);
+            QString message = tr("Imported %1 from \"%2\" into the library \"%3\" in %4.")
+                                  .arg(standards, m_file->fileName(), m_file->libraryName(), folderText(m_folderPath));
             for (const QString& note : m_file->notes())
                 message += QLatin1Char(' ') + note;
             finish(true, message);

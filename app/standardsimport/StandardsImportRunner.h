@@ -42,7 +42,10 @@ public:
     static std::optional<StandardsImport::Condition> askWithDialog(QWidget* parent, const StandardsImport& file);
 
     // False, and nothing started, while another import runs.
-    bool start(const QString& path, const QString& folderName);
+    // folderPath: where the library is filed, folder names from the top level down.
+    bool start(const QString& path, const QStringList& folderPath);
+    // "Imported/Suppliers", or "the top level" for an empty path.
+    static QString folderText(const QStringList& folderPath);
     bool isRunning() const { return m_shared != nullptr; }
     QProgressDialog* progressDialog() const { return m_progress; }
 
@@ -61,7 +64,7 @@ private:
     MarloModel& m_store;
     QPointer<QWidget> m_window;
     ConditionAsker m_asker;
-    QString m_folderName;
+    QStringList m_folderPath;
     std::shared_ptr<StandardsImport> m_file;
     std::shared_ptr<Shared> m_shared; // set while an import runs; shared with its worker
     QPointer<QProgressDialog> m_progress;

@@ -1,5 +1,7 @@
 #include "app/standardsimport/UntrustedText.h"
 
+#include <algorithm>
+
 namespace vemi {
 
 bool UntrustedText::acts(QChar c)
@@ -10,6 +12,9 @@ bool UntrustedText::acts(QChar c)
 
 QString UntrustedText::clean(const QString& text)
 {
+    // The usual case, with nothing to leave out, copies nothing.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c != QLatin1Char('\t') && acts(c); }))
+        return text;
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text) {

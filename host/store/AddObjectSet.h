@@ -30,6 +30,8 @@ public:
     FolderKey addFolder(const std::string& objectType, FolderKey parent, const std::string& name);
     // The object must be new to the store and of the folder's type.
     void addObject(const BaseObject& object, FolderKey folder);
+    // An object already in the store's encoding (as ObjectCodec::serialize gives it).
+    void addEncoded(std::string id, std::string type, std::string name, QByteArray encoded, FolderKey folder);
     std::size_t objectCount() const { return m_objects.size(); }
 
     std::shared_ptr<Response> execute(StoreDatabase& database) override;
@@ -45,6 +47,7 @@ private:
     struct PlannedObject
     {
         ObjectSnapshot snapshot;
+        QByteArray encoded; // instead of the snapshot when not null
         std::string id;
         std::string type;
         std::string name;

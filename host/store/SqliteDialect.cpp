@@ -17,6 +17,10 @@ namespace vemi {
 
 namespace {
 
+// 64 MB of 4 KB pages.
+constexpr int kJournalPagesBeforeMerge = 16384;
+
+
 // SQLite's primary result codes that this file tells apart.
 enum SqliteCode {
     kBusy = 5,
@@ -217,10 +221,19 @@ void SqliteDialect::connectReadOnly(const QString& connectionName, const StoreOp
 void SqliteDialect::configure(StoreDatabase& database, const StoreOptions& options)
 {
     database.run(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+    // A write of thousands of objects (an import) touches pages of every index
+    // all over the file; with SQLite's default cache of 2 MB it spills them to
+    // the journal in the middle of the transaction and reads them back.
+    database.run(QStringLiteral("PRAGMA cache_size = -32768"), {});
     if (options.readOnly)
         return;
     database.run(QStringLiteral("PRAGMA journal_mode = WAL"), {});
     database.run(QStringLiteral("PRAGMA synchronous = NORMAL"), {});
+    // SQLite merges the journal into the file (and waits for the disk twice)
+    // in the commit that grows it past 1,000 pages: a large write (an import)
+    // would wait for that too. The worker merges it when idle instead
+    // (idleWork); the commit only where the journal has grown large.
+    database.run(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kJournalPagesBeforeMerge), {});
 }
 
 StoreDialect::Mark SqliteDialect::readMark(StoreDatabase& database)

@@ -28,6 +28,8 @@ public:
     void checkStillThere() const override;
     // Counts the commits of every other connection to the file.
     QString idleProbe() const override { return QStringLiteral("PRAGMA data_version"); }
+    // Merges what the journal holds into the file, without waiting on others.
+    QString idleWork() const override { return QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"); }
 
     // What a failed SQLite call means, in words a person can act on; empty
     // when SQLite's own text says it best. diskFull: the store's disk has no

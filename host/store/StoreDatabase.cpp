@@ -206,6 +206,7 @@ void StoreDatabase::writeTransaction(const std::function<void()>& body)
         if (!m_dialect->changeChannel().isEmpty())
             run(QStringLiteral("NOTIFY ") + m_dialect->changeChannel(), {});
         run(QStringLiteral("COMMIT"), {});
+        m_wroteSinceIdleWork = true;
     } catch (...) {
         QSqlQuery rollback(QSqlDatabase::database(m_connectionName, false));
         rollback.exec(QStringLiteral("ROLLBACK"));
@@ -238,6 +239,14 @@ bool StoreDatabase::pollChanges()
     const bool changed = m_changeMark.isValid() && mark != m_changeMark;
     m_changeMark = mark;
     return changed;
+}
+
+void StoreDatabase::finishWrites()
+{
+    if (!m_wroteSinceIdleWork || m_dialect->idleWork().isEmpty())
+        return;
+    m_wroteSinceIdleWork = false;
+    run(m_dialect->idleWork(), {});
 }
 
 QString StoreDatabase::describe(const QSqlError& error) const

@@ -69,6 +69,9 @@ public:
     // it only runs a statement, so that a broken connection shows. Cheap, for
     // calling while idle; throws StoreError.
     bool pollChanges();
+    // Finishes what writes since the last call left for later (the dialect's
+    // idleWork); for calling while idle. Throws StoreError.
+    void finishWrites();
     // A statement failed because the connection broke (a server that went
     // away): the connection is of no further use.
     bool isConnectionLost() const { return m_connectionLost; }
@@ -89,6 +92,7 @@ private:
     bool m_open = false;
     bool m_connectionLost = false;
     QVariant m_changeMark; // the last answer of the dialect's idle probe
+    bool m_wroteSinceIdleWork = false;
 };
 
 } // namespace vemi

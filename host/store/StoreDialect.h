@@ -54,6 +54,9 @@ public:
     // A cheap statement whose answer changes when another connection wrote
     // (where nothing is announced) and whose failure shows a broken connection.
     virtual QString idleProbe() const { return QStringLiteral("SELECT 1"); }
+    // A statement that finishes, while the store is idle, work that writes
+    // leave for later (merging a journal into the file); empty for none.
+    virtual QString idleWork() const { return {}; }
     // Whether the failure broke the connection (a server that went away), so
     // that the next command must connect anew.
     virtual bool isConnectionLost(const QSqlError&) const { return false; }

@@ -67,6 +67,7 @@ void StoreWorker::checkWhileIdle()
     try {
         if (m_database->pollChanges())
             emit sgStoreChanged();
+        m_database->finishWrites();
     } catch (const StoreError&) {
         if (m_database->isConnectionLost())
             dropLostConnection();

@@ -23,6 +23,7 @@
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
 #include "host/domain/Standard.h"
+#include "host/domain/StandardEncoding.h"
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
 #include "host/domain/Tolerance.h"
@@ -171,6 +172,8 @@ private slots:
     void limitsAreKeptBeforeReading_data();
     void limitsAreKeptBeforeReading();
     void snapshotIsUnaffectedByLaterEdits();
+    void standardEncodingMatchesSerialize_data();
+    void standardEncodingMatchesSerialize();
 };
 
 void tst_Domain::everyClassSurvivesRoundTrip_data()
@@ -222,6 +225,60 @@ void tst_Domain::everyClassSurvivesRoundTrip()
     QCOMPARE(QString::fromStdString(decoded->objectTypeId()), type);
     QCOMPARE(QString::fromStdString(decoded->id()), id);
     QCOMPARE(ObjectCodec::serialize(*decoded), bytes);
+}
+
+// The import writes standards through StandardEncoding; what it stores must
+// stay the bytes the objects themselves would store.
+void tst_Domain::standardEncodingMatchesSerialize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QList<int>>("rgb");
+    QTest::addColumn<QList<double>>("lab");
+
+    QTest::newRow("short texts, small numbers") << "Red" << "" << QList<int>{0, 23, 24} << QList<double>{0, -0.5, 1e-9};
+    QTest::newRow("texts outside ASCII, one longer than 255 bytes")
+        << QString::fromStdString(kUtf8Text) << QString(300, QChar(0xe9)) << QList<int>{255, 256, 70000}
+        << QList<double>{100, 127.25, -128};
+    QTest::newRow("negative integers, integral Lab")
+        << "Grey 2" << "Imported from grey.txt, sample 7" << QList<int>{-1, -24, -25} << QList<double>{50, 0, 0};
+}
+
+void tst_Domain::standardEncodingMatchesSerialize()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QList<int>, rgb);
+    QFETCH(QList<double>, lab);
+
+    auto value = std::make_shared<LabValue>(lab[0], lab[1], lab[2]);
+    value->setColorimetricCondition("D50/2");
+    auto appearance = std::make_shared<AppearanceValues>();
+    appearance->setColorValues({value});
+    auto display = std::make_shared<RGBValue>(rgb[0], rgb[1], rgb[2]);
+    auto standard = std::make_shared<Standard>();
+    standard->setName(name.toStdString());
+    standard->setDescription(description.toStdString());
+    standard->setAppearanceValuesList({appearance});
+    standard->setDisplayRGB(display);
+
+    StandardEncoding::Values values;
+    const std::string texts[2] = {name.toStdString(), description.toStdString()};
+    const std::string ids[4] = {standard->id(), display->id(), appearance->id(), value->id()};
+    values.id = ids[0];
+    values.name = texts[0];
+    values.description = texts[1];
+    values.displayRGBId = ids[1];
+    values.red = rgb[0];
+    values.green = rgb[1];
+    values.blue = rgb[2];
+    values.appearanceValuesId = ids[2];
+    values.labValueId = ids[3];
+    values.L = lab[0];
+    values.a = lab[1];
+    values.b = lab[2];
+    values.colorimetricCondition = "D50/2";
+    QCOMPARE(StandardEncoding::encode(values).toHex(), ObjectCodec::serialize(*standard).toHex());
 }
 
 void tst_Domain::malformedBytesThrow_data()

@@ -151,6 +151,7 @@ private slots:
     void damagedObjectsAreLeftOutAndNamed();
     void contentOfAnotherTypeIsDamaged();
     void readOnlyOpenSeesChangesNotYetMerged();
+    void journalIsMergedIntoTheFileWhileIdle();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void storeOfTheFirstSchemaIsUpgraded();
@@ -736,6 +737,26 @@ void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
     const auto response = getAll(store, kTemplate);
     QVERIFY(response);
     QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
+}
+
+// Commits leave their pages in the journal (-wal), so that a large write does
+// not wait for the merge; the worker merges them into the file when idle.
+void tst_Store::journalIsMergedIntoTheFileWhileIdle()
+{
+    SQLITE_FILES_ONLY();
+    TempStore store;
+    // Large enough to grow the file by many pages.
+    auto large = makeTemplate("Large");
+    large->setDescription(std::string(200000, 'x'));
+    QVERIFY(store.save(large));
+    qint64 bytes = 0;
+    {
+        RawConnection other(store.path());
+        bytes = other.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()
+                * other.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QVERIFY(bytes > 200000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(store.path()).size() >= bytes, 10000);
 }
 
 void tst_Store::explainsSqliteFailures_data()

@@ -8,6 +8,8 @@
 #include "app/standardsimport/StandardsImport.h"
 #include "app/standardsimport/StandardsImportRunner.h"
 #include "app/standardsimport/UntrustedText.h"
+#include "colour/SpectralToLab.h"
+#include "host/domain/ColorimetricCondition.h"
 #include "host/domain/AppearanceValues.h"
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/DirEntry.h"
@@ -17,9 +19,12 @@
 #include "host/store/AddObjectSet.h"
 #include "host/store/DirectoryTreeResponse.h"
 #include "host/store/ErrorInfo.h"
+#include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
 #include <QProcess>
+#include <QTreeView>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -41,6 +46,24 @@ QByteArray cgats(const QByteArray& keywords, const QByteArray& fields, const QLi
     for (const QByteArray& row : rows)
         text += row + "\n";
     return text + "END_DATA\n";
+}
+
+// A file as a tool writes it, line by line.
+QByteArray lines(const QList<QByteArray>& lines, const QByteArray& end = "\n")
+{
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + end;
+    return text;
+}
+
+// XYZ of a neutral grey of lightness L under a condition, with Y = scale for its white.
+QByteArray greyXyz(double L, const char* illuminant, const char* observer, double scale = 100.0)
+{
+    const auto white = SpectralToLab::create(ColorimetricCondition(illuminant, observer), {380, 780})->white();
+    const double y = std::pow((L + 16.0) / 116.0, 3.0) * scale / 100.0;
+    return QByteArray::number(white[0] * y, 'f', 6) + ' ' + QByteArray::number(white[1] * y, 'f', 6) + ' '
+           + QByteArray::number(white[2] * y, 'f', 6);
 }
 
 const QByteArray kLabFields = "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B";
@@ -99,7 +122,7 @@ QString importInto(TempStore& store, const QByteArray& file, const QString& file
     const auto import = StandardsImport::readBytes(file, fileName, &error);
     if (!import)
         return error;
-    const auto set = import->build(import->condition(), QStringLiteral("Imported"), &error);
+    const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
     if (!set)
         return error;
     const auto answer = store.run(set);
@@ -120,34 +143,101 @@ private slots:
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QList<double>>("lab"); // L, a, b of each standard in turn
+        QTest::addColumn<QStringList>("notes"); // each in the import's notes
 
         QTest::newRow("Lab only, condition from keywords")
             << cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"2\"\n", kLabFields,
                      {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"})
             << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue"}
-            << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80};
+            << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80} << QStringList();
         QTest::newRow("the observer named by its year, 1931: imported as 2 degrees")
             << cgats("ILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62};
+            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
         QTest::newRow("spectra only in percent: Lab computed, greys neutral")
             << cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
                      "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
                      {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"})
             << "colours" << "D50/2" << QStringList{"Paper", "Grey"}
-            << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0};
+            << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0} << QStringList();
         QTest::newRow("repeated names numbered past names the file has")
             << cgats(kD65Keywords, kLabFields,
                      {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"})
             << "colours" << "D65/10" << QStringList{"Red", "Red 3", "Red 2", "Red 4"}
-            << QList<double>{40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20};
+            << QList<double>{40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20} << QStringList();
         QTest::newRow("control characters and direction overrides left out of names")
             << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
                      {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"})
             << "lib]0;PWNED[31m" << "D65/10" << QStringList{"Redder", "Blue"}
-            << QList<double>{42, 51, 28, 28, 15, -49};
+            << QList<double>{42, 51, 28, 28, 15, -49} << QStringList();
         QTest::newRow("names outside ASCII (Latin-1)")
             << cgats(kD65Keywords, kLabFields, {"1 Gr\xfcn 50 -40 30"}) << "colours" << "D65/10"
-            << QStringList{"Grün"} << QList<double>{50, -40, 30};
+            << QStringList{"Grün"} << QList<double>{50, -40, 30} << QStringList();
+
+        // Layouts of measuring, profiling and grading tools.
+        QTest::newRow("condition only in MEASUREMENT_SOURCE, tab-separated with degree sign")
+            << cgats("MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0\tWhiteBase=Abs\tFilter=No\"\n",
+                     kLabFields, {"1 Red 42.43 51.05 28.62"})
+            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
+        QTest::newRow("MEASUREMENT_SOURCE in another order, blank-separated, no degree sign")
+            << cgats("MEASUREMENT_SOURCE \"Filter=UV ObserverAngle=10 Illumination=D50\"\n", kLabFields,
+                     {"1 Red 42.43 51.05 28.62"})
+            << "colours" << "D50/10" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
+        QTest::newRow("MEASUREMENT_SOURCE and ILLUMINATION_NAME disagree: the message names both")
+            << cgats("ILLUMINATION_NAME \"D65\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=10\"\n",
+                     kLabFields, {"1 Red 42.43 51.05 28.62"})
+            << "colours" << "D65/10" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62}
+            << QStringList{"ILLUMINATION_NAME names D65", "MEASUREMENT_SOURCE names D50", "took D65"};
+        QTest::newRow("no NUMBER_OF_FIELDS, NUMBER_OF_SETS first, SampleID, CRLF")
+            << lines({"CGATS.17", "NUMBER_OF_SETS 3", "LGOROWLENGTH 3", "INFO \"sRGB\"",
+                      "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
+                      "SampleID SAMPLE_NAME RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B", "END_DATA_FORMAT", "BEGIN_DATA",
+                      "1 A1 255 0 0 54.29 80.80 69.89", "2 A2 0 255 0 87.82 -79.27 80.99",
+                      "3 A3 0 0 255 29.57 68.30 -112.03", "END_DATA"},
+                     "\r\n")
+            << "colours" << "D50/2" << QStringList{"A1", "A2", "A3"}
+            << QList<double>{54.29, 80.80, 69.89, 87.82, -79.27, 80.99, 29.57, 68.30, -112.03} << QStringList();
+        QTest::newRow("XYZ only, no condition: D50/2, named by SAMPLE_LOC")
+            << lines({"CTI3", "DESCRIPTOR \"Display measurements\"", "KEYWORD \"SAMPLE_LOC\"", "NUMBER_OF_FIELDS 8",
+                      "BEGIN_DATA_FORMAT", "SAMPLE_ID SAMPLE_LOC RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z",
+                      "END_DATA_FORMAT", "NUMBER_OF_SETS 2", "BEGIN_DATA",
+                      "1 \"A1\" 100 100 100 " + greyXyz(100, "D50", "2"),
+                      "2 \"A2\" 50 50 50 " + greyXyz(40, "D50", "2"), "END_DATA"})
+            << "Display measurements" << "D50/2" << QStringList{"A1", "A2"}
+            << QList<double>{100, 0, 0, 40, 0, 0} << QStringList{"taken as D50/2"};
+        QTest::newRow("XYZ only under the file's condition, named by SAMPLE_ID")
+            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(60, "D65", "10")})
+            << "colours" << "D65/10" << QStringList{"P1"} << QList<double>{60, 0, 0} << QStringList();
+        QTest::newRow("XYZ on the scale of 1 for white")
+            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)}) << "colours" << "D65/10"
+            << QStringList{"P1"} << QList<double>{100, 0, 0} << QStringList{"Y = 1"};
+        QTest::newRow("spectra as SPEC_380, no NUMBER_OF_SETS")
+            << lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
+                      "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
+                      "END_DATA"})
+            << "colours" << "D50/2" << QStringList{"Paper"} << QList<double>{100, 0, 0} << QStringList();
+        QTest::newRow("several tables: the first with colour data, the condition from the first header")
+            << lines({"CGATS.17", "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
+                      "SAMPLE_ID RGB_R RGB_G RGB_B", "END_DATA_FORMAT", "BEGIN_DATA", "1 255 0 0", "END_DATA",
+                      "CGATS.17", "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_380 SPECTRAL_730", "END_DATA_FORMAT",
+                      "BEGIN_DATA", "Grey 0.5 0.5", "END_DATA"})
+            << "colours" << "D50/2" << QStringList{"Grey"} << QList<double>{116.0 * std::cbrt(0.5) - 16.0, 0, 0}
+            << QStringList{"table 2"};
+        // Its XYZ columns hold nonsense: the values must come from LAB_*.
+        QList<QByteArray> press;
+        QStringList pressNames;
+        QList<double> pressLab;
+        for (int i = 1; i <= 1617; ++i) {
+            const double L = 5 + i % 90, a = (i % 50) - 25.5, b = 30 - (i % 61);
+            press << QByteArray::number(i) + " P" + QByteArray::number(i) + " 0 40 100 0 1 2 3 "
+                         + QByteArray::number(L) + ' ' + QByteArray::number(a) + ' ' + QByteArray::number(b);
+            pressNames << "P" + QString::number(i);
+            pressLab << L << a << b;
+        }
+        QTest::newRow("press characterization set, byte order mark")
+            << "\xef\xbb\xbf" + cgats("KEYWORD \"SampleID\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"\n",
+                                     "SampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
+                                     press)
+            << "colours" << "D50/2" << pressNames << pressLab << QStringList();
     }
 
     void importsLibrary()
@@ -157,9 +247,17 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(QStringList, names);
         QFETCH(QList<double>, lab);
+        QFETCH(QStringList, notes);
 
         TempStore store;
-        QCOMPARE(importInto(store, file), QString());
+        QString error;
+        const auto import = StandardsImport::readBytes(file, QStringLiteral("colours.txt"), &error);
+        QVERIFY2(import, qPrintable(error));
+        for (const QString& note : notes)
+            QVERIFY2(import->notes().join(' ').contains(note), qPrintable(import->notes().join(' ')));
+        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
+        QVERIFY2(set, qPrintable(error));
+        QVERIFY(!store.run(set).error);
         const auto libraries = store.fetchAll<ColorStandardsLibrary>(2);
         QCOMPARE(libraries.size(), size_t(1));
         QCOMPARE(QString::fromStdString(libraries[0]->name()), library);
@@ -175,6 +273,8 @@ private slots:
             const double off = std::max({std::abs(value->L() - L), std::abs(value->a() - a), std::abs(value->b() - b)});
             QVERIFY2(off < 0.01, qPrintable(names[int(i)]));
             QCOMPARE(QString::fromStdString(value->colorimetricCondition()), condition);
+            if (i >= 10)
+                continue; // the screen colours of a few tell whether the conversion is wired up
             const auto rgb = standards[i]->displayRGB();
             QVERIFY(rgb);
             const QColor expected = expectedScreenColour(L, a, b, condition.section('/', 0, 0).toStdString());
@@ -224,6 +324,16 @@ private slots:
         QTest::newRow("more rows than NUMBER_OF_SETS")
             << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"}, 1)
             << QStringList{"line 6", "NUMBER_OF_SETS is 1", "2 rows"};
+        QTest::newRow("device values only: what is missing, and the fields it has")
+            << cgats("", "SAMPLE_ID RGB_R RGB_G RGB_B", {"1 255 0 0"})
+            << QStringList{"no Lab data", "no XYZ data", "its fields are SAMPLE_ID, RGB_R"};
+        QTest::newRow("a decimal comma: the value as the file has it")
+            << cgats("", kLabFields, {"1 Red 42,5 51 28"}) << QStringList{"line 8", "LAB_L is \"42,5\""};
+        QTest::newRow("no END_DATA: maybe cut short")
+            << QByteArray("CGATS.17\nBEGIN_DATA_FORMAT\nLAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n50 0 0\n")
+            << QStringList{"line 6", "without END_DATA"};
+        QTest::newRow("XYZ without XYZ_Z") << cgats("", "SAMPLE_ID XYZ_X XYZ_Y", {"1 20 30"})
+                                           << QStringList{"some of XYZ_X, XYZ_Y and XYZ_Z"};
         QList<QByteArray> manyRows;
         for (int i = 0; i < 100'000; ++i)
             manyRows << "50 0 0";
@@ -256,7 +366,7 @@ private slots:
         const auto import =
             StandardsImport::readBytes(cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}), "clash.txt", &error);
         QVERIFY(import);
-        const auto set = import->build(import->condition(), "Imported", &error);
+        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
         QVERIFY(set);
         set->addObject(*existing, AddObjectSet::kTopLevel); // its id is taken: the last write fails
         QVERIFY(store.run(set).error);
@@ -314,9 +424,11 @@ private slots:
         QCOMPARE(storedConditions(store), condition);
     }
 
-    // Tools → Import Standards…: the file dialog, the question for the missing condition, the closing message.
+    // Tools → Import Standards…: the file dialog, the folder picker, the question for the missing condition,
+    // the closing message; the next import is offered the folder chosen before.
     void shellMenuImportsChosenFile()
     {
+        QSettings().remove(QStringLiteral("shell/lastImportLibraryFolder"));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("deck.it8"));
         QVERIFY(writeFile(path, cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"})));
@@ -324,6 +436,11 @@ private slots:
         ShellWindow window(store.model(), {});
         window.show();
         window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        QList<QStringList> offered;
+        window.setImportFolderChooser([&](QWidget*, const QStringList& remembered, const auto& answer) {
+            offered << remembered;
+            answer(QStringList{"Suppliers", "Fan decks"});
+        });
         int asked = 0;
         window.importRunner()->setConditionAsker([&asked](QWidget*, const StandardsImport&) {
             ++asked;
@@ -334,8 +451,54 @@ private slots:
         window.importStandardsAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
         QVERIFY2(report.contains(QStringLiteral("Imported 2 standards from \"deck.it8\"")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
         QCOMPARE(asked, 1);
         QCOMPARE(storedConditions(store), QStringLiteral("D50/2"));
+        const auto libraries = store.tree(ColorStandardsLibrary::typeId());
+        QCOMPARE(libraries->entries().size(), size_t(1));
+        QStringList folders;
+        for (const DirFolder& folder : libraries->folders())
+            folders << QString::fromStdString(folder.name);
+        QCOMPARE(folders.size(), 2);
+        QVERIFY(folders.contains("Suppliers") && folders.contains("Fan decks"));
+
+        report.clear();
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
+        window.importStandardsAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        QCOMPARE(offered, (QList<QStringList>{{}, {"Suppliers", "Fan decks"}}));
+    }
+
+    // Without a chooser of its own the menu asks with the store's folder picker, the last choice chosen at first.
+    void shellMenuAsksWithStoreFolderPicker()
+    {
+        TempStore store;
+        const std::string suppliers = store.createFolder(ColorStandardsLibrary::typeId(), "Suppliers");
+        QVERIFY(!store.createFolder(ColorStandardsLibrary::typeId(), "Fan decks", suppliers).empty());
+        QSettings().setValue(QStringLiteral("shell/lastImportLibraryFolder"), QStringLiteral("/Suppliers/Fan decks"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("deck.it8"));
+        QVERIFY(writeFile(path, cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"})));
+        ShellWindow window(store.model(), {});
+        window.show();
+        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        QStringList preselected;
+        QString report;
+        ModalAnswer::actOnNextModal([&](QWidget* modal) {
+            auto* picker = qobject_cast<TreePickerDialog*>(modal);
+            if (!picker) {
+                modal->close();
+                return;
+            }
+            for (QModelIndex at = picker->view()->currentIndex(); at.isValid(); at = at.parent())
+                preselected.prepend(at.data().toString());
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
+            QTest::keyClick(picker->view(), Qt::Key_Return);
+        });
+        window.importStandardsAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        QCOMPARE(preselected.mid(preselected.size() - 2), (QStringList{"Suppliers", "Fan decks"}));
+        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
     }
 };
 
