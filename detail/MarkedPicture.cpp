@@ -14,10 +14,11 @@ MarkedPicture::MarkedPicture(MarkPainter paintMarks)
 
 void MarkedPicture::setPicture(const QPixmap& picture)
 {
-    m_picture = picture;
+    m_picture = qint64(picture.width()) * picture.height() <= MaximumPixels ? picture : QPixmap();
     m_marked = QPixmap();
     m_stale = QRegion();
-    const QRect inner = picture.rect();
+    std::fill(std::begin(m_stripUsed), std::end(m_stripUsed), false);
+    const QRect inner = m_picture.rect();
     const QRect outer = bounds();
     m_stripRects[0] = QRect(outer.left(), outer.top(), outer.width(), EdgeWidth);
     m_stripRects[1] = QRect(outer.left(), inner.bottom() + 1, outer.width(), EdgeWidth);

@@ -25,6 +25,9 @@ public:
 
     // How far around the picture the strips reach.
     static constexpr int EdgeWidth = 16;
+    // A larger picture is not taken (isNull() stays true): its copy would
+    // take as much memory again as the picture, up to hundreds of megabytes.
+    static constexpr qint64 MaximumPixels = 25'000'000;
 
     explicit MarkedPicture(MarkPainter paintMarks);
 
