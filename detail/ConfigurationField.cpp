@@ -41,8 +41,10 @@ QString instrumentName(const std::string& model)
     return QString::fromStdString(model);
 }
 
+} // namespace
+
 // "Instrument: …" and one line per setting, as the configuration stores them.
-QString detailsOf(const MeasurementConfiguration& configuration)
+QString ConfigurationField::detailsOf(const MeasurementConfiguration& configuration)
 {
     QStringList lines{ConfigurationField::tr("Instrument: %1").arg(instrumentName(configuration.instrumentModel()))};
     for (const auto& property : configuration.properties())
@@ -50,8 +52,6 @@ QString detailsOf(const MeasurementConfiguration& configuration)
                                              QString::fromStdString(property->value()));
     return lines.join(QLatin1Char('\n'));
 }
-
-} // namespace
 
 void ConfigurationField::show(const std::shared_ptr<MeasurementConfiguration>& configuration)
 {

@@ -36,6 +36,9 @@ public:
     ConfigurationField(MarloModel& store, std::shared_ptr<GeneralSettings> generalSettings, Controls controls,
                        QWidget* parent);
 
+    // "Instrument: …" and one line per setting, as the configuration stores them.
+    static QString detailsOf(const MeasurementConfiguration& configuration);
+
     // Shows the configuration's name, instrument and settings, or the notice
     // when there is none.
     void show(const std::shared_ptr<MeasurementConfiguration>& configuration);

@@ -1,4 +1,5 @@
 #include "plugin/PellamAppWidget.h"
+#include "plugin/WorkInstructionActions.h"
 
 #include "host/client/CorvoTopBar.h"
 #include "plugin/PellamWidget.h"
@@ -38,6 +39,9 @@ void PellamAppWidget::addMenus(CorvoTopBar* topBar)
         return;
     auto* menu = new QMenu(tr("&File"));
     m_browser->createCustomMenus(menu);
+    menu->addSeparator();
+    menu->addAction(m_browser->workInstruction()->printAction());
+    menu->addAction(m_browser->workInstruction()->exportPdfAction());
     menu->addSeparator();
     QAction* refreshAction = menu->addAction(tr("&Refresh"));
     refreshAction->setShortcut(QKeySequence(QKeySequence::Refresh));

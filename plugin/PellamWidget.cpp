@@ -1,4 +1,5 @@
 #include "plugin/PellamWidget.h"
+#include "plugin/WorkInstructionActions.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
@@ -61,6 +62,9 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(m_detail, &QCJobTemplateDetailWidget::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     createHistoryActions();
     createRecovery();
+    m_workInstruction = new WorkInstructionActions(
+        [this] { return m_pages->currentIndex() == 1 ? m_model->jobTemplate() : nullptr; }, this);
+    connect(m_workInstruction, &WorkInstructionActions::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     // A rename in the browser renames the open template too: its title follows.
     connect(treeModel, &QAbstractItemModel::dataChanged, m_detail, &QCJobTemplateDetailWidget::refreshTemplateName);
     // The window's title names the template shown as the tree does: its mark follows edits and saves.

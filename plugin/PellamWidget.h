@@ -25,6 +25,7 @@ class PellamSettings;
 class QCJobTemplate;
 class QCJobTemplateDetailWidget;
 class RecoveryOffer;
+class WorkInstructionActions;
 
 // The content of the tab: the folder tree of stored job templates on the
 // left, the editor of the open template (or a placeholder) on the right.
@@ -57,6 +58,8 @@ public:
     void offerRecovery();
     RecoveryAutosave& autosave() const { return *m_autosave; }
     RecoveryOffer* recoveryOffer() const { return m_recoveryOffer; }
+    // Print… and Export PDF… of the shown template's work instruction.
+    WorkInstructionActions* workInstruction() const { return m_workInstruction; }
     // The editing model shared with the detail editor.
     std::shared_ptr<QCJobTemplateModel> model() const { return m_model; }
     // Undo and Redo of the shown template's history, named after its step.
@@ -99,6 +102,7 @@ private:
     RecoveryOffer* m_recoveryOffer = nullptr;  // child
     bool m_treeLoaded = false;
     bool m_offerWanted = false;
+    WorkInstructionActions* m_workInstruction = nullptr;
 };
 
 } // namespace vemi

@@ -6,6 +6,7 @@
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
+#include "plugin/WorkInstructionActions.h"
 #include "host/domain/QCJobTemplate.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/client/SettingsManager.h"
@@ -135,6 +136,30 @@ private slots:
         // The name is cut at the pane's edge rather than widening the tab.
         QCOMPARE(m_widget->minimumSizeHint().width(), before);
         QCOMPARE(heading()->toolTip(), QString::fromStdString(opened->name()));
+    }
+
+    // Export PDF writes the shown template, unsaved edits and all; with none shown it says so.
+    void exportPdfWritesTheShownTemplate()
+    {
+        QStringList offered;
+        const QString path = m_store->folder() + QStringLiteral("/instruction.pdf");
+        const auto chooseFile = [&](QWidget*, const QString& suggested) {
+            offered << QFileInfo(suggested).fileName();
+            return path;
+        };
+        m_widget->workInstruction()->setFileChooser(chooseFile);
+        QSignalSpy nothingShown(m_widget, &PellamWidget::sgStatusMessage);
+        m_widget->workInstruction()->exportPdfAction()->trigger();
+        QCOMPARE(nothingShown.value(0).value(0).toString(), QStringLiteral("Choose a job template first."));
+
+        QVERIFY(openStoredTemplate());
+        m_widget->workInstruction()->setFileChooser(chooseFile);
+        QSignalSpy status(m_widget, &PellamWidget::sgStatusMessage);
+        m_widget->model()->jobTemplate()->setDescription("Edited, not saved");
+        m_widget->workInstruction()->exportPdfAction()->trigger();
+        QCOMPARE(offered, QStringList{QStringLiteral("Door Panel.pdf")});
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+        QVERIFY(status.last().value(0).toString().startsWith(QStringLiteral("Exported the work instruction of \"Door Panel\"")));
     }
 
     void renameInTheBrowserRetitlesTheEditor()
