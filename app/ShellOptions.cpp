@@ -41,7 +41,13 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
                                        QStringLiteral("With --import-standards: the illuminant/observer for a file"
                                                       " that names none (default: D65/10)."),
                                        QStringLiteral("condition"));
-    parser.addOptions({store, plugins, readOnly, noSamples, screenshot, importStandards, folder, condition});
+    const QCommandLineOption exportPdf(
+        QStringLiteral("export-pdf"),
+        QStringLiteral("Write the work instruction of the template <path> (\"Folder/Name\") to the PDF file given"
+                       " after it, then quit (exit code 0 on success, 2 on failure)."),
+        QStringLiteral("path"));
+    parser.addOptions({store, plugins, readOnly, noSamples, screenshot, importStandards, folder, condition, exportPdf});
+    parser.addPositionalArgument(QStringLiteral("pdf"), QStringLiteral("With --export-pdf: the PDF file to write."));
 
     ShellOptions options;
     if (!parser.parse(arguments)) {
@@ -63,6 +69,11 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
     options.importCondition = parser.value(condition);
     if (options.importPath.isEmpty() && (parser.isSet(folder) || parser.isSet(condition)))
         options.error = QStringLiteral("--folder and --condition go with --import-standards.");
+    options.exportPdfOf = parser.value(exportPdf);
+    options.exportPdfPath = parser.positionalArguments().value(0);
+    if (options.exportPdfOf.isEmpty() != options.exportPdfPath.isEmpty() || parser.positionalArguments().size() > 1)
+        options.error = QStringLiteral("--export-pdf takes a template and one PDF file: --export-pdf \"Folder/Name\""
+                                       " out.pdf");
     return options;
 }
 

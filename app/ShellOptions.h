@@ -20,6 +20,8 @@ struct ShellOptions
     QString importPath;     // when set: import these standards and quit, showing no window
     QString importFolder;   // the folder the import files into
     QString importCondition; // used when the imported file names no condition; empty: the default
+    QString exportPdfOf;    // when set: write the work instruction of this "Folder/Name" and quit
+    QString exportPdfPath;  // the PDF file it goes to
     QString error;          // why the command line was refused
 
     static ShellOptions parse(const QStringList& arguments);

@@ -1,3 +1,4 @@
+#include "host/client/ClientInterface.h"
 #include "host/client/GeneralSettings.h"
 #include "host/store/MarloModel.h"
 #include "app/PluginCatalog.h"
@@ -35,6 +36,21 @@ bool mayMakeAnew(const vemi::ShellOptions& options, const QString& missing)
     return vemi::DialogAsker().confirm(nullptr, QStringLiteral("QC Host"),
                                        missing + QStringLiteral("\n\nCreate a new, empty store in its place?"),
                                        vemi::UserAsker::DefaultAnswer::No);
+}
+
+// The first client that has work instructions writes the one asked for.
+int exportWorkInstruction(vemi::MarloModel& store, const vemi::PluginCatalog& catalog,
+                          const vemi::ShellOptions& options)
+{
+    QString message;
+    for (const vemi::PluginCatalog::Client& client : catalog.clients()) {
+        if (client.client->exportWorkInstruction(store, options.exportPdfOf, options.exportPdfPath, &message)) {
+            std::fprintf(stdout, "%s\n", qPrintable(message));
+            return 0;
+        }
+    }
+    complain(message);
+    return 2;
 }
 
 } // namespace
@@ -109,6 +125,8 @@ int main(int argc, char* argv[])
         complain(QStringLiteral("No client plug-in found in %1.").arg(options.pluginFolder));
         return 3;
     }
+    if (!options.exportPdfOf.isEmpty())
+        return exportWorkInstruction(store, catalog, options);
 
     vemi::ShellWindow window(store, catalog.clients());
     // As large as the editor wants, on a screen that has the room.

@@ -1,5 +1,9 @@
 #include "plugin/PellamApp.h"
 
+#include "detail/WorkInstruction.h"
+#include "host/domain/QCJobTemplate.h"
+#include "host/store/StoredObjectByPath.h"
+
 #include "host/widgets/ImageRepository.h"
 #include "plugin/PellamAppWidget.h"
 #include "plugin/PellamSettings.h"
@@ -74,6 +78,21 @@ std::vector<QString> PellamApp::clientIdentifiers() const
 const Version& PellamApp::version() const
 {
     return pellamVersion();
+}
+
+// The stored template, as saved: a template open in a window with unsaved
+// changes is written as the store holds it.
+bool PellamApp::exportWorkInstruction(MarloModel& store, const QString& path, const QString& pdfPath, QString* message)
+{
+    QString error;
+    const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(
+        StoredObjectByPath::fetch(store, QCJobTemplate::typeId(), path, &error));
+    if (!jobTemplate || !WorkInstruction(*jobTemplate).writePdf(pdfPath, &error)) {
+        *message = tr("No work instruction written: %1").arg(error);
+        return false;
+    }
+    *message = tr("Wrote the work instruction of \"%1\" to %2").arg(path, pdfPath);
+    return true;
 }
 
 } // namespace vemi

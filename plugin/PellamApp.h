@@ -28,6 +28,8 @@ public:
     int clientGroup() const override;
     int clientPosition() const override;
     QString styleSheetName() const override;
+    bool exportWorkInstruction(MarloModel& store, const QString& path, const QString& pdfPath,
+                               QString* message) override;
     std::vector<QString> clientIdentifiers() const override;
     const Version& version() const override;
 

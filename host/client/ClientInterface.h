@@ -30,6 +30,18 @@ public:
     virtual QString styleSheetName() const = 0;
     virtual std::vector<QString> clientIdentifiers() const = 0;
     virtual const Version& version() const = 0;
+    // Writes the work instruction of the document filed at path ("Folder/Name")
+    // as a PDF file at pdfPath, without a window. *message says what was
+    // written, or why nothing was. Clients without such documents say so.
+    virtual bool exportWorkInstruction(MarloModel& store, const QString& path, const QString& pdfPath,
+                                       QString* message)
+    {
+        Q_UNUSED(store)
+        Q_UNUSED(path)
+        Q_UNUSED(pdfPath)
+        *message = QStringLiteral("%1 has no work instructions.").arg(clientTitle());
+        return false;
+    }
 };
 
 } // namespace vemi

@@ -394,6 +394,32 @@ private slots:
         }
     }
 
+    // --export-pdf writes a stored template's work instruction, here a sample's, without a window.
+    void workInstructionFromTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a sample template") << "Sample Job Templates/Door Panel Trim" << 0;
+        QTest::newRow("no such template") << "Sample Job Templates/Hood" << 2;
+        QTest::newRow("no such folder") << "Hoods/Door Panel Trim" << 2;
+    }
+    void workInstructionFromTheCommandLine()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, exitCode);
+        QTemporaryDir home;
+        const QString pdf = home.filePath(QStringLiteral("instruction.pdf"));
+        std::unique_ptr<QProcess> shell(
+            runShell({QStringLiteral("--store"), home.filePath(QStringLiteral("store.sqlite")),
+                      QStringLiteral("--export-pdf"), path, pdf},
+                     home.path()));
+        QVERIFY(shell->waitForFinished(30000));
+        QCOMPARE(shell->exitCode(), exitCode);
+        QCOMPARE(QFileInfo(pdf).size() > 0, exitCode == 0);
+        if (exitCode)
+            QVERIFY(QString::fromLocal8Bit(shell->readAllStandardError()).contains(path));
+    }
+
 private:
     static QProcess* runShell(const QStringList& arguments, const QString& home)
     {
