@@ -451,4 +451,33 @@ void QCJobTemplateDetailWidget::finishCheckPointLayer()
     m_pane->finishMarks();
 }
 
+std::vector<TemplateCheck::Problem> QCJobTemplateDetailWidget::checkTemplate() const
+{
+    const auto jobTemplate = m_model->jobTemplate();
+    return jobTemplate ? TemplateCheck::run(*jobTemplate, m_pane->shownPicture())
+                       : std::vector<TemplateCheck::Problem>();
+}
+
+void QCJobTemplateDetailWidget::showProblem(const TemplateCheck::Problem& problem)
+{
+    using Place = TemplateCheck::Place;
+    switch (problem.place) {
+    case Place::CheckPoint:
+        m_ui->checkZoneEditor->selectCheckPoint(problem.checkPoint);
+        break;
+    case Place::CheckList:
+        m_ui->checkZoneEditor->setFocus();
+        break;
+    case Place::Standards:
+        m_ui->tabWidget->setCurrentWidget(m_ui->standardsTab);
+        break;
+    case Place::Tolerances:
+        m_ui->tabWidget->setCurrentWidget(m_ui->defaultToleranceTab);
+        break;
+    case Place::Configuration:
+        m_ui->tabWidget->setCurrentWidget(m_ui->measureconfigTab);
+        break;
+    }
+}
+
 } // namespace vemi
