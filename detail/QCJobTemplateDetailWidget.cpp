@@ -16,6 +16,7 @@
 #include "host/store/ErrorInfo.h"
 #include "host/store/HostMetaTypes.h"
 #include "host/store/MarloModel.h"
+#include "model/AreaSamples.h"
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
@@ -141,6 +142,8 @@ void QCJobTemplateDetailWidget::reloadFromModel()
     m_heading->show(QString::fromStdString(jobTemplate->name()));
     m_ui->enableRepeatCheckBox->setChecked(jobTemplate->enableRepeat());
 
+    // The check's samples of the areas are decoded while the picture is.
+    AreaSamples::instance().prefetch(*jobTemplate);
     m_pane->showStored(jobTemplate->schematicImage().get());
 
     m_ui->descriptionEdit->setText(QString::fromStdString(jobTemplate->description()));

@@ -10,6 +10,7 @@
 #include "host/domain/Standard.h"
 #include "host/domain/ToleranceSet.h"
 #include "host/instruments/InstrumentManager.h"
+#include "model/AreaSamples.h"
 #include "model/ConditionAgreement.h"
 
 #include <QRect>
@@ -19,43 +20,9 @@
 
 namespace {
 
-// At most this many samples on either side of an area are compared.
-constexpr int kSamplesPerSide = 24;
-// A sample differs when a channel differs by more than this; a picture saved
-// again or decoded anew changes little, another picture changes much.
-constexpr int kChannelTolerance = 24;
-
 QString quoted(const std::string& text)
 {
     return QStringLiteral("\"%1\"").arg(QString::fromStdString(text));
-}
-
-bool samePixel(QRgb a, QRgb b)
-{
-    if (qAlpha(a) == 0 || qAlpha(b) == 0)
-        return qAlpha(a) == qAlpha(b);
-    return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance && std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
-}
-
-// Whether the cut-out still shows the picture at rect: a grid of samples,
-// of which at most one in eight may differ.
-bool showsPicture(const QImage& cutOut, const QImage& picture, const QRect& rect)
-{
-    const int width = std::min(cutOut.width(), rect.width());
-    const int height = std::min(cutOut.height(), rect.height());
-    const int stepX = std::max(1, width / kSamplesPerSide);
-    const int stepY = std::max(1, height / kSamplesPerSide);
-    int samples = 0;
-    int differing = 0;
-    for (int y = 0; y < height; y += stepY) {
-        for (int x = 0; x < width; x += stepX) {
-            ++samples;
-            if (!samePixel(cutOut.pixel(x, y), picture.pixel(rect.x() + x, rect.y() + y)))
-                ++differing;
-        }
-    }
-    return differing * 8 <= samples;
 }
 
 QRect areaOf(const vemi::CheckPoint& checkPoint)
@@ -124,9 +91,8 @@ void TemplateCheck::checkArea(const Context& context, int index, const vemi::Che
                     tr("%1 has an area that lies outside the picture.").arg(name));
         return;
     }
-    const auto& bytes = cutOut->imageData();
-    const QImage cut = QImage::fromData(bytes.data(), int(bytes.size()), cutOut->format().c_str());
-    if (!cut.isNull() && !showsPicture(cut, context.picture, rect))
+    const AreaSamples::Grid grid = AreaSamples::instance().of(cutOut->sharedImageData(), cutOut->format());
+    if (!grid.size.isEmpty() && !AreaSamples::showsPicture(grid, context.picture, rect))
         context.add(Kind::StaleArea, Place::CheckPoint, index,
                     tr("%1 has an area taken from a picture that has since been replaced.").arg(name));
 }

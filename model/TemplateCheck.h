@@ -48,8 +48,8 @@ public:
 
     // picture: the template's schematic decoded (as the editor shows it);
     // null when the template has none or it cannot be decoded. Areas are
-    // compared with it by a sample of their pixels, so a check costs a small
-    // part of opening the template. A picture that is stored but not given
+    // compared with it by a grid of their pixels (AreaSamples), decoded once
+    // per cut-out, so that a check costs a small part of opening the template. A picture that is stored but not given
     // is not compared.
     static std::vector<Problem> run(const vemi::QCJobTemplate& jobTemplate, const QImage& picture);
 

@@ -1,11 +1,15 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/TemplateBuilders.h"
+#include "tests/common/TempStore.h"
 #include "tests/common/TestPictures.h"
 
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Property.h"
 #include "host/domain/QCJobTemplate.h"
+#include "model/QCJobTemplateModel.h"
 #include "model/TemplateCheck.h"
+
+#include <QPixmap>
 
 #include <functional>
 
@@ -177,6 +181,26 @@ private slots:
             kinds << QStringLiteral("%1@%2").arg(kKindNames[int(problem.kind)]).arg(problem.checkPoint);
         QCOMPARE(kinds, found);
         QCOMPARE(problems.empty() ? QString() : problems.front().text, firstText);
+    }
+
+    // Areas the editor takes keep their pixels for the check: one cut from
+    // the picture matches it, one cut from another picture does not.
+    void areasTakenInTheEditorAreCompared()
+    {
+        const QImage picture = gradient(0);
+        const auto jobTemplate = soundTemplate(picture);
+        TempStore store;
+        QCJobTemplateModel model(store.model());
+        model.setJobTemplate(jobTemplate);
+        const QRect rect(100, 50, 30, 20);
+        QVERIFY(model.setCheckPointImage(0, QPixmap::fromImage(picture.copy(rect)), rect));
+        QVERIFY(model.setCheckPointImage(1, QPixmap::fromImage(gradient(128).copy(rect)), rect));
+
+        const auto problems = TemplateCheck::run(*jobTemplate, picture);
+
+        QCOMPARE(int(problems.size()), 1);
+        QCOMPARE(problems.front().kind, Kind::StaleArea);
+        QCOMPARE(problems.front().checkPoint, 1);
     }
 };
 
