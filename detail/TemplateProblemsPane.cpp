@@ -42,7 +42,7 @@ TemplateProblemsPane::TemplateProblemsPane(QWidget* parent)
     header->addWidget(again);
     header->addWidget(close);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 0, 0);
+    layout->setContentsMargins(4, 4, 4, 0);
     layout->addLayout(header);
     layout->addWidget(m_list);
     setMinimumWidth(220);
@@ -53,7 +53,7 @@ void TemplateProblemsPane::setProblems(std::vector<TemplateCheck::Problem> probl
     m_problems = std::move(problems);
     m_list->clear();
     const int count = int(m_problems.size());
-    m_title->setText(count == 1 ? tr("1 Problem") : tr("%1 Problems").arg(count));
+    m_title->setText(count == 0 ? tr("Problems") : count == 1 ? tr("1 Problem") : tr("%1 Problems").arg(count));
     if (m_problems.empty()) {
         m_list->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_DialogApplyButton),
                                             tr("No problems found.")));
@@ -62,6 +62,13 @@ void TemplateProblemsPane::setProblems(std::vector<TemplateCheck::Problem> probl
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (const auto& problem : m_problems)
         m_list->addItem(new QListWidgetItem(warning, problem.text));
+}
+
+void TemplateProblemsPane::clearProblems()
+{
+    m_problems.clear();
+    m_list->clear();
+    m_title->setText(tr("Problems"));
 }
 
 void TemplateProblemsPane::choose(QListWidgetItem* item)

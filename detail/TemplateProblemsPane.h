@@ -23,6 +23,8 @@ public:
     explicit TemplateProblemsPane(QWidget* parent = nullptr);
 
     void setProblems(std::vector<TemplateCheck::Problem> problems);
+    // Lists nothing, for when no template is shown.
+    void clearProblems();
     const std::vector<TemplateCheck::Problem>& problems() const { return m_problems; }
 
 signals:

@@ -314,6 +314,7 @@ void PellamWidget::onSelectionChanged(QVector<BaseObjectTreeModel::Node*> select
     BaseObjectTreeModel::Node* node = selectedNodes.size() == 1 ? selectedNodes.first() : nullptr;
     if (!dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node)) {
         m_pages->setCurrentIndex(0);
+        m_problems->clearProblems();
         // Nothing shown, nothing to undo.
         m_model->history().show(nullptr);
         return;
@@ -323,8 +324,9 @@ void PellamWidget::onSelectionChanged(QVector<BaseObjectTreeModel::Node*> select
         m_model->setJobTemplate(jobTemplate);
         m_detail->reloadFromModel();
         m_model->notifyMeasurementConfigLoaded();
+        // The pane, while open, lists the problems of the template shown.
         if (m_problems->isVisible())
-            m_problems->setProblems(m_detail->checkTemplate());
+            checkTemplate();
     }
 }
 
