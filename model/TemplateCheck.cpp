@@ -181,9 +181,9 @@ void TemplateCheck::checkConditions(const Context& context)
                         .arg(quoted(standard->name()), ConditionAgreement::ofStandard(standard),
                              sides.join(tr(" and "))));
     } else if (!tolerance.isEmpty() && !configured.isEmpty() && tolerance != configured) {
-        QString text = tr("%1, while %2.").arg(sides.front(), sides.back());
-        text[0] = text[0].toUpper();
-        context.add(Kind::ConditionMismatch, Place::Tolerances, -1, text);
+        context.add(Kind::ConditionMismatch, Place::Tolerances, -1,
+                    tr("The default tolerance %1 uses %2, while the measurement configuration %3 uses %4.")
+                        .arg(quoted(set->name()), tolerance, quoted(configuration->name()), configured));
     }
 }
 
