@@ -11,6 +11,8 @@
 // 4. Moving a checkpoint's area one pixel with the arrow keys (the area cut
 //    again, stored and redrawn) against one 55 x 55 cut-out stored as a PNG
 //    plus one redraw of the view.
+// 5. Checking that template (Check Template, run before every save) against
+//    opening it.
 // Each result is printed as the ratio of the mean real times (and of the CPU
 // times). Choosing starts once the user confirmed the file: the file dialog
 // itself is not measured.
@@ -64,6 +66,7 @@ constexpr double kChooseGoal = 1.2;
 constexpr double kOpenGoal = 1.5;
 constexpr double kZoomGoal = 1.3;
 constexpr double kKeyMoveGoal = 1.5;
+constexpr double kCheckGoal = 0.1;
 
 // A picture that compresses about as badly as a photograph: noise over soft
 // gradients, so that a 10 MB file holds a few megapixels.
@@ -282,6 +285,20 @@ void cutAreaAndRedraw(benchmark::State& state, Editor* editor, std::shared_ptr<v
     }
 }
 
+// Areas are compared with the picture the editor already decoded.
+void checkTemplate(benchmark::State& state, Editor* editor, std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
+{
+    editor->open(jobTemplate);
+    for (auto _ : state) {
+        const auto problems = editor->widget->checkTemplate();
+        if (problems.empty()) {
+            state.SkipWithError("the check found nothing: the template's areas were not compared");
+            break;
+        }
+        benchmark::DoNotOptimize(problems.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -339,6 +356,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("move_area_by_key", moveAreaByKey, &opener, big)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("cut_area_and_redraw", cutAreaAndRedraw, &opener, big)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("check_template_200_checkpoints", checkTemplate, &opener, big)
+            ->Unit(benchmark::kMillisecond);
     }
 
     RecordingReporter reporter;
@@ -355,5 +374,7 @@ int main(int argc, char** argv)
                         "zoom_step_200_checkpoints", "zoom_step_bare_picture", kZoomGoal);
     reporter.printRatio("moving an area with an arrow key / one 55 x 55 cut-out and a redraw", "move_area_by_key",
                         "cut_area_and_redraw", kKeyMoveGoal);
+    reporter.printRatio("checking a template with 200 checkpoints / opening it", "check_template_200_checkpoints",
+                        "open_template_200_checkpoints", kCheckGoal);
     return 0;
 }

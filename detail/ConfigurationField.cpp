@@ -2,7 +2,6 @@
 
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Property.h"
-#include "host/instruments/InstrumentDriverInfo.h"
 #include "host/instruments/InstrumentManager.h"
 #include "host/store/CommandDispatcher.h"
 #include "host/store/ErrorInfo.h"
@@ -29,24 +28,11 @@ ConfigurationField::ConfigurationField(MarloModel& store, std::shared_ptr<Genera
     m_controls.missingNotice->hide();
 }
 
-namespace {
-
-// The driver's own name for the instrument; the stored model where no driver knows it.
-QString instrumentName(const std::string& model)
-{
-    for (const auto& driver : InstrumentManager::instance()->supportedInstruments()) {
-        if (driver->libraryName().toStdString() == model)
-            return driver->displayName();
-    }
-    return QString::fromStdString(model);
-}
-
-} // namespace
-
 // "Instrument: …" and one line per setting, as the configuration stores them.
 QString ConfigurationField::detailsOf(const MeasurementConfiguration& configuration)
 {
-    QStringList lines{ConfigurationField::tr("Instrument: %1").arg(instrumentName(configuration.instrumentModel()))};
+    QStringList lines{ConfigurationField::tr("Instrument: %1").arg(
+        InstrumentManager::instance()->displayName(QString::fromStdString(configuration.instrumentModel())))};
     for (const auto& property : configuration.properties())
         lines << QStringLiteral("%1: %2").arg(QString::fromStdString(property->key()),
                                              QString::fromStdString(property->value()));

@@ -16,6 +16,7 @@
 #include "host/store/ErrorInfo.h"
 #include "host/store/HostMetaTypes.h"
 #include "host/store/MarloModel.h"
+#include "model/AreaSamples.h"
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
@@ -141,6 +142,8 @@ void QCJobTemplateDetailWidget::reloadFromModel()
     m_heading->show(QString::fromStdString(jobTemplate->name()));
     m_ui->enableRepeatCheckBox->setChecked(jobTemplate->enableRepeat());
 
+    // The check's samples of the areas are decoded while the picture is.
+    AreaSamples::instance().prefetch(*jobTemplate);
     m_pane->showStored(jobTemplate->schematicImage().get());
 
     m_ui->descriptionEdit->setText(QString::fromStdString(jobTemplate->description()));
@@ -449,6 +452,35 @@ void QCJobTemplateDetailWidget::refreshCheckPointLayer()
 void QCJobTemplateDetailWidget::finishCheckPointLayer()
 {
     m_pane->finishMarks();
+}
+
+std::vector<TemplateCheck::Problem> QCJobTemplateDetailWidget::checkTemplate() const
+{
+    const auto jobTemplate = m_model->jobTemplate();
+    return jobTemplate ? TemplateCheck::run(*jobTemplate, m_pane->shownPicture())
+                       : std::vector<TemplateCheck::Problem>();
+}
+
+void QCJobTemplateDetailWidget::showProblem(const TemplateCheck::Problem& problem)
+{
+    using Place = TemplateCheck::Place;
+    switch (problem.place) {
+    case Place::CheckPoint:
+        m_ui->checkZoneEditor->selectCheckPoint(problem.checkPoint);
+        break;
+    case Place::CheckList:
+        m_ui->checkZoneEditor->setFocus();
+        break;
+    case Place::Standards:
+        m_ui->tabWidget->setCurrentWidget(m_ui->standardsTab);
+        break;
+    case Place::Tolerances:
+        m_ui->tabWidget->setCurrentWidget(m_ui->defaultToleranceTab);
+        break;
+    case Place::Configuration:
+        m_ui->tabWidget->setCurrentWidget(m_ui->measureconfigTab);
+        break;
+    }
 }
 
 } // namespace vemi

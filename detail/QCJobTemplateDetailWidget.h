@@ -6,11 +6,13 @@
 #include <QWidget>
 
 #include "detail/TemplateLists.h"
+#include "model/TemplateCheck.h"
 #include "model/TemplateState.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCJobTemplateModel;
 
@@ -64,6 +66,13 @@ public:
     using FileChooser =
         std::function<QStringList(QWidget* parent, const QString& startFolder, const QStringList& nameFilters)>;
     void setFileChooser(FileChooser chooser);
+
+    // The problems of the shown template, its areas compared with the
+    // picture shown; none without a template.
+    std::vector<TemplateCheck::Problem> checkTemplate() const;
+    // Brings forward what problem names: its checkpoint is selected, or the
+    // tab of its list is opened.
+    void showProblem(const TemplateCheck::Problem& problem);
 
 signals:
     void sgJobTemplateWasModified(std::shared_ptr<vemi::QCJobTemplate> jobTemplate);

@@ -158,6 +158,11 @@ void SchematicPane::highlight(int cpIndex)
         m_widgets.view->ensureVisible(area, 30, 30);
 }
 
+QImage SchematicPane::shownPicture() const
+{
+    return m_pictureShown && m_pictureItem ? m_pictureItem->pixmap().toImage() : QImage();
+}
+
 bool SchematicPane::cutArea(QRect* rect, QPixmap* area) const
 {
     if (!m_pictureShown || m_readOnly)

@@ -101,6 +101,9 @@ public:
     // The part of the picture under rect, with rect first moved to lie inside
     // the picture; false, changing nothing, without a picture or when read-only.
     bool cutArea(QRect* rect, QPixmap* area) const;
+    // The picture shown, in picture pixels (shares the shown pixels, no
+    // copy); null when none is shown.
+    QImage shownPicture() const;
 
 signals:
     // The user pressed on the mark of checkpoint cpIndex.

@@ -4,22 +4,20 @@
 #include "common/PropertyList.h"
 #include "host/widgets/StandardIcon.h"
 #include "host/client/GeneralSettings.h"
-#include "host/client/ToleranceFactory.h"
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/ColorimetricCondition.h"
-#include "host/domain/LabToleranceBase.h"
-#include "host/domain/LabValue.h"
 #include "host/domain/PropertyLibrary.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/Standard.h"
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
+#include "host/domain/Tolerance.h"
 #include "host/domain/ToleranceSet.h"
 #include "host/store/GetMarloObjectResponse.h"
 #include "host/store/HostMetaTypes.h"
 #include "host/widgets/ImageRepository.h"
 #include "host/widgets/SelectedPath.h"
 #include "host/widgets/TagDisplayWidget.h"
+#include "model/ConditionAgreement.h"
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
@@ -219,26 +217,37 @@ bool TemplateLists::findConditionMismatch(const std::shared_ptr<ToleranceSet>& s
                                                       QString* toleranceCondition) const
 {
     const auto jobTemplate = m_model->jobTemplate();
-    if (set->tolerances().empty() || !jobTemplate)
+    if (!jobTemplate)
         return false;
-    const auto built = ToleranceFactory::toleranceFactory()->buildToleranceSet(set);
-    const auto builtTolerances = built ? built->tolerances() : std::vector<std::shared_ptr<Tolerance>>();
-    const auto lab = builtTolerances.empty() ? nullptr
-                                             : std::dynamic_pointer_cast<LabToleranceBase>(builtTolerances.front());
-    const auto condition = lab ? lab->colorimetricCondition() : nullptr;
-    if (!condition)
+    const QString wanted = ConditionAgreement::ofToleranceSet(set);
+    const auto standard = ConditionAgreement::firstDisagreeing(jobTemplate->standards(), wanted);
+    if (!standard)
         return false;
-    const std::string wanted = condition->toString();
-    for (const auto& standard : jobTemplate->standards()) {
-        const auto labValue = standard ? standard->labValue() : nullptr;
-        if (!labValue || labValue->colorimetricCondition() == wanted)
-            continue;
-        *standardName = QString::fromStdString(standard->name());
-        *standardCondition = QString::fromStdString(labValue->colorimetricCondition());
-        *toleranceCondition = QString::fromStdString(wanted);
-        return true;
-    }
-    return false;
+    *standardName = QString::fromStdString(standard->name());
+    *standardCondition = ConditionAgreement::ofStandard(standard);
+    *toleranceCondition = wanted;
+    return true;
+}
+
+bool TemplateLists::refuseDisagreeing(const std::vector<std::shared_ptr<Standard>>& standards)
+{
+    const auto jobTemplate = m_model->jobTemplate();
+    if (!jobTemplate)
+        return false;
+    auto sets = jobTemplate->sharedToleranceSets();
+    const auto privateSets = jobTemplate->privateToleranceSets();
+    sets.insert(sets.end(), privateSets.begin(), privateSets.end());
+    std::shared_ptr<ToleranceSet> set;
+    const QString wanted = ConditionAgreement::ofToleranceSets(sets, &set);
+    const auto standard = ConditionAgreement::firstDisagreeing(standards, wanted);
+    if (!standard)
+        return false;
+    QMessageBox::information(m_dialogParent, tr("Colorimetric Condition mismatch"),
+                             tr("Your standard \"%1\" uses %2, while the default tolerance \"%3\" uses %4")
+                                 .arg(QString::fromStdString(standard->name()), ConditionAgreement::ofStandard(standard),
+                                      QString::fromStdString(set->name()), wanted),
+                             QMessageBox::Ok);
+    return true;
 }
 
 void TemplateLists::addTolerance(const std::shared_ptr<Response>& response)
@@ -274,6 +283,10 @@ void TemplateLists::addStandard(const std::shared_ptr<Response>& response)
         const bool known = std::any_of(standards.begin(), standards.end(), [&standard](const auto& s) {
             return s && s->name() == standard->name();
         });
+        if (!known && refuseDisagreeing({standard})) {
+            fillStandards();
+            return;
+        }
         if (!known)
             m_model->addStandard(standard);
         emit sgModified();
@@ -285,7 +298,8 @@ void TemplateLists::addStandardsLibrary(const std::shared_ptr<Response>& respons
 {
     if (!isFetchAnswer(response))
         return;
-    if (const auto library = ObjectPicker::answerObject<ColorStandardsLibrary>(response)) {
+    const auto library = ObjectPicker::answerObject<ColorStandardsLibrary>(response);
+    if (library && !refuseDisagreeing(library->standards())) {
         const int replaced = int(m_model->standards().size());
         m_model->setStandardsFromLibrary(library);
         emit sgModified();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCJobTemplateModel;
 class QListWidget;
@@ -18,6 +19,7 @@ class MarloModel;
 class PropertyList;
 class Response;
 class SelectedPath;
+class Standard;
 class TagDisplayWidget;
 class ToleranceSet;
 
@@ -54,6 +56,8 @@ public:
 
     // Runs a picker; each object chosen comes to answer, fetched.
     void pick(Picker picker, Answer answer);
+    // Both refused, with a message, when a standard's colorimetric condition
+    // is not the default tolerances'.
     void addStandard(const std::shared_ptr<Response>& response);
     void addStandardsLibrary(const std::shared_ptr<Response>& response);
     void addProperty(const std::shared_ptr<Response>& response);
@@ -80,6 +84,9 @@ private:
     // the set may be added.
     bool findConditionMismatch(const std::shared_ptr<ToleranceSet>& set, QString* standardName,
                                QString* standardCondition, QString* toleranceCondition) const;
+    // Shows a message and answers true when one of standards has another
+    // colorimetric condition than the template's default tolerances.
+    bool refuseDisagreeing(const std::vector<std::shared_ptr<Standard>>& standards);
     void saveSelectedPaths() const;
 
     MarloModel& m_store;

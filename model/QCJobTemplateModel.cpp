@@ -15,6 +15,7 @@
 #include "host/domain/TagDefinition.h"
 #include "host/domain/TagValue.h"
 #include "host/store/UpdateObject.h"
+#include "model/AreaSamples.h"
 #include "model/TemplateEditStep.h"
 #include "model/TemplateHistory.h"
 
@@ -515,6 +516,8 @@ bool QCJobTemplateModel::storeArea(const QString& text, int index, const QPixmap
         image->setImageData(toBytes(png));
         checkPoint->setPosition(std::make_shared<vemi::Position>(rect.x(), rect.y()));
         checkPoint->setSize(std::make_shared<vemi::Size>(rect.width(), rect.height()));
+        // The check compares the area's pixels with the picture: they are at hand now.
+        AreaSamples::instance().remember(image->sharedImageData(), area.toImage());
     }, run);
     emit sgSetTemplateSavable();
     return true;

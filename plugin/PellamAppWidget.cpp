@@ -50,6 +50,8 @@ void PellamAppWidget::addMenus(CorvoTopBar* topBar)
     auto* edit = new QMenu(tr("&Edit"));
     edit->addAction(m_browser->undoAction());
     edit->addAction(m_browser->redoAction());
+    edit->addSeparator();
+    edit->addAction(m_browser->checkAction());
     topBar->addMenu(edit);
 }
 

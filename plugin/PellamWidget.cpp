@@ -6,9 +6,11 @@
 #include "common/PellamSettingsKeys.h"
 #include "host/domain/QCJobTemplate.h"
 #include "detail/QCJobTemplateDetailWidget.h"
+#include "detail/TemplateProblemsPane.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/domain/SchematicImage.h"
 #include "host/store/MarloModel.h"
+#include "model/TemplateCheck.h"
 #include "model/TemplateHistory.h"
 #include "plugin/HistoryKeys.h"
 #include "recovery/RecoveryAutosave.h"
@@ -76,6 +78,7 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(treeModel, &DirEntryTreeModel::sgSaving, this, [this](const std::shared_ptr<NamedObject>& object) {
         emit sgStatusMessage(tr("Saving \"%1\"…").arg(QString::fromStdString(object->name())));
         emit sgBusy(true);
+        checkBeforeSave(object);
     });
     connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, [this](const QString& message) {
         emit sgStatusMessage(tr("Error: %1").arg(message.section(QLatin1Char('\n'), 0, 0)));
@@ -94,6 +97,7 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     m_pages->addWidget(m_detail);
     m_pages->setCurrentIndex(0);
     m_splitter->addWidget(m_pages);
+    createProblemsPane();
     // Keeps the default share of the width (100 : 600) as the window grows.
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 6);
@@ -248,7 +252,12 @@ void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
     if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object)) {
         m_model->history().markSaved(jobTemplate);
         m_autosave->discard(jobTemplate);
-        emit sgStatusMessage(tr("Saved \"%1\"").arg(QString::fromStdString(jobTemplate->name())));
+        const QString saved = tr("Saved \"%1\"").arg(QString::fromStdString(jobTemplate->name()));
+        const int problems = m_savedChecked.lock() == jobTemplate ? m_savedProblems : 0;
+        emit sgStatusMessage(problems == 0 ? saved
+                                 : problems == 1
+                                 ? tr("%1 with 1 problem (Edit > Check Template lists it)").arg(saved)
+                                 : tr("%1 with %2 problems (Edit > Check Template lists them)").arg(saved).arg(problems));
     }
 }
 
@@ -309,6 +318,7 @@ void PellamWidget::onSelectionChanged(QVector<BaseObjectTreeModel::Node*> select
     BaseObjectTreeModel::Node* node = selectedNodes.size() == 1 ? selectedNodes.first() : nullptr;
     if (!dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node)) {
         m_pages->setCurrentIndex(0);
+        m_problems->clearProblems();
         // Nothing shown, nothing to undo.
         m_model->history().show(nullptr);
         return;
@@ -318,7 +328,60 @@ void PellamWidget::onSelectionChanged(QVector<BaseObjectTreeModel::Node*> select
         m_model->setJobTemplate(jobTemplate);
         m_detail->reloadFromModel();
         m_model->notifyMeasurementConfigLoaded();
+        // The pane, while open, lists the problems of the template shown.
+        if (m_problems->isVisible())
+            checkTemplate();
     }
+}
+
+void PellamWidget::createProblemsPane()
+{
+    m_problems = new TemplateProblemsPane(m_splitter);
+    m_splitter->addWidget(m_problems);
+    m_splitter->setStretchFactor(2, 2);
+    m_problems->hide();
+    connect(m_problems, &TemplateProblemsPane::sgProblemChosen, m_detail, &QCJobTemplateDetailWidget::showProblem);
+    connect(m_problems, &TemplateProblemsPane::sgCheckAgain, this, &PellamWidget::checkTemplate);
+    m_checkAction = new QAction(tr("Check Template"), this);
+    m_checkAction->setObjectName(QStringLiteral("checkTemplateAction"));
+    connect(m_checkAction, &QAction::triggered, this, &PellamWidget::checkTemplate);
+}
+
+void PellamWidget::checkTemplate()
+{
+    if (m_pages->currentWidget() != m_detail || !m_model->jobTemplate()) {
+        emit sgStatusMessage(tr("Open a job template to check it."));
+        return;
+    }
+    m_detail->commitPendingEdits();
+    auto problems = m_detail->checkTemplate();
+    const int count = int(problems.size());
+    m_problems->setProblems(std::move(problems));
+    if (!m_problems->isVisible()) {
+        m_problems->show();
+        // The pane takes a quarter of the editor's width.
+        QList<int> sizes = m_splitter->sizes();
+        sizes[2] = sizes[1] / 4;
+        sizes[1] -= sizes[2];
+        m_splitter->setSizes(sizes);
+    }
+    emit sgStatusMessage(count == 0 ? tr("No problems found.")
+                             : count == 1 ? tr("1 problem found.")
+                                          : tr("%1 problems found.").arg(count));
+}
+
+void PellamWidget::checkBeforeSave(const std::shared_ptr<NamedObject>& object)
+{
+    const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object);
+    if (!jobTemplate)
+        return;
+    // The picture is compared only where the editor shows it decoded.
+    const bool shown = jobTemplate == m_model->jobTemplate() && m_pages->currentWidget() == m_detail;
+    auto problems = shown ? m_detail->checkTemplate() : TemplateCheck::run(*jobTemplate, QImage());
+    m_savedChecked = jobTemplate;
+    m_savedProblems = int(problems.size());
+    if (shown && m_problems->isVisible())
+        m_problems->setProblems(std::move(problems));
 }
 
 } // namespace vemi

@@ -25,6 +25,7 @@ class PellamSettings;
 class QCJobTemplate;
 class QCJobTemplateDetailWidget;
 class RecoveryOffer;
+class TemplateProblemsPane;
 class WorkInstructionActions;
 
 // The content of the tab: the folder tree of stored job templates on the
@@ -65,6 +66,10 @@ public:
     // Undo and Redo of the shown template's history, named after its step.
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
+    // "Check Template": lists the shown template's problems in the pane
+    // beside the editor.
+    QAction* checkAction() const { return m_checkAction; }
+    void checkTemplate();
 
 signals:
     // A note for the status bar: what an action did.
@@ -83,6 +88,10 @@ private:
     // leaving it puts the mark back.
     void onHistoryCleanChanged(const std::shared_ptr<QCJobTemplate>& jobTemplate, bool clean);
     void createRecovery();
+    void createProblemsPane();
+    // Counts the problems of a template about to be saved (the pane follows
+    // when it shows the template); the save goes on whatever the count.
+    void checkBeforeSave(const std::shared_ptr<NamedObject>& object);
     // The modified entry that holds jobTemplate; null when there is none.
     DirEntryTreeModel::DirEntryNode* unsavedNodeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const;
     // Where the autosave files the copy of jobTemplate; nothing once it is saved.
@@ -100,6 +109,11 @@ private:
     QAction* m_redoAction = nullptr; // child
     RecoveryAutosave* m_autosave = nullptr;    // child
     RecoveryOffer* m_recoveryOffer = nullptr;  // child
+    QAction* m_checkAction = nullptr;          // child
+    TemplateProblemsPane* m_problems = nullptr; // child of the splitter
+    // The problems found when the template was last sent to be saved.
+    std::weak_ptr<QCJobTemplate> m_savedChecked;
+    int m_savedProblems = 0;
     bool m_treeLoaded = false;
     bool m_offerWanted = false;
     WorkInstructionActions* m_workInstruction = nullptr;

@@ -65,6 +65,15 @@ std::shared_ptr<Instrument> InstrumentManager::instrument(const QString& library
     return found == m_installed.end() ? nullptr : found->second;
 }
 
+QString InstrumentManager::displayName(const QString& libraryName) const
+{
+    for (const auto& driver : m_drivers) {
+        if (driver->libraryName() == libraryName)
+            return driver->displayName();
+    }
+    return libraryName;
+}
+
 bool InstrumentManager::connectInstrument(const QString& libraryName)
 {
     const auto attached = instrument(libraryName);

@@ -29,6 +29,9 @@ public:
     // The instrument of an installed driver, the same object at every call;
     // empty for a driver that is not installed or not known.
     std::shared_ptr<Instrument> instrument(const QString& libraryName) const;
+    // The driver's own name for the instrument; libraryName itself where no
+    // driver knows it.
+    QString displayName(const QString& libraryName) const;
 
     // Attaching and detaching an instrument, and choosing the one to measure
     // with; each announces itself with its signal. False for an unknown or

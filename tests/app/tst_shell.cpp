@@ -347,7 +347,9 @@ private slots:
     }
 
     // The title names the template shown as the tree marks it; the status
-    // bar says a save happened; Ctrl+Q quits when nothing is unsaved.
+    // bar says a save happened, and how many problems the check before it
+    // found (an empty check list, no configuration); Ctrl+Q quits when
+    // nothing is unsaved.
     void titleStatusAndQuitFollowTheTemplate()
     {
         TempStore store;
@@ -366,7 +368,8 @@ private slots:
         auto* busy = shell.window->findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
         RunningShell::press(Qt::Key_S, Qt::ControlModifier);
         QVERIFY(busy->isVisible()); // the save runs on the store's thread: it has not ended yet
-        QTRY_COMPARE(shell.window->statusBar()->currentMessage(), QStringLiteral("Saved \"Door Panel Trim\""));
+        QTRY_COMPARE(shell.window->statusBar()->currentMessage(),
+                     QStringLiteral("Saved \"Door Panel Trim\" with 2 problems (Edit > Check Template lists them)"));
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
         QVERIFY(!busy->isVisible());
 

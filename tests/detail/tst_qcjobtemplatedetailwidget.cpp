@@ -54,6 +54,8 @@ private slots:
     void severalChosenEntries();
     void fetchedObjectsMeetWhatIsThere_data();
     void fetchedObjectsMeetWhatIsThere();
+    void standardsAddedAfterTolerancesShareTheirCondition_data();
+    void standardsAddedAfterTolerancesShareTheirCondition();
     void vanishedObjectIsReportedNotApplied();
 };
 
@@ -283,6 +285,46 @@ void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
     QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
     QCOMPARE(int(jobTemplate->standards().size()), standards.size());
     QCOMPARE(m_modified->count(), announced);
+}
+
+void tst_QCJobTemplateDetailWidget::standardsAddedAfterTolerancesShareTheirCondition_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<QString>("condition"); // of the standard "Green" that comes
+    QTest::addColumn<QString>("message");   // empty: it is added
+    QTest::newRow("a standard under the tolerances' condition is added") << false << "D65/10" << QString();
+    QTest::newRow("a standard under another condition is refused")
+        << false << "A/2" << "Your standard \"Green\" uses A/2, while the default tolerance \"Tight\" uses D65/10";
+    QTest::newRow("a library holding a standard under another condition is refused")
+        << true << "D65/2" << "Your standard \"Green\" uses D65/2, while the default tolerance \"Tight\" uses D65/10";
+}
+
+void tst_QCJobTemplateDetailWidget::standardsAddedAfterTolerancesShareTheirCondition()
+{
+    QFETCH(bool, library);
+    QFETCH(QString, condition);
+    QFETCH(QString, message);
+    auto jobTemplate = named<QCJobTemplate>("T");
+    jobTemplate->setStandards({standardUnder("Red", "D65/10")});
+    jobTemplate->setSharedToleranceSets({labToleranceSet("Tight", "D65")});
+    open(jobTemplate);
+    QString shown;
+    if (!message.isEmpty())
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
+
+    const auto green = standardUnder("Green", condition.toStdString());
+    if (library) {
+        auto greens = named<ColorStandardsLibrary>("Greens");
+        greens->setStandards({standardUnder("Lime", "D65/10"), green});
+        invoke("onColorLibraryLoaded", answer(greens));
+    } else {
+        invoke("onNewStandardLoaded", answer(green));
+    }
+
+    QCOMPARE(shown, message);
+    const QStringList kept = message.isEmpty() ? QStringList{"Red", "Green"} : QStringList{"Red"};
+    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), kept);
+    QCOMPARE(m_modified->count(), message.isEmpty() ? 1 : 0);
 }
 
 void tst_QCJobTemplateDetailWidget::vanishedObjectIsReportedNotApplied()

@@ -19,7 +19,9 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
 
@@ -268,6 +270,42 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("P0"));
     }
 
+    void aClickOnAProblemShowsWhatItNames_data()
+    {
+        QTest::addColumn<int>("problemRow");
+        QTest::addColumn<int>("checkListRow");
+        QTest::addColumn<QString>("tab");
+        // The first checkpoint is current after opening: the problem names the second.
+        QTest::newRow("a checkpoint's problem selects it") << 1 << 1 << "tagsTab";
+        QTest::newRow("the configuration's problem opens its tab") << 2 << 0 << "measureconfigTab";
+    }
+
+    void aClickOnAProblemShowsWhatItNames()
+    {
+        QFETCH(int, problemRow);
+        QFETCH(int, checkListRow);
+        QFETCH(QString, tab);
+        QVERIFY(openStoredTemplate({}, {"P0", "P1"}));
+        QVERIFY(showHost());
+        auto* tabs = m_widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        tabs->setCurrentIndex(0);
+        auto* checkList = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+        QTRY_COMPARE(checkList->count(), 2);
+        checkList->setCurrentRow(0);
+        QSignalSpy status(m_widget, &PellamWidget::sgStatusMessage);
+
+        m_widget->checkAction()->trigger();
+
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("3 problems found."));
+        auto* problems = m_widget->findChild<QListWidget*>(QStringLiteral("templateProblemsList"));
+        QVERIFY(problems->isVisible());
+        QCOMPARE(problems->count(), 3); // P0 and P1 without an area, no configuration
+        const QRect row = problems->visualItemRect(problems->item(problemRow));
+        QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(checkList->currentRow(), checkListRow);
+        QCOMPARE(tabs->currentWidget()->objectName(), tab);
+    }
+
 private:
     // Shows the tab in its host window and waits until the window is active, so that keys reach it.
     bool showHost()
@@ -292,14 +330,18 @@ private:
                                         QVector<Node*>(nodes.begin(), nodes.end())));
     }
 
-    // Stores "Door Panel" (checkpoint "P0") and the others, starts the tab anew and opens "Door Panel".
-    Node* openStoredTemplate(const std::vector<std::string>& others = {})
+    // Stores "Door Panel" (checkpoints "P0" unless named) and the others, starts the tab anew and opens "Door Panel".
+    Node* openStoredTemplate(const std::vector<std::string>& others = {},
+                             const std::vector<std::string>& checkPoints = {"P0"})
     {
         auto jobTemplate = std::make_shared<QCJobTemplate>();
         jobTemplate->setName("Door Panel");
-        auto checkPoint = std::make_shared<CheckPoint>();
-        checkPoint->setName("P0");
-        jobTemplate->setCheckListItems({checkPoint});
+        std::vector<std::shared_ptr<CheckListItem>> items;
+        for (const std::string& name : checkPoints) {
+            items.push_back(std::make_shared<CheckPoint>());
+            items.back()->setName(name);
+        }
+        jobTemplate->setCheckListItems(items);
         const std::string topLevel;
         if (!m_store->save(jobTemplate, &topLevel))
             return nullptr;
