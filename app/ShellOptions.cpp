@@ -33,15 +33,27 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
         QStringLiteral("Import the colour standards of the CGATS file <file> into the store as a library, then quit"
                        " (exit code 0 on success, 2 on failure)."),
         QStringLiteral("file"));
+    const QCommandLineOption exportTemplate(
+        QStringLiteral("export-template"),
+        QStringLiteral("Write the job template <FOLDER/TEMPLATE NAME> to the file given after the options (.qcjt),"
+                       " then quit (exit code 0 on success, 2 on failure)."),
+        QStringLiteral("FOLDER/TEMPLATE NAME"));
+    const QCommandLineOption importTemplate(
+        QStringLiteral("import-template"),
+        QStringLiteral("Import the job template file <file> (.qcjt) as a new template, then quit (exit code 0 on"
+                       " success, 2 on failure)."),
+        QStringLiteral("file"));
     const QCommandLineOption folder(QStringLiteral("folder"),
                                     QStringLiteral("With --import-standards: file the library in <name> (default:"
-                                                   " Imported)."),
-                                    QStringLiteral("name"), QString::fromLatin1(StandardsImport::kDefaultFolder));
+                                                   " Imported). With --import-template: file the template in <name>"
+                                                   " (default: the top level)."),
+                                    QStringLiteral("name"));
     const QCommandLineOption condition(QStringLiteral("condition"),
                                        QStringLiteral("With --import-standards: the illuminant/observer for a file"
                                                       " that names none (default: D65/10)."),
                                        QStringLiteral("condition"));
-    parser.addOptions({store, plugins, readOnly, noSamples, screenshot, importStandards, folder, condition});
+    parser.addOptions({store, plugins, readOnly, noSamples, screenshot, importStandards, exportTemplate,
+                       importTemplate, folder, condition});
 
     ShellOptions options;
     if (!parser.parse(arguments)) {
@@ -59,10 +71,26 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
     options.withSamples = !parser.isSet(noSamples) && !options.readOnly;
     options.screenshotPath = parser.value(screenshot);
     options.importPath = parser.value(importStandards);
-    options.importFolder = parser.value(folder);
+    options.importFolder = parser.isSet(folder) || options.importPath.isEmpty()
+        ? parser.value(folder) : QString::fromLatin1(StandardsImport::kDefaultFolder);
     options.importCondition = parser.value(condition);
-    if (options.importPath.isEmpty() && (parser.isSet(folder) || parser.isSet(condition)))
-        options.error = QStringLiteral("--folder and --condition go with --import-standards.");
+    options.exportTemplate = parser.value(exportTemplate);
+    options.importTemplate = parser.value(importTemplate);
+    const QStringList files = parser.positionalArguments();
+    if (!options.exportTemplate.isEmpty() && files.size() == 1)
+        options.exportTemplateFile = files.first();
+    else if (!options.exportTemplate.isEmpty())
+        options.error = QStringLiteral("--export-template needs the file to write, after the options.");
+    else if (!files.isEmpty())
+        options.error = QStringLiteral("Unexpected argument \"%1\".").arg(files.first());
+    const int jobs = int(!options.importPath.isEmpty()) + int(!options.exportTemplate.isEmpty())
+        + int(!options.importTemplate.isEmpty());
+    if (jobs > 1)
+        options.error = QStringLiteral("Give one of --import-standards, --export-template and --import-template.");
+    else if (options.importPath.isEmpty() && parser.isSet(condition))
+        options.error = QStringLiteral("--condition goes with --import-standards.");
+    else if (options.importPath.isEmpty() && options.importTemplate.isEmpty() && parser.isSet(folder))
+        options.error = QStringLiteral("--folder goes with --import-standards or --import-template.");
     return options;
 }
 
