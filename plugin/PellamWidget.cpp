@@ -10,6 +10,7 @@
 #include "host/store/MarloModel.h"
 #include "model/TemplateHistory.h"
 #include "plugin/HistoryKeys.h"
+#include "plugin/TemplateExchange.h"
 #include "recovery/RecoveryAutosave.h"
 #include "recovery/RecoveryOffer.h"
 
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -61,6 +63,13 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(m_detail, &QCJobTemplateDetailWidget::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     createHistoryActions();
     createRecovery();
+    m_exchange = new TemplateExchange(m_store, m_browser, [this]() -> std::shared_ptr<QCJobTemplate> {
+        if (m_pages->currentIndex() != 1)
+            return nullptr;
+        commitPendingEdits();
+        return m_model->jobTemplate();
+    }, this);
+    connect(m_exchange, &TemplateExchange::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     // A rename in the browser renames the open template too: its title follows.
     connect(treeModel, &QAbstractItemModel::dataChanged, m_detail, &QCJobTemplateDetailWidget::refreshTemplateName);
     // The window's title names the template shown as the tree does: its mark follows edits and saves.
@@ -275,6 +284,9 @@ void PellamWidget::commitPendingEdits()
 void PellamWidget::createCustomMenus(QMenu* menu)
 {
     m_browser->createCustomMenus(menu, tr("Job Template"), tr("Job Templates"), true);
+    menu->addSeparator();
+    menu->addAction(m_exchange->exportAction());
+    menu->addAction(m_exchange->importAction());
 }
 
 void PellamWidget::addBrowserActions(QWidget* bar)

@@ -25,6 +25,7 @@ class PellamSettings;
 class QCJobTemplate;
 class QCJobTemplateDetailWidget;
 class RecoveryOffer;
+class TemplateExchange;
 
 // The content of the tab: the folder tree of stored job templates on the
 // left, the editor of the open template (or a placeholder) on the right.
@@ -62,6 +63,8 @@ public:
     // Undo and Redo of the shown template's history, named after its step.
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
+    // Export Template… and Import Template… of the File menu.
+    TemplateExchange* templateExchange() const { return m_exchange; }
 
 signals:
     // A note for the status bar: what an action did.
@@ -97,6 +100,7 @@ private:
     QAction* m_redoAction = nullptr; // child
     RecoveryAutosave* m_autosave = nullptr;    // child
     RecoveryOffer* m_recoveryOffer = nullptr;  // child
+    TemplateExchange* m_exchange = nullptr;    // child
     bool m_treeLoaded = false;
     bool m_offerWanted = false;
 };
