@@ -123,18 +123,25 @@ bool TemplateFile::write(const QString& path, const ObjectSnapshot& snapshot, QS
 std::shared_ptr<QCJobTemplate> TemplateFile::decode(const QByteArray& bytes, const QString& fileName, QString* error)
 {
     try {
+        const QByteArray payload = payloadOf(bytes);
         DetachedBytes table;
-        const QCborValue tree = CborStream::read(payloadOf(bytes), table);
+        QCborValue tree;
+        try {
+            tree = CborStream::read(payload, table);
+        } catch (const DecodeError& cause) {
+            throw DecodeError(std::string("its content is damaged (") + cause.what() + ")");
+        }
         if (!tree.isMap() || tree.toMap().value(QStringLiteral("type")).toString()
                 != QString::fromStdString(QCJobTemplate::typeId()))
             throw DecodeError("it holds no job template");
         IdMap ids;
         collectIds(tree, ids);
         DetachedBytes::Scope scope(table);
-        auto jobTemplate = ObjectCodec::decodeAs<QCJobTemplate>(renewed(tree, ids));
-        if (jobTemplate)
-            return jobTemplate;
-        throw DecodeError("it holds no job template");
+        try {
+            return ObjectCodec::decodeAs<QCJobTemplate>(renewed(tree, ids));
+        } catch (const DecodeError& cause) {
+            throw DecodeError(std::string("its template cannot be read (") + cause.what() + ")");
+        }
     } catch (const DecodeError& cause) {
         *error = message(fileName, QString::fromStdString(cause.what()) + QLatin1Char('.'));
     }
