@@ -2,10 +2,12 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TreeNodes.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
+#include "plugin/TemplateExchange.h"
 #include "host/domain/QCJobTemplate.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/client/SettingsManager.h"
@@ -241,6 +243,43 @@ private slots:
         QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
         name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
         QCOMPARE(name->text(), QStringLiteral("P0"));
+    }
+
+    // File › Export Template… then Import Template… of the same file: a second, numbered template, shown in the
+    // editor, with its unsaved edit; a file that is no template is refused in a message and the tree stays.
+    void exportedTemplateImportsAsANumberedCopy()
+    {
+        QVERIFY(openStoredTemplate());
+        m_widget->model()->jobTemplate()->setDescription("edited, not saved");
+        TemplateExchange* exchange = m_widget->templateExchange();
+        QVERIFY(exchange->exportAction()->isEnabled());
+        QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
+        const QString path = m_store->folder() + QStringLiteral("/door");
+        QString suggested;
+        exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString& offered, const QString&) {
+            suggested = offered;
+            return path;
+        });
+        exchange->exportAction()->trigger();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(suggested.endsWith(QStringLiteral("/Door Panel.qcjt")));
+
+        QString chosen = path + QStringLiteral(".qcjt");
+        exchange->setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
+        exchange->importAction()->trigger();
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
+        QCOMPARE(m_widget->model()->jobTemplate()->description(), std::string("edited, not saved"));
+
+        chosen = m_store->folder() + QStringLiteral("/notes.qcjt");
+        QVERIFY(writeFile(chosen, "shopping list: milk, eggs\n"));
+        QString said;
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &said);
+        exchange->importAction()->trigger();
+        QVERIFY(finished.wait(10000));
+        QC_VERIFY_CONTAINS(said, "notes.qcjt", "not a job template file");
+        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(2));
     }
 
 private:
