@@ -2,6 +2,7 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TreeNodes.h"
+#include "tests/common/UnexpectedModals.h"
 #include "tests/common/WrittenFile.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
@@ -254,6 +255,7 @@ private slots:
         TemplateExchange* exchange = m_widget->templateExchange();
         QVERIFY(exchange->exportAction()->isEnabled());
         QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
+        auto unexpected = std::make_unique<UnexpectedModals>();
         const QString path = m_store->folder() + QStringLiteral("/door");
         QString suggested;
         exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString& offered, const QString&) {
@@ -271,6 +273,8 @@ private slots:
         QVERIFY(finished.wait(10000));
         QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
         QCOMPARE(m_widget->model()->jobTemplate()->description(), std::string("edited, not saved"));
+        QVERIFY2(unexpected->titles().isEmpty(), qPrintable(unexpected->titles().join(QLatin1Char('\n'))));
+        unexpected.reset();
 
         chosen = m_store->folder() + QStringLiteral("/notes.qcjt");
         QVERIFY(writeFile(chosen, "shopping list: milk, eggs\n"));
