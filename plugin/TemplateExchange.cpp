@@ -85,13 +85,13 @@ TemplateExchange::TemplateExchange(MarloModel& store, DirEntryBrowserWidget* bro
 
 void TemplateExchange::updateActions()
 {
-    m_exportAction->setEnabled(!m_running && m_shown() != nullptr);
+    m_exportAction->setEnabled(!m_running && m_shown(false) != nullptr);
     m_importAction->setEnabled(!m_running && m_browser->isWritable());
 }
 
 void TemplateExchange::exportTemplate()
 {
-    const auto jobTemplate = m_shown();
+    const auto jobTemplate = m_shown(true);
     if (!jobTemplate || m_running)
         return;
     const QString name = QString::fromStdString(jobTemplate->name());

@@ -27,8 +27,9 @@ class TemplateExchange : public QObject
     Q_OBJECT
 
 public:
-    // The template shown in the editor with every pending edit in it; null when none is shown.
-    using ShownTemplate = std::function<std::shared_ptr<QCJobTemplate>()>;
+    // The template shown in the editor, with every pending edit put into it
+    // when commitEdits is set; null when none is shown.
+    using ShownTemplate = std::function<std::shared_ptr<QCJobTemplate>(bool commitEdits)>;
     // browser and window must outlive this object.
     TemplateExchange(MarloModel& store, DirEntryBrowserWidget* browser, ShownTemplate shown, QWidget* window);
 

@@ -247,11 +247,18 @@ private slots:
     }
 
     // File › Export Template… then Import Template… of the same file: a second, numbered template, shown in the
-    // editor, with its unsaved edit; a file that is no template is refused in a message and the tree stays.
+    // editor, with the edit not yet confirmed; a file that is no template is refused in a message and the tree stays.
     void exportedTemplateImportsAsANumberedCopy()
     {
         QVERIFY(openStoredTemplate());
-        m_widget->model()->jobTemplate()->setDescription("edited, not saved");
+        QVERIFY(showHost());
+        // A checkpoint name typed in place and not confirmed yet goes into the file too.
+        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+        QTRY_COMPARE(list->count(), 1);
+        auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Hinge"));
         TemplateExchange* exchange = m_widget->templateExchange();
         QVERIFY(exchange->exportAction()->isEnabled());
         QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
@@ -272,7 +279,7 @@ private slots:
         exchange->importAction()->trigger();
         QVERIFY(finished.wait(10000));
         QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
-        QCOMPARE(m_widget->model()->jobTemplate()->description(), std::string("edited, not saved"));
+        QCOMPARE(m_widget->model()->jobTemplate()->checkPoints().front()->name(), std::string("Hinge"));
         QVERIFY2(unexpected->titles().isEmpty(), qPrintable(unexpected->titles().join(QLatin1Char('\n'))));
         unexpected.reset();
 
