@@ -63,10 +63,11 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(m_detail, &QCJobTemplateDetailWidget::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     createHistoryActions();
     createRecovery();
-    m_exchange = new TemplateExchange(m_store, m_browser, [this]() -> std::shared_ptr<QCJobTemplate> {
+    m_exchange = new TemplateExchange(m_store, m_browser, [this](bool commitEdits) -> std::shared_ptr<QCJobTemplate> {
         if (m_pages->currentIndex() != 1)
             return nullptr;
-        commitPendingEdits();
+        if (commitEdits)
+            commitPendingEdits();
         return m_model->jobTemplate();
     }, this);
     connect(m_exchange, &TemplateExchange::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
