@@ -91,7 +91,8 @@ QByteArray payloadOf(const QByteArray& bytes)
     const QRegularExpressionMatch match = header.match(line);
     if (!match.hasMatch() || version < 1)
         throw DecodeError("its header is damaged");
-    const QByteArray payload = bytes.mid(end + 1);
+    // Not copied: the decoder copies the picture's bytes out before bytes goes.
+    const QByteArray payload = QByteArray::fromRawData(bytes.constData() + end + 1, bytes.size() - end - 1);
     if (payload.size() < match.captured(2).toLongLong())
         throw DecodeError("the file is truncated (" + std::to_string(payload.size()) + " of "
                           + match.captured(2).toStdString() + " bytes)");
