@@ -33,10 +33,21 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
         QStringLiteral("Import the colour standards of the CGATS file <file> into the store as a library, then quit"
                        " (exit code 0 on success, 2 on failure)."),
         QStringLiteral("file"));
+    const QCommandLineOption exportTemplate(
+        QStringLiteral("export-template"),
+        QStringLiteral("Write the job template <FOLDER/TEMPLATE NAME> to the file given after the options (.qcjt),"
+                       " then quit (exit code 0 on success, 2 on failure)."),
+        QStringLiteral("FOLDER/TEMPLATE NAME"));
+    const QCommandLineOption importTemplate(
+        QStringLiteral("import-template"),
+        QStringLiteral("Import the job template file <file> (.qcjt) as a new template, then quit (exit code 0 on"
+                       " success, 2 on failure)."),
+        QStringLiteral("file"));
     const QCommandLineOption folder(QStringLiteral("folder"),
                                     QStringLiteral("With --import-standards: file the library in <name> (default:"
-                                                   " Imported)."),
-                                    QStringLiteral("name"), QString::fromLatin1(StandardsImport::kDefaultFolder));
+                                                   " Imported). With --import-template: file the template in <name>"
+                                                   " (default: the top level)."),
+                                    QStringLiteral("name"));
     const QCommandLineOption condition(QStringLiteral("condition"),
                                        QStringLiteral("With --import-standards: the illuminant/observer for a file"
                                                       " that names none (default: D65/10)."),
@@ -44,10 +55,12 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
     const QCommandLineOption exportPdf(
         QStringLiteral("export-pdf"),
         QStringLiteral("Write the work instruction of the template <path> (\"Folder/Name\") to the PDF file given"
-                       " after it, then quit (exit code 0 on success, 2 on failure)."),
+                       " after the options, then quit (exit code 0 on success, 2 on failure)."),
         QStringLiteral("path"));
-    parser.addOptions({store, plugins, readOnly, noSamples, screenshot, importStandards, folder, condition, exportPdf});
-    parser.addPositionalArgument(QStringLiteral("pdf"), QStringLiteral("With --export-pdf: the PDF file to write."));
+    parser.addOptions({store, plugins, readOnly, noSamples, screenshot, importStandards, exportTemplate,
+                       importTemplate, exportPdf, folder, condition});
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("With --export-template or --export-pdf: the file to write."));
 
     ShellOptions options;
     if (!parser.parse(arguments)) {
@@ -65,15 +78,29 @@ ShellOptions ShellOptions::parse(const QStringList& arguments)
     options.withSamples = !parser.isSet(noSamples) && !options.readOnly;
     options.screenshotPath = parser.value(screenshot);
     options.importPath = parser.value(importStandards);
-    options.importFolder = parser.value(folder);
+    options.importFolder = parser.isSet(folder) || options.importPath.isEmpty()
+        ? parser.value(folder) : QString::fromLatin1(StandardsImport::kDefaultFolder);
     options.importCondition = parser.value(condition);
-    if (options.importPath.isEmpty() && (parser.isSet(folder) || parser.isSet(condition)))
-        options.error = QStringLiteral("--folder and --condition go with --import-standards.");
+    options.exportTemplate = parser.value(exportTemplate);
+    options.importTemplate = parser.value(importTemplate);
     options.exportPdfOf = parser.value(exportPdf);
-    options.exportPdfPath = parser.positionalArguments().value(0);
-    if (options.exportPdfOf.isEmpty() != options.exportPdfPath.isEmpty() || parser.positionalArguments().size() > 1)
-        options.error = QStringLiteral("--export-pdf takes a template and one PDF file: --export-pdf \"Folder/Name\""
-                                       " out.pdf");
+    const QStringList files = parser.positionalArguments();
+    const bool writesFile = !options.exportTemplate.isEmpty() || !options.exportPdfOf.isEmpty();
+    if (writesFile && files.size() == 1)
+        (options.exportTemplate.isEmpty() ? options.exportPdfPath : options.exportTemplateFile) = files.first();
+    else if (writesFile)
+        options.error = QStringLiteral("--export-template and --export-pdf need the file to write, after the options.");
+    else if (!files.isEmpty())
+        options.error = QStringLiteral("Unexpected argument \"%1\".").arg(files.first());
+    const int jobs = int(!options.importPath.isEmpty()) + int(!options.exportTemplate.isEmpty())
+        + int(!options.importTemplate.isEmpty()) + int(!options.exportPdfOf.isEmpty());
+    if (jobs > 1)
+        options.error = QStringLiteral("Give one of --import-standards, --export-template, --import-template and"
+                                       " --export-pdf.");
+    else if (options.importPath.isEmpty() && parser.isSet(condition))
+        options.error = QStringLiteral("--condition goes with --import-standards.");
+    else if (options.importPath.isEmpty() && options.importTemplate.isEmpty() && parser.isSet(folder))
+        options.error = QStringLiteral("--folder goes with --import-standards or --import-template.");
     return options;
 }
 

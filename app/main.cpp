@@ -5,6 +5,7 @@
 #include "app/sampledata/SampleData.h"
 #include "app/ShellOptions.h"
 #include "app/standardsimport/CommandLineImport.h"
+#include "app/templatefile/CommandLineTemplateFile.h"
 #include "host/client/SettingsManager.h"
 #include "app/ShellWindow.h"
 #include "app/StoreHistory.h"
@@ -31,7 +32,7 @@ void complain(const QString& message)
 // choose a new, empty store (the default answer is No).
 bool mayMakeAnew(const vemi::ShellOptions& options, const QString& missing)
 {
-    if (!options.importPath.isEmpty() || options.readOnly)
+    if (options.runsWithoutWindow() || options.readOnly)
         return false;
     return vemi::DialogAsker().confirm(nullptr, QStringLiteral("QC Host"),
                                        missing + QStringLiteral("\n\nCreate a new, empty store in its place?"),
@@ -93,6 +94,15 @@ int main(int argc, char* argv[])
             return 2;
         return vemi::CommandLineImport::run(store, options.importPath, options.importFolder, options.importCondition,
                                             stdout, stderr);
+    }
+    if (!options.exportTemplate.isEmpty())
+        return vemi::CommandLineTemplateFile::exportTemplate(store, options.exportTemplate, options.exportTemplateFile,
+                                                             stdout, stderr);
+    if (!options.importTemplate.isEmpty()) {
+        if (!readOnlyReason.isEmpty())
+            return 2;
+        return vemi::CommandLineTemplateFile::importTemplate(store, options.importTemplate, options.importFolder,
+                                                             stdout, stderr);
     }
     QStringList refusedIds;
     const auto otherStores = options.otherStoreFiles(

@@ -6,6 +6,8 @@
 #include "host/domain/DecodeError.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/ObjectRegistry.h"
+#include "host/domain/QCJobTemplate.h"
+#include "host/domain/TemplateFile.h"
 #include "host/store/AddObjectSet.h"
 #include "host/store/GetDirectoryTree.h"
 #include "host/store/GetMarloObjects.h"
@@ -15,6 +17,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -143,6 +146,14 @@ bool openAndRead(const QString& path, bool readOnly)
     return true;
 }
 
+// payload behind the header of a template file that is right for it.
+QByteArray withHeader(const QByteArray& payload)
+{
+    return "QC Job Template " + QByteArray::number(vemi::TemplateFile::kVersion) + " length="
+        + QByteArray::number(payload.size()) + " sha256="
+        + QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() + '\n' + payload;
+}
+
 } // namespace
 
 void prepare(int* argc, char*** argv)
@@ -212,6 +223,28 @@ bool cgatsImport(const uint8_t* data, size_t size)
     if (!set && error.isEmpty())
         fail("an import built nothing and said nothing");
     return set != nullptr;
+}
+
+bool templateFile(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return false;
+    QByteArray bytes = bytesOf(data + 1, size - 1);
+    if (data[0] % 2)
+        bytes = withHeader(bytes);
+    QString error;
+    const auto jobTemplate = vemi::TemplateFile::decode(bytes, QStringLiteral("fuzz.qcjt"), &error);
+    if (!jobTemplate) {
+        if (error.isEmpty())
+            fail("a template file was refused without a message");
+        return false;
+    }
+    checkReadBack(*jobTemplate);
+    // What was imported can be exported, and that file imported again.
+    if (!vemi::TemplateFile::decode(vemi::TemplateFile::encode(vemi::ObjectCodec::snapshot(*jobTemplate)),
+                                    QStringLiteral("again.qcjt"), &error))
+        fail("an imported template, exported again, cannot be imported");
+    return true;
 }
 
 bool storeFile(const uint8_t* data, size_t size)

@@ -30,6 +30,11 @@ bool cgatsImport(const uint8_t* data, size_t size);
 // objects of every type are read.
 bool storeFile(const uint8_t* data, size_t size);
 
+// A job template file. The first byte chooses how the rest arrives: as the
+// whole file, or (odd) as the content behind a header that is right for it,
+// so that the fuzzer reaches the decoder past the checksum.
+bool templateFile(const uint8_t* data, size_t size);
+
 // Separates the rows of a storedObject input.
 constexpr char kRowSeparator[] = "\n#member#\n";
 

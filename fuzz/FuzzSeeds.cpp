@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into a folder (fuzz/corpus of
 // the repository): the stored rows of the sample data, small stores, a few
-// pictures of each format and the CGATS files of the import tests. Rerun it
+// pictures of each format, the CGATS files of the import tests and the
+// sample templates exported to files. Rerun it
 // when the stored format changes:  fuzzseeds fuzz/corpus
 // A seed named "refused-..." is one the product must refuse; the replay test
 // expects every other seed to be accepted.
@@ -12,6 +13,7 @@
 #include "host/domain/ObjectRegistry.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
+#include "host/domain/TemplateFile.h"
 #include "host/store/FillEmptyStore.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreError.h"
@@ -112,6 +114,28 @@ void writeStoredObjects(StoreDatabase& store, const QString& folder)
     for (const std::string& type : ObjectRegistry::typeIds())
         save(folder + QStringLiteral("/empty-") + QString::fromStdString(type),
              ObjectCodec::serialize(*ObjectRegistry::create(type)));
+}
+
+// The sample templates exported (with a small picture): each as a whole file
+// and as the content behind its header (the first byte chooses, see
+// fuzz::templateFile), and one cut short and one of a newer version.
+void writeTemplateFiles(StoreDatabase& store, const QString& folder)
+{
+    QSqlQuery rows = store.run(QStringLiteral("SELECT data FROM objects WHERE type = ? ORDER BY name"),
+                               {QString::fromStdString(QCJobTemplate::typeId())});
+    for (int index = 1; rows.next(); ++index) {
+        const ObjectSnapshot snapshot = ObjectCodec::snapshot(*ObjectCodec::deserialize(shrunk(rows.value(0).toByteArray())));
+        const QByteArray file = TemplateFile::encode(snapshot);
+        const QString name = QStringLiteral("-%1.qcjt").arg(index, 2, 10, QLatin1Char('0'));
+        save(folder + QStringLiteral("/sample") + name, QByteArray(1, 0) + file);
+        save(folder + QStringLiteral("/content-sample") + name, QByteArray(1, 1) + snapshot.toCbor());
+        if (index > 1)
+            continue;
+        save(folder + QStringLiteral("/refused-cut-short") + name, QByteArray(1, 0) + file.left(file.size() - 40));
+        QByteArray newer = file;
+        newer.replace("QC Job Template 1 ", "QC Job Template 2 ");
+        save(folder + QStringLiteral("/refused-newer") + name, QByteArray(1, 0) + newer);
+    }
 }
 
 void fillSampleStore(const QString& path)
@@ -269,6 +293,7 @@ int main(int argc, char* argv[])
             StoreDatabase store(samplePath, StoreOptions());
             store.open();
             writeStoredObjects(store, corpus + QStringLiteral("/storedobject"));
+            writeTemplateFiles(store, corpus + QStringLiteral("/templatefile"));
         }
         writeStores(scratch.path(), corpus + QStringLiteral("/storefile"));
         writePictures(corpus + QStringLiteral("/schematicpicture"));

@@ -13,6 +13,7 @@
 #include "model/TemplateCheck.h"
 #include "model/TemplateHistory.h"
 #include "plugin/HistoryKeys.h"
+#include "plugin/TemplateExchange.h"
 #include "recovery/RecoveryAutosave.h"
 #include "recovery/RecoveryOffer.h"
 
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -64,9 +66,21 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
     connect(m_detail, &QCJobTemplateDetailWidget::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     createHistoryActions();
     createRecovery();
-    m_workInstruction = new WorkInstructionActions(
-        [this] { return m_pages->currentIndex() == 1 ? m_model->jobTemplate() : nullptr; }, this);
+    m_workInstruction = new WorkInstructionActions([this]() -> std::shared_ptr<QCJobTemplate> {
+        if (m_pages->currentIndex() != 1)
+            return nullptr;
+        commitPendingEdits();
+        return m_model->jobTemplate();
+    }, this);
     connect(m_workInstruction, &WorkInstructionActions::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
+    m_exchange = new TemplateExchange(m_store, m_browser, [this](bool commitEdits) -> std::shared_ptr<QCJobTemplate> {
+        if (m_pages->currentIndex() != 1)
+            return nullptr;
+        if (commitEdits)
+            commitPendingEdits();
+        return m_model->jobTemplate();
+    }, this);
+    connect(m_exchange, &TemplateExchange::sgStatusMessage, this, &PellamWidget::sgStatusMessage);
     // A rename in the browser renames the open template too: its title follows.
     connect(treeModel, &QAbstractItemModel::dataChanged, m_detail, &QCJobTemplateDetailWidget::refreshTemplateName);
     // The window's title names the template shown as the tree does: its mark follows edits and saves.
@@ -288,6 +302,9 @@ void PellamWidget::commitPendingEdits()
 void PellamWidget::createCustomMenus(QMenu* menu)
 {
     m_browser->createCustomMenus(menu, tr("Job Template"), tr("Job Templates"), true);
+    menu->addSeparator();
+    menu->addAction(m_exchange->exportAction());
+    menu->addAction(m_exchange->importAction());
 }
 
 void PellamWidget::addBrowserActions(QWidget* bar)

@@ -25,6 +25,7 @@ class PellamSettings;
 class QCJobTemplate;
 class QCJobTemplateDetailWidget;
 class RecoveryOffer;
+class TemplateExchange;
 class TemplateProblemsPane;
 class WorkInstructionActions;
 
@@ -70,6 +71,8 @@ public:
     // beside the editor.
     QAction* checkAction() const { return m_checkAction; }
     void checkTemplate();
+    // Export Template… and Import Template… of the File menu.
+    TemplateExchange* templateExchange() const { return m_exchange; }
 
 signals:
     // A note for the status bar: what an action did.
@@ -114,6 +117,7 @@ private:
     // The problems found when the template was last sent to be saved.
     std::weak_ptr<QCJobTemplate> m_savedChecked;
     int m_savedProblems = 0;
+    TemplateExchange* m_exchange = nullptr;    // child
     bool m_treeLoaded = false;
     bool m_offerWanted = false;
     WorkInstructionActions* m_workInstruction = nullptr;

@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #
-# Targets: storedobject schematicpicture cgatsimport storefile (default: all).
+# Targets: storedobject schematicpicture cgatsimport storefile templatefile (default: all).
 # Each target starts from its seed corpus (fuzz/corpus/TARGET), copied into a
 # working corpus in build-fuzz/corpus/TARGET that grows from run to run. An
 # input that crashes, leaks, runs out of memory or takes over a second is saved
@@ -16,7 +16,7 @@ build="$root/build-fuzz"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(storedobject schematicpicture cgatsimport storefile)
+[ ${#targets[@]} -eq 0 ] && targets=(storedobject schematicpicture cgatsimport storefile templatefile)
 
 "$root/scripts/install-deps.sh" || exit 1
 missing=()

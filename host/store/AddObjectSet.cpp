@@ -1,6 +1,7 @@
 #include "host/store/AddObjectSet.h"
 
 #include "host/domain/BaseObject.h"
+#include "host/domain/CborStream.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/ObjectId.h"
@@ -8,11 +9,27 @@
 #include "host/store/DirectoryQueries.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreError.h"
+#include "host/widgets/FirstFreeName.h"
+
+#include <QCborMap>
 
 #include <algorithm>
 #include <numeric>
 
 namespace vemi {
+
+namespace {
+
+// The encoding of an object with another name; the byte fields are not copied.
+QByteArray renamed(const QByteArray& encoded, const std::string& name)
+{
+    DetachedBytes table;
+    QCborMap tree = CborStream::read(encoded, table).toMap();
+    tree.insert(QStringLiteral("name"), QString::fromStdString(name));
+    return CborStream::write(tree, table);
+}
+
+} // namespace
 
 AddObjectSet::AddObjectSet(std::string description)
     : m_description(std::move(description))
@@ -47,11 +64,13 @@ std::shared_ptr<Response> AddObjectSet::execute(StoreDatabase& database)
         encoded.push_back(object.encoded.isNull() ? object.snapshot.toCbor() : object.encoded);
 
     std::vector<std::string> folderIds;
+    std::vector<std::string> names;
     database.writeTransaction([&] {
         folderIds = resolveFolders(database);
-        writeObjects(database, folderIds, encoded);
+        names = freeNames(database, folderIds, encoded);
+        writeObjects(database, folderIds, encoded, names);
     });
-    return std::make_shared<AddObjectSetResponse>(folderIds);
+    return std::make_shared<AddObjectSetResponse>(folderIds, names);
 }
 
 std::vector<std::string> AddObjectSet::resolveFolders(StoreDatabase& database) const
@@ -75,8 +94,38 @@ std::vector<std::string> AddObjectSet::resolveFolders(StoreDatabase& database) c
     return ids;
 }
 
+std::vector<std::string> AddObjectSet::freeNames(StoreDatabase& database, const std::vector<std::string>& folderIds,
+                                                 std::vector<QByteArray>& encoded) const
+{
+    std::vector<std::string> names;
+    names.reserve(m_objects.size());
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const PlannedObject& object = m_objects[i];
+        names.push_back(object.name);
+        if (!m_numberTakenNames)
+            continue;
+        const std::string folderId = object.folder == kTopLevel ? std::string() : folderIds.at(size_t(object.folder));
+        QSqlQuery taken = database.run(
+            QStringLiteral("SELECT o.name FROM dir_entries e JOIN objects o ON o.id = e.object_id"
+                           " WHERE e.folder_id IS NOT DISTINCT FROM ? AND o.type = ?"),
+            {DirectoryQueries::folderValue(folderId), QString::fromStdString(object.type)});
+        std::vector<std::string> takenNames;
+        while (taken.next())
+            takenNames.push_back(taken.value(0).toString().toStdString());
+        // Objects of the set filed in the same folder before this one count too.
+        for (size_t j = 0; j < i; ++j) {
+            if (m_objects[j].folder == object.folder && m_objects[j].type == object.type)
+                takenNames.push_back(names[j]);
+        }
+        names.back() = firstFreeName(object.name, takenNames);
+        if (names.back() != object.name)
+            encoded[i] = renamed(encoded[i], names.back());
+    }
+    return names;
+}
+
 void AddObjectSet::writeObjects(StoreDatabase& database, const std::vector<std::string>& folderIds,
-                                const std::vector<QByteArray>& encoded) const
+                                const std::vector<QByteArray>& encoded, const std::vector<std::string>& names) const
 {
     QSqlQuery insertObject =
         database.prepare(QStringLiteral("INSERT INTO objects(id, type, name, data) VALUES(?, ?, ?, ?)"));
@@ -94,7 +143,7 @@ void AddObjectSet::writeObjects(StoreDatabase& database, const std::vector<std::
                              + "\" holds objects of another type");
         ids.push_back(QString::fromStdString(object.id));
         database.execute(insertObject,
-                         {ids.back(), QString::fromStdString(object.type), QString::fromStdString(object.name), encoded[i]});
+                         {ids.back(), QString::fromStdString(object.type), QString::fromStdString(names[i]), encoded[i]});
     }
     // The entries in the order of their objects' ids, their own ids drawn
     // in order too: the entries' indexes then grow at their ends.

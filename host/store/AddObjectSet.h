@@ -33,6 +33,9 @@ public:
     // An object already in the store's encoding (as ObjectCodec::serialize gives it).
     void addEncoded(std::string id, std::string type, std::string name, QByteArray encoded, FolderKey folder);
     std::size_t objectCount() const { return m_objects.size(); }
+    // An object whose name its folder already holds (among objects of its
+    // type) is stored as "Name 2", "Name 3", … instead; off by default.
+    void setNumberTakenNames(bool number) { m_numberTakenNames = number; }
 
     std::shared_ptr<Response> execute(StoreDatabase& database) override;
     std::string description() const override { return m_description; }
@@ -55,12 +58,16 @@ private:
     };
 
     std::vector<std::string> resolveFolders(StoreDatabase& database) const;
+    // The names to store the objects under; renames in encoded those that change.
+    std::vector<std::string> freeNames(StoreDatabase& database, const std::vector<std::string>& folderIds,
+                                       std::vector<QByteArray>& encoded) const;
     void writeObjects(StoreDatabase& database, const std::vector<std::string>& folderIds,
-                      const std::vector<QByteArray>& encoded) const;
+                      const std::vector<QByteArray>& encoded, const std::vector<std::string>& names) const;
 
     std::string m_description;
     std::vector<PlannedFolder> m_folders;
     std::vector<PlannedObject> m_objects;
+    bool m_numberTakenNames = false;
 };
 
 } // namespace vemi

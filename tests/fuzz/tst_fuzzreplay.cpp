@@ -20,7 +20,8 @@ const std::map<QString, EntryPoint>& entryPoints()
     static const std::map<QString, EntryPoint> all = {{QStringLiteral("storedobject"), fuzz::storedObject},
                                                       {QStringLiteral("schematicpicture"), fuzz::schematicPicture},
                                                       {QStringLiteral("cgatsimport"), fuzz::cgatsImport},
-                                                      {QStringLiteral("storefile"), fuzz::storeFile}};
+                                                      {QStringLiteral("storefile"), fuzz::storeFile},
+                                                      {QStringLiteral("templatefile"), fuzz::templateFile}};
     return all;
 }
 

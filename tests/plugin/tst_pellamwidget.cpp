@@ -2,11 +2,14 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TreeNodes.h"
+#include "tests/common/UnexpectedModals.h"
+#include "tests/common/WrittenFile.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
 #include "plugin/WorkInstructionActions.h"
+#include "plugin/TemplateExchange.h"
 #include "host/domain/QCJobTemplate.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/client/SettingsManager.h"
@@ -304,6 +307,51 @@ private slots:
         QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(checkList->currentRow(), checkListRow);
         QCOMPARE(tabs->currentWidget()->objectName(), tab);
+    // File › Export Template… then Import Template… of the same file: a second, numbered template, shown in the
+    // editor, with the edit not yet confirmed; a file that is no template is refused in a message and the tree stays.
+    void exportedTemplateImportsAsANumberedCopy()
+    {
+        QVERIFY(openStoredTemplate());
+        QVERIFY(showHost());
+        // A checkpoint name typed in place and not confirmed yet goes into the file too.
+        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
+        QTRY_COMPARE(list->count(), 1);
+        auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Hinge"));
+        TemplateExchange* exchange = m_widget->templateExchange();
+        QVERIFY(exchange->exportAction()->isEnabled());
+        QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
+        auto unexpected = std::make_unique<UnexpectedModals>();
+        const QString path = m_store->folder() + QStringLiteral("/door");
+        QString suggested;
+        exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString& offered, const QString&) {
+            suggested = offered;
+            return path;
+        });
+        exchange->exportAction()->trigger();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(suggested.endsWith(QStringLiteral("/Door Panel.qcjt")));
+
+        QString chosen = path + QStringLiteral(".qcjt");
+        exchange->setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
+        exchange->importAction()->trigger();
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
+        QCOMPARE(m_widget->model()->jobTemplate()->checkPoints().front()->name(), std::string("Hinge"));
+        QVERIFY2(unexpected->titles().isEmpty(), qPrintable(unexpected->titles().join(QLatin1Char('\n'))));
+        unexpected.reset();
+
+        chosen = m_store->folder() + QStringLiteral("/notes.qcjt");
+        QVERIFY(writeFile(chosen, "shopping list: milk, eggs\n"));
+        QString said;
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &said);
+        exchange->importAction()->trigger();
+        QVERIFY(finished.wait(10000));
+        QC_VERIFY_CONTAINS(said, "notes.qcjt", "not a job template file");
+        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(2));
     }
 
 private:

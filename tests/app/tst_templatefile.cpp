@@ -1,0 +1,200 @@
+#include "tests/common/TestMain.h"
+#include "tests/common/TempStore.h"
+#include "tests/common/WrittenFile.h"
+#include "tests/detail/FullTemplate.h"
+
+#include "host/domain/CheckPoint.h"
+#include "host/domain/ObjectCodec.h"
+#include "host/domain/Standard.h"
+#include "host/domain/TemplateFile.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QProcess>
+
+#include <set>
+
+using namespace vemi;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output; // standard output and error
+};
+
+// home: the shell's settings and data folders, apart from the user's.
+Run qchost(const QStringList& arguments, const QString& home)
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        environment.insert(QString::fromLatin1(variable), home);
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral(QCHOST), arguments);
+    if (!shell.waitForFinished(60000))
+        shell.kill();
+    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
+            QString::fromUtf8(shell.readAll())};
+}
+
+// The object tree as the store encodes it, every id and the top level's name taken out, and the ids found.
+QCborValue withoutIds(const QCborValue& value, std::set<QString>& ids)
+{
+    if (value.isArray()) {
+        QCborArray array;
+        for (const QCborValue& element : value.toArray())
+            array.append(withoutIds(element, ids));
+        return array;
+    }
+    if (!value.isMap())
+        return value;
+    QCborMap map;
+    const QCborMap source = value.toMap();
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
+        const bool isId = it.key().toString() == QLatin1String("id") || it.key().toString() == QLatin1String("definitionId");
+        if (isId)
+            ids.insert(it.value().toString());
+        map.insert(it.key(), isId ? QCborValue(QString()) : withoutIds(it.value(), ids));
+    }
+    return map;
+}
+
+QCborValue content(const QCJobTemplate& jobTemplate, std::set<QString>& ids)
+{
+    QCborMap tree = withoutIds(ObjectCodec::encode(jobTemplate), ids).toMap();
+    tree.remove(QStringLiteral("name"));
+    return tree;
+}
+
+} // namespace
+
+// A job template to a file and back through the shell's command line: nothing lost, nothing shared with the
+// original, and a bad file refused without a trace in the store.
+class tst_TemplateFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<TempStore>();
+        m_original = fullTemplate();
+        // A checkpoint's standard is a copy of one of the template's: after the import it still is.
+        m_original->checkPoints()[1]->setStandard(ObjectCodec::clone(*m_original->standards()[1]));
+        QVERIFY(!m_store->saveIn(m_original, m_store->createFolder(QCJobTemplate::typeId(), "Trim")).empty());
+        m_file = m_store->folder() + QStringLiteral("/door.qcjt");
+        const Run exported = qchost({"--store", m_store->path(), "--export-template", "Trim/Door Panel Trim", m_file}, m_store->folder());
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.output));
+    }
+
+    void cleanup() { m_store.reset(); }
+
+    void importIsAnEqualTemplateWithNewIds()
+    {
+        const Run imported = qchost({"--store", m_store->path(), "--import-template", m_file, "--folder", "Trim"}, m_store->folder());
+        QCOMPARE(imported.exitCode, 0);
+        QC_VERIFY_CONTAINS(imported.output, "\"Door Panel Trim 2\"");
+
+        const auto copy = importedTemplate("Door Panel Trim 2");
+        QVERIFY(copy);
+        std::set<QString> originalIds, copyIds;
+        QCOMPARE(content(*copy, copyIds), content(*m_original, originalIds));
+        QVERIFY(!m_original->schematicImage()->imageData().empty());
+        QVERIFY(copy->schematicImage()->imageData() == m_original->schematicImage()->imageData());
+        for (const QString& id : copyIds)
+            QVERIFY2(id.isEmpty() || !originalIds.count(id), qPrintable(id));
+        QCOMPARE(copy->checkPoints()[1]->standard()->id(), copy->standards()[1]->id());
+    }
+
+    void badFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("from a newer version") << "newer" << "written by a newer version";
+        QTest::newRow("cut short") << "truncated" << "truncated";
+        QTest::newRow("a byte of the picture changed") << "flipped" << "damaged";
+        QTest::newRow("a checksum over bytes that are no template") << "garbage" << "content is damaged";
+        QTest::newRow("holding a standard") << "standard" << "holds no job template";
+        QTest::newRow("a text file") << "text" << "not a job template file";
+        QTest::newRow("missing") << "missing" << "No such file";
+    }
+
+    void badFileIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const auto encoded = [](const BaseObject& object) { return TemplateFile::encode(ObjectCodec::snapshot(object)); };
+        if (damage == QLatin1String("newer"))
+            bytes.replace("QC Job Template 1 ", "QC Job Template 2 ");
+        else if (damage == QLatin1String("truncated"))
+            bytes.chop(100);
+        else if (damage == QLatin1String("flipped"))
+            bytes[bytes.size() - 50] = char(bytes[bytes.size() - 50] ^ 1);
+        else if (damage == QLatin1String("garbage"))
+            bytes = garbageFile();
+        else if (damage == QLatin1String("standard"))
+            bytes = encoded(*m_original->standards()[0]);
+        else if (damage == QLatin1String("text"))
+            bytes = "shopping list: milk, eggs\n";
+        QVERIFY(damage == QLatin1String("missing") ? QFile::remove(m_file) : writeFile(m_file, bytes));
+
+        const Run imported = qchost({"--store", m_store->path(), "--import-template", m_file}, m_store->folder());
+        QCOMPARE(imported.exitCode, 2);
+        QC_VERIFY_CONTAINS(imported.output, "Cannot import", said);
+        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(1));
+    }
+
+    void exportIsRefused_data()
+    {
+        QTest::addColumn<QString>("templatePath");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no such template") << "Trim/Door" << "out.qcjt" << "holds no job template";
+        QTest::newRow("not in that folder") << "Door Panel Trim" << "out.qcjt" << "holds no job template";
+        QTest::newRow("folder of the file missing") << "Trim/Door Panel Trim" << "gone/out.qcjt" << "Cannot write";
+    }
+
+    void exportIsRefused()
+    {
+        QFETCH(QString, templatePath);
+        QFETCH(QString, file);
+        QFETCH(QString, said);
+        const QString path = m_store->folder() + QLatin1Char('/') + file;
+        const Run exported = qchost({"--store", m_store->path(), "--export-template", templatePath, path}, m_store->folder());
+        QCOMPARE(exported.exitCode, 2);
+        QC_VERIFY_CONTAINS(exported.output, said);
+        QVERIFY(!QFile::exists(path));
+    }
+
+private:
+    std::shared_ptr<QCJobTemplate> importedTemplate(const std::string& name)
+    {
+        for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {
+            if (jobTemplate->name() == name)
+                return jobTemplate;
+        }
+        return nullptr;
+    }
+
+    // A header that is right for what follows, which is not the store's encoding.
+    static QByteArray garbageFile()
+    {
+        const QByteArray payload = "\xff\xff not CBOR at all";
+        return "QC Job Template 1 length=" + QByteArray::number(payload.size()) + " sha256="
+            + QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() + '\n' + payload;
+    }
+
+    std::unique_ptr<TempStore> m_store;
+    std::shared_ptr<QCJobTemplate> m_original;
+    QString m_file;
+};
+
+QC_TEST_MAIN(tst_TemplateFile)
+#include "tst_templatefile.moc"
