@@ -8,8 +8,8 @@
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
-#include "plugin/WorkInstructionActions.h"
 #include "plugin/TemplateExchange.h"
+#include "plugin/WorkInstructionActions.h"
 #include "host/domain/QCJobTemplate.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/client/SettingsManager.h"
@@ -307,6 +307,8 @@ private slots:
         QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(checkList->currentRow(), checkListRow);
         QCOMPARE(tabs->currentWidget()->objectName(), tab);
+    }
+
     // File › Export Template… then Import Template… of the same file: a second, numbered template, shown in the
     // editor, with the edit not yet confirmed; a file that is no template is refused in a message and the tree stays.
     void exportedTemplateImportsAsANumberedCopy()
