@@ -13,6 +13,9 @@
 //    plus one redraw of the view.
 // 5. Checking that template (Check Template, run before every save) against
 //    opening it.
+// 6. Writing that template's work instruction as a PDF file (the schematic
+//    with its marks, then 200 rows over several pages) against decoding the
+//    schematic and drawing it once on a PDF page.
 // Each result is printed as the ratio of the mean real times (and of the CPU
 // times). Choosing starts once the user confirmed the file: the file dialog
 // itself is not measured.
@@ -20,6 +23,7 @@
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
 #include "detail/QCJobTemplateDetailWidget.h"
+#include "detail/WorkInstruction.h"
 #include "host/client/GeneralSettings.h"
 #include "host/domain/CheckPoint.h"
 #include "host/domain/MeasurementConfiguration.h"
@@ -41,6 +45,8 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QWindow>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -67,6 +73,7 @@ constexpr double kOpenGoal = 1.5;
 constexpr double kZoomGoal = 1.3;
 constexpr double kKeyMoveGoal = 1.5;
 constexpr double kCheckGoal = 0.1;
+constexpr double kPdfGoal = 2.0;
 
 // A picture that compresses about as badly as a photograph: noise over soft
 // gradients, so that a 10 MB file holds a few megapixels.
@@ -212,13 +219,15 @@ void openTemplate(benchmark::State& state, Editor* editor, std::shared_ptr<vemi:
     }
 }
 
+QImage decode(const std::vector<unsigned char>& bytes, const char* format)
+{
+    QImage image;
+    image.loadFromData(bytes.data(), int(bytes.size()), format);
+    return image;
+}
+
 void decodeTemplatePictures(benchmark::State& state, std::shared_ptr<vemi::QCJobTemplate> jobTemplate)
 {
-    const auto decode = [](const std::vector<unsigned char>& bytes, const char* format) {
-        QImage image;
-        image.loadFromData(bytes.data(), int(bytes.size()), format);
-        return image;
-    };
     for (auto _ : state) {
         const QImage schematic = decode(jobTemplate->schematicImage()->imageData(), "png");
         benchmark::DoNotOptimize(schematic.constBits());
@@ -299,6 +308,29 @@ void checkTemplate(benchmark::State& state, Editor* editor, std::shared_ptr<vemi
     }
 }
 
+void exportPdf(benchmark::State& state, std::shared_ptr<vemi::QCJobTemplate> jobTemplate, QString path)
+{
+    for (auto _ : state) {
+        QString error;
+        if (!vemi::WorkInstruction(*jobTemplate).writePdf(path, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+}
+
+void decodeAndDrawOnPdf(benchmark::State& state, std::shared_ptr<vemi::QCJobTemplate> jobTemplate, QString path)
+{
+    for (auto _ : state) {
+        const QImage schematic = decode(jobTemplate->schematicImage()->imageData(), "png");
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        const QSizeF page(writer.width(), writer.height());
+        painter.drawImage(QRectF(QPointF(), QSizeF(schematic.size()).scaled(page, Qt::KeepAspectRatio)), schematic);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -358,6 +390,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("check_template_200_checkpoints", checkTemplate, &opener, big)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("export_pdf_200_checkpoints", exportPdf, big, folder.filePath("a.pdf"))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("decode_schematic_and_draw_on_pdf", decodeAndDrawOnPdf, big,
+                                     folder.filePath("b.pdf"))
+            ->Unit(benchmark::kMillisecond);
     }
 
     RecordingReporter reporter;
@@ -376,5 +413,8 @@ int main(int argc, char** argv)
                         "cut_area_and_redraw", kKeyMoveGoal);
     reporter.printRatio("checking a template with 200 checkpoints / opening it", "check_template_200_checkpoints",
                         "open_template_200_checkpoints", kCheckGoal);
+    reporter.printRatio("the work instruction of a template with 200 checkpoints as a PDF / decoding the schematic"
+                        " and drawing it on a PDF page",
+                        "export_pdf_200_checkpoints", "decode_schematic_and_draw_on_pdf", kPdfGoal);
     return 0;
 }

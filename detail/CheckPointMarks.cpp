@@ -1,7 +1,9 @@
 #include "detail/CheckPointMarks.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -91,7 +93,18 @@ void drawBadge(QPainter* painter, const CheckPointMarks::Mark& mark)
     painter->setPen(overlayPen(number));
     painter->setBrush(QColor(circle));
     painter->drawEllipse(CheckPointMarks::disc(mark));
-    painter->drawPixmap(numberBox(mark).topLeft(), numberPicture(mark.cpIndex + 1, number));
+    const QRectF box = numberBox(mark);
+    if (painter->paintEngine()->type() != QPaintEngine::Pdf) {
+        painter->drawPixmap(box.topLeft(), numberPicture(mark.cpIndex + 1, number));
+        return;
+    }
+    // On paper the number stays text: sharp at any size, and a fraction of the cost of a picture.
+    QFont font = numberFont().font;
+    font.setPixelSize(QFontInfo(numberFont().font).pixelSize());
+    font.setBold(true);
+    painter->setFont(font);
+    painter->drawText(QPointF(box.left() + kOutlineMargin, box.top() + kOutlineMargin + numberFont().ascent),
+                      QString::number(mark.cpIndex + 1));
 }
 
 QRect badgeRect(const CheckPointMarks::Mark& mark)

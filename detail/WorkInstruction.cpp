@@ -15,7 +15,7 @@
 #include "host/widgets/UIHelper.h"
 
 #include <QDate>
-#include <QGraphicsPixmapItem>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QLocale>
 #include <QPainter>
@@ -33,6 +33,7 @@ constexpr qreal kRowHeight = 46.0;
 constexpr qreal kHeadHeight = 20.0;
 constexpr qreal kFooterHeight = 24.0;
 constexpr qreal kThumbnail = 40.0;
+constexpr qreal kTableWidth = 520.0;
 
 // The table's columns: left edge and heading.
 struct Column
@@ -113,6 +114,10 @@ WorkInstruction::WorkInstruction(const QCJobTemplate& jobTemplate)
     : m_template(jobTemplate)
     , m_schematic(decoded(jobTemplate.schematicImage()))
 {
+    const auto sets = jobTemplate.sharedToleranceSets();
+    m_tolerance = sets.empty() || !sets.front()
+        ? tr("None")
+        : PickerDetails::describe(sets.front()).section(QLatin1Char('\n'), 0, 1);
     std::vector<QString> letters;
     for (const CheckListRows::Shape& shape : CheckListRows::shapesOf(jobTemplate)) {
         letters.resize(size_t(shape.number + shape.members));
@@ -121,12 +126,22 @@ WorkInstruction::WorkInstruction(const QCJobTemplate& jobTemplate)
     }
     CheckListRows::forEachCheckPoint(jobTemplate, [this, &letters](const CheckPoint& checkPoint, int cpIndex, int) {
         const QString letter = size_t(cpIndex) < letters.size() ? letters[size_t(cpIndex)] : QString();
-        m_rows.push_back({cpIndex + 1, QString::fromStdString(checkPoint.name()), letter,
-                          decoded(checkPoint.schematicImage()), checkPoint.standard(), checkPoint.autoStandard()});
+        m_rows.push_back({cpIndex + 1, QString::fromStdString(checkPoint.name()), letter, areaPicture(checkPoint),
+                          checkPoint.standard(), checkPoint.autoStandard()});
     });
 }
 
 WorkInstruction::~WorkInstruction() = default;
+
+// The part of the decoded schematic where the area lies, which costs nothing
+// to cut; the stored cut-out where the area lies outside it.
+QImage WorkInstruction::areaPicture(const CheckPoint& checkPoint) const
+{
+    const QRect area = CheckListRows::areaOf(checkPoint);
+    if (!area.isEmpty() && m_schematic.rect().contains(area))
+        return m_schematic.copy(area);
+    return decoded(checkPoint.schematicImage());
+}
 
 QPageSize WorkInstruction::localPageSize()
 {
@@ -194,9 +209,11 @@ void WorkInstruction::paintSchematic(QPainter* painter, const QRectF& room) cons
 {
     if (m_schematic.isNull())
         return;
+    const QRectF target(room.topLeft(), QSizeF(m_schematic.size()).scaled(room.size(), Qt::KeepAspectRatio));
+    painter->drawImage(target, m_schematic);
+    // The marks alone in a scene, drawn over the picture as the editor draws them.
     QGraphicsScene scene;
     scene.setSceneRect(m_schematic.rect());
-    scene.addPixmap(QPixmap::fromImage(m_schematic));
     CheckPointOverlay overlay(&scene);
     overlay.begin();
     CheckListRows::forEachCheckPoint(m_template, [&overlay](const CheckPoint& checkPoint, int cpIndex, int ordinal) {
@@ -205,8 +222,7 @@ void WorkInstruction::paintSchematic(QPainter* painter, const QRectF& room) cons
             overlay.add(cpIndex, ordinal, area);
     });
     overlay.finish();
-    QSizeF size = QSizeF(m_schematic.size()).scaled(room.size(), Qt::KeepAspectRatio);
-    scene.render(painter, QRectF(room.topLeft(), size), m_schematic.rect());
+    scene.render(painter, target, m_schematic.rect());
 }
 
 void WorkInstruction::paintTablePage(QPainter* painter, const QRectF& page, int first, int count) const
@@ -215,36 +231,42 @@ void WorkInstruction::paintTablePage(QPainter* painter, const QRectF& page, int 
     for (const Column& column : kColumns)
         painter->drawText(QRectF(column.left, 0, page.width(), kHeadHeight), Qt::AlignVCenter, tr(column.heading));
     painter->drawLine(QLineF(0, kHeadHeight, page.width(), kHeadHeight));
+    painter->setFont(font(9));
     for (int i = 0; i < count; ++i)
-        paintRow(painter, m_rows[size_t(first + i)], kHeadHeight + i * kRowHeight, 0);
+        paintRow(painter, m_rows[size_t(first + i)], kHeadHeight + i * kRowHeight);
 }
 
-void WorkInstruction::paintRow(QPainter* painter, const Row& row, qreal top, qreal left) const
+// Each text on one line, cut at its column's edge: a long name cannot push
+// into the next column, and single lines are drawn without a text layout.
+void WorkInstruction::paintRow(QPainter* painter, const Row& row, qreal top) const
 {
-    const auto cell
-        = [&](int column, qreal width) { return QRectF(left + kColumns[column].left, top + 3, width, kRowHeight - 6); };
-    painter->setFont(font(9));
-    painter->drawText(cell(0, 28), Qt::AlignVCenter, QString::number(row.number));
-    painter->drawText(cell(1, 118), Qt::AlignVCenter | Qt::TextWordWrap, row.name);
-    painter->drawText(cell(2, 40), Qt::AlignVCenter, row.letter);
+    const QFontMetricsF metrics(painter->font());
+    const auto text = [&](int column, int line, int lines, const QString& shown, qreal width) {
+        const qreal height = lines * metrics.lineSpacing();
+        const qreal y = top + (kRowHeight - height) / 2 + metrics.ascent() + line * metrics.lineSpacing();
+        painter->drawText(QPointF(kColumns[column].left, y), metrics.elidedText(shown, Qt::ElideRight, width));
+    };
+    text(0, 0, 1, QString::number(row.number), 28);
+    text(1, 0, 1, row.name, 116);
+    text(2, 0, 1, row.letter, 40);
     if (!row.area.isNull())
-        painter->drawImage(QRectF(left + kColumns[3].left, top + 3, kThumbnail, kThumbnail), row.area);
-    const QRectF standard = cell(4, 158);
+        painter->drawImage(QRectF(kColumns[3].left, top + 3, kThumbnail, kThumbnail), row.area);
     if (row.standard) {
         if (const auto rgb = row.standard->displayRGB())
-            painter->fillRect(QRectF(standard.left(), standard.top() + 2, 12, 12), UIHelper::toColor(*rgb));
-        painter->drawText(standard.adjusted(16, 0, 0, 0), Qt::AlignTop,
-                          QString::fromStdString(row.standard->name()) + QLatin1Char('\n') + labText(*row.standard));
+            painter->fillRect(QRectF(kColumns[4].left, top + 8, 12, 12), UIHelper::toColor(*rgb));
+        const QStringList lines = (QString::fromStdString(row.standard->name()) + QLatin1Char('\n')
+                                   + labText(*row.standard)).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            painter->drawText(QPointF(kColumns[4].left + 16, top + 3 + metrics.ascent() + i * metrics.lineSpacing()),
+                              metrics.elidedText(lines[i], Qt::ElideRight, 140));
     } else {
-        painter->drawText(standard, Qt::AlignVCenter, row.autoStandard ? tr("Chosen at measuring") : tr("None"));
+        text(4, 0, 1, row.autoStandard ? tr("Chosen at measuring") : tr("None"), 156);
     }
-    const auto sets = m_template.sharedToleranceSets();
-    const QString tolerance = sets.empty() || !sets.front()
-        ? tr("None")
-        : PickerDetails::describe(sets.front()).section(QLatin1Char('\n'), 0, 1);
-    painter->drawText(cell(5, 120), Qt::AlignVCenter | Qt::TextWordWrap, tolerance);
+    const QStringList tolerance = m_tolerance.split(QLatin1Char('\n'));
+    for (int i = 0; i < tolerance.size(); ++i)
+        text(5, i, int(tolerance.size()), tolerance[i], kTableWidth - kColumns[5].left);
     painter->setPen(QColor(200, 200, 200));
-    painter->drawLine(QLineF(left, top + kRowHeight, left + kColumns[5].left + 120, top + kRowHeight));
+    painter->drawLine(QLineF(0, top + kRowHeight, kTableWidth, top + kRowHeight));
     painter->setPen(Qt::black);
 }
 

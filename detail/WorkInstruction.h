@@ -13,6 +13,7 @@ class QPainter;
 
 namespace vemi {
 
+class CheckPoint;
 class QCJobTemplate;
 
 // A template's work instruction, for operators at the instrument: on the
@@ -44,15 +45,17 @@ public:
 private:
     struct Row;
 
+    QImage areaPicture(const CheckPoint& checkPoint) const;
     void paintFirstPage(QPainter* painter, const QRectF& page) const;
     void paintSchematic(QPainter* painter, const QRectF& room) const;
     void paintTablePage(QPainter* painter, const QRectF& page, int first, int count) const;
-    void paintRow(QPainter* painter, const Row& row, qreal top, qreal left) const;
+    void paintRow(QPainter* painter, const Row& row, qreal top) const;
     void paintFooter(QPainter* painter, const QRectF& page, int number, int pages) const;
     int rowsPerPage(const QRectF& page) const;
 
     const QCJobTemplate& m_template;
     QImage m_schematic;
+    QString m_tolerance; // the template's default tolerance, the same on every row
     std::vector<Row> m_rows;
 };
 
