@@ -1,6 +1,7 @@
 #include "host/client/ClientInterface.h"
 #include "host/client/GeneralSettings.h"
 #include "host/store/MarloModel.h"
+#include "app/CommandLineOutput.h"
 #include "app/PluginCatalog.h"
 #include "app/sampledata/SampleData.h"
 #include "app/ShellOptions.h"
@@ -46,12 +47,11 @@ int exportWorkInstruction(vemi::MarloModel& store, const vemi::PluginCatalog& ca
     QString message;
     for (const vemi::PluginCatalog::Client& client : catalog.clients()) {
         if (client.client->exportWorkInstruction(store, options.exportPdfOf, options.exportPdfPath, &message)) {
-            std::fprintf(stdout, "%s\n", qPrintable(message));
+            vemi::CommandLineOutput::print(stdout, message);
             return 0;
         }
     }
-    complain(message);
-    return 2;
+    return vemi::CommandLineOutput::fail(stderr, message);
 }
 
 } // namespace

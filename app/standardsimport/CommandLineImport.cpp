@@ -1,5 +1,7 @@
 #include "app/standardsimport/CommandLineImport.h"
 
+#include "app/CommandLineOutput.h"
+
 #include "app/standardsimport/StandardsImport.h"
 #include "app/standardsimport/UntrustedText.h"
 #include "host/store/AddObjectSet.h"
@@ -14,19 +16,6 @@ namespace {
 // answered by then is stuck.
 constexpr int kAnswerTimeoutMs = 120000;
 
-// Messages quote file names and texts from the file: a terminal shows them
-// and does not take them as commands.
-void print(std::FILE* stream, const QString& line)
-{
-    std::fprintf(stream, "%s\n", qPrintable(UntrustedText::escaped(line)));
-}
-
-int fail(std::FILE* err, const QString& message)
-{
-    print(err, QStringLiteral("qchost: ") + message);
-    return CommandLineImport::kFailed;
-}
-
 } // namespace
 
 int CommandLineImport::run(MarloModel& store, const QString& path, const QString& folderName,
@@ -35,40 +24,40 @@ int CommandLineImport::run(MarloModel& store, const QString& path, const QString
     QString error;
     const auto file = StandardsImport::readFile(path, &error);
     if (!file)
-        return fail(err, error);
+        return CommandLineOutput::fail(err, error);
 
     StandardsImport::Condition chosen = file->condition();
     if (!file->namesCondition()) {
         if (!condition.isEmpty()) {
             const auto parsed = StandardsImport::parseCondition(condition);
             if (!parsed)
-                return fail(err, QStringLiteral("Cannot import \"%1\": --condition %2 is not one of %3.")
+                return CommandLineOutput::fail(err, QStringLiteral("Cannot import \"%1\": --condition %2 is not one of %3.")
                                      .arg(file->fileName(), condition,
                                           StandardsImport::conditionChoices().join(QStringLiteral(", "))));
             chosen = *parsed;
         }
-        print(out, QStringLiteral("\"%1\" names no %2: imported as %3%4.")
+        CommandLineOutput::print(out, QStringLiteral("\"%1\" names no %2: imported as %3%4.")
                        .arg(file->fileName(), file->missingConditionParts(), QString::fromStdString(chosen.toString()),
                             condition.isEmpty() ? QStringLiteral(" (the default; choose another with --condition)")
                                                 : QString()));
     } else if (!condition.isEmpty()) {
-        print(out, QStringLiteral("\"%1\" gives its own condition, %2, which is used instead of --condition.")
+        CommandLineOutput::print(out, QStringLiteral("\"%1\" gives its own condition, %2, which is used instead of --condition.")
                        .arg(file->fileName(), QString::fromStdString(chosen.toString())));
     }
 
     const auto set = file->build(chosen, QStringList{folderName}, &error);
     if (!set)
-        return fail(err, error);
+        return CommandLineOutput::fail(err, error);
     const CommandSender::Answer answer = CommandSender::sendAndWait(store, std::string(), set, kAnswerTimeoutMs);
     if (answer.error)
-        return fail(err, answer.error->message());
+        return CommandLineOutput::fail(err, answer.error->message());
     const int count = int(file->samples().size());
-    print(out, QStringLiteral("Imported %1 standard%2 from \"%3\" into the library \"%4\" in the folder \"%5\".")
+    CommandLineOutput::print(out, QStringLiteral("Imported %1 standard%2 from \"%3\" into the library \"%4\" in the folder \"%5\".")
                    .arg(count)
                    .arg(count == 1 ? QString() : QStringLiteral("s"))
                    .arg(file->fileName(), file->libraryName(), folderName));
     for (const QString& note : file->notes())
-        print(out, note);
+        CommandLineOutput::print(out, note);
     return kImported;
 }
 

@@ -1,5 +1,7 @@
 #include "app/templatefile/CommandLineTemplateFile.h"
 
+#include "app/CommandLineOutput.h"
+
 #include "app/standardsimport/UntrustedText.h"
 #include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
@@ -25,19 +27,6 @@ namespace {
 // A large picture written to a slow disk may take a while; a store that has
 // not answered by then is stuck.
 constexpr int kAnswerTimeoutMs = 120000;
-
-// Messages quote names from the store and the file: a terminal shows them
-// and does not take them as commands.
-void print(std::FILE* stream, const QString& line)
-{
-    std::fprintf(stream, "%s\n", qPrintable(UntrustedText::escaped(line)));
-}
-
-int fail(std::FILE* err, const QString& message)
-{
-    print(err, QStringLiteral("qchost: ") + message);
-    return CommandLineTemplateFile::kFailed;
-}
 
 // The id of the template at path in tree; empty when there is none.
 std::string findTemplate(const DirectoryTreeResponse& tree, const QString& path)
@@ -73,21 +62,21 @@ int CommandLineTemplateFile::exportTemplate(MarloModel& store, const QString& te
     CommandSender::Answer answer = CommandSender::sendAndWait(
         store, std::string(), std::make_shared<GetDirectoryTree>(QCJobTemplate::typeId()), kAnswerTimeoutMs);
     if (answer.error)
-        return fail(err, cannot + answer.error->message());
+        return CommandLineOutput::fail(err, cannot + answer.error->message());
     const std::string id = findTemplate(static_cast<const DirectoryTreeResponse&>(*answer.response), templatePath);
     if (id.empty())
-        return fail(err, cannot + QStringLiteral("the store holds no job template of that folder and name."));
+        return CommandLineOutput::fail(err, cannot + QStringLiteral("the store holds no job template of that folder and name."));
     auto fetch = std::make_shared<GetMarloObject>();
     fetch->setType(QCJobTemplate::typeId());
     fetch->setId(id);
     answer = CommandSender::sendAndWait(store, std::string(), fetch, kAnswerTimeoutMs);
     if (answer.error)
-        return fail(err, cannot + answer.error->message());
+        return CommandLineOutput::fail(err, cannot + answer.error->message());
     const auto object = static_cast<const GetMarloObjectResponse&>(*answer.response).object();
     QString error;
     if (!object || !TemplateFile::write(outPath, ObjectCodec::snapshot(*object), &error))
-        return fail(err, cannot + (object ? error : QStringLiteral("it cannot be read.")));
-    print(out, QStringLiteral("Exported \"%1\" to \"%2\".").arg(templatePath, outPath));
+        return CommandLineOutput::fail(err, cannot + (object ? error : QStringLiteral("it cannot be read.")));
+    CommandLineOutput::print(out, QStringLiteral("Exported \"%1\" to \"%2\".").arg(templatePath, outPath));
     return kDone;
 }
 
@@ -97,15 +86,15 @@ int CommandLineTemplateFile::importTemplate(MarloModel& store, const QString& pa
     QString error;
     const auto jobTemplate = TemplateFile::read(path, &error);
     if (!jobTemplate)
-        return fail(err, error);
+        return CommandLineOutput::fail(err, error);
     const QStringList folderPath = folderName.isEmpty() ? QStringList() : QStringList{folderName};
     const auto answer = CommandSender::sendAndWait(
         store, std::string(), TemplateImport::command(*jobTemplate, QFileInfo(path).fileName(), folderPath),
         kAnswerTimeoutMs);
     if (answer.error)
-        return fail(err, answer.error->message());
+        return CommandLineOutput::fail(err, answer.error->message());
     const auto& stored = static_cast<const AddObjectSetResponse&>(*answer.response);
-    print(out, QStringLiteral("Imported \"%1\" as the job template \"%2\"%3.")
+    CommandLineOutput::print(out, QStringLiteral("Imported \"%1\" as the job template \"%2\"%3.")
                    .arg(QFileInfo(path).fileName(), QString::fromStdString(stored.names().at(0)),
                         folderName.isEmpty() ? QString() : QStringLiteral(" in the folder \"%1\"").arg(folderName)));
     return kDone;
