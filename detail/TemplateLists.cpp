@@ -36,12 +36,6 @@ bool isFetchAnswer(const std::shared_ptr<Response>& response)
     return std::dynamic_pointer_cast<GetMarloObjectResponse>(response) != nullptr;
 }
 
-// The lists' texts belong to the editor that shows them.
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vemi::QCJobTemplateDetailWidget", text);
-}
-
 struct PickerText
 {
     const char* title;

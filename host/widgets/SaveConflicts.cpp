@@ -15,16 +15,6 @@ namespace vemi {
 
 using DirEntryNode = DirEntryTreeModel::DirEntryNode;
 
-namespace {
-
-// The questions belong to the browser that asks them.
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vemi::DirEntryBrowserWidget", text);
-}
-
-} // namespace
-
 SaveConflicts::SaveConflicts(DirEntryTreeModel* model, FolderCommands* commands, QWidget* parent)
     : QObject(parent)
     , m_model(model)
