@@ -21,7 +21,6 @@
 #include "model/QCJobTemplateModel.h"
 #include "common/PellamSettingsKeys.h"
 
-#include <QCoreApplication>
 #include <QListWidget>
 #include <QMessageBox>
 

@@ -5,7 +5,6 @@
 #include "host/widgets/ObjectTypeNames.h"
 #include "host/widgets/UserAsker.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
