@@ -1,5 +1,7 @@
 #include "host/store/AddObjectSet.h"
 
+#include "host/store/BulkRows.h"
+
 #include "host/domain/BaseObject.h"
 #include "host/domain/CborStream.h"
 #include "host/domain/Header.h"
@@ -127,37 +129,31 @@ std::vector<std::string> AddObjectSet::freeNames(StoreDatabase& database, const 
 void AddObjectSet::writeObjects(StoreDatabase& database, const std::vector<std::string>& folderIds,
                                 const std::vector<QByteArray>& encoded, const std::vector<std::string>& names) const
 {
-    QSqlQuery insertObject =
-        database.prepare(QStringLiteral("INSERT INTO objects(id, type, name, data) VALUES(?, ?, ?, ?)"));
-    QSqlQuery insertEntry =
-        database.prepare(QStringLiteral("INSERT INTO dir_entries(id, object_id, folder_id) VALUES(?, ?, ?)"));
+    BulkRows insertObject(database, "INSERT INTO objects(id, type, name, data) VALUES(?, ?, ?, ?)");
+    BulkRows insertEntry(database, "INSERT INTO dir_entries(id, object_id, folder_id) VALUES(?, ?, ?)");
     // All objects, then all their entries: each table's pages stay at hand
     // for its run of rows. With the order of the entries below, a large write
     // (an import of thousands) takes about 15 % less time than taking turns.
-    std::vector<QString> ids;
-    ids.reserve(m_objects.size());
     for (size_t i = 0; i < m_objects.size(); ++i) {
         const PlannedObject& object = m_objects[i];
         if (object.folder != kTopLevel && m_folders.at(size_t(object.folder)).objectType != object.type)
             throw StoreError("the folder \"" + m_folders[size_t(object.folder)].name
                              + "\" holds objects of another type");
-        ids.push_back(QString::fromStdString(object.id));
-        database.execute(insertObject,
-                         {ids.back(), QString::fromStdString(object.type), QString::fromStdString(names[i]), encoded[i]});
+        insertObject.insert({BulkRows::text(object.id), BulkRows::text(object.type), BulkRows::text(names[i]),
+                             BulkRows::blob(encoded[i])});
     }
     // The entries in the order of their objects' ids, their own ids drawn
     // in order too: the entries' indexes then grow at their ends.
     std::vector<size_t> order(m_objects.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return m_objects[a].id < m_objects[b].id; });
-    std::vector<QString> entryIds(m_objects.size());
-    std::generate(entryIds.begin(), entryIds.end(), &ObjectId::createString);
+    std::vector<std::string> entryIds(m_objects.size());
+    std::generate(entryIds.begin(), entryIds.end(), &ObjectId::create);
     std::sort(entryIds.begin(), entryIds.end());
     for (size_t n = 0; n < order.size(); ++n) {
         const FolderKey folder = m_objects[order[n]].folder;
-        database.execute(insertEntry, {entryIds[n], ids[order[n]],
-                                       DirectoryQueries::folderValue(folder == kTopLevel ? std::string()
-                                                                                         : folderIds[size_t(folder)])});
+        insertEntry.insert({BulkRows::text(entryIds[n]), BulkRows::text(m_objects[order[n]].id),
+                            folder == kTopLevel ? BulkRows::null() : BulkRows::text(folderIds[size_t(folder)])});
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+#include <sqlite3.h>
+
 namespace vemi {
 
 namespace {
@@ -247,6 +249,20 @@ void StoreDatabase::finishWrites()
         return;
     m_wroteSinceIdleWork = false;
     run(m_dialect->idleWork(), {});
+}
+
+sqlite3* StoreDatabase::sqliteConnection() const
+{
+    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data())
+                                                                           : nullptr;
+}
+
+StoreError StoreDatabase::sqliteFailure()
+{
+    sqlite3* connection = sqliteConnection();
+    return failure(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+                             QString::number(sqlite3_extended_errcode(connection))));
 }
 
 QString StoreDatabase::describe(const QSqlError& error) const

@@ -12,6 +12,8 @@
 
 class QSqlError;
 
+struct sqlite3;
+
 namespace vemi {
 
 class StoreDialect;
@@ -72,6 +74,11 @@ public:
     // Finishes what writes since the last call left for later (the dialect's
     // idleWork); for calling while idle. Throws StoreError.
     void finishWrites();
+    // SQLite's own connection under Qt SQL's, for BulkRows; nullptr where the
+    // store is not an SQLite file.
+    sqlite3* sqliteConnection() const;
+    // The error to throw for a failed call on sqliteConnection().
+    StoreError sqliteFailure();
     // A statement failed because the connection broke (a server that went
     // away): the connection is of no further use.
     bool isConnectionLost() const { return m_connectionLost; }
