@@ -25,6 +25,7 @@ BulkRows::~BulkRows()
     sqlite3_finalize(m_statement);
 }
 
+// The values' bytes are the caller's and live until the row is written: SQLite need not copy them.
 void BulkRows::insert(std::initializer_list<Value> values)
 {
     if (!m_statement)
@@ -33,7 +34,7 @@ void BulkRows::insert(std::initializer_list<Value> values)
     for (const Value& value : values) {
         ++column;
         const int bound = value.kind == Value::Text
-            ? sqlite3_bind_text(m_statement, column, value.data, value.size, SQLITE_TRANSIENT)
+            ? sqlite3_bind_text(m_statement, column, value.data, value.size, SQLITE_STATIC)
             : value.kind == Value::Blob ? sqlite3_bind_blob(m_statement, column, value.data, value.size, SQLITE_STATIC)
                                         : sqlite3_bind_null(m_statement, column);
         if (bound != SQLITE_OK)
