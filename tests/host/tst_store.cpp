@@ -97,11 +97,17 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
     return std::dynamic_pointer_cast<GetMarloObjectsResponse>(store.run(get).response);
 }
 
-// Bytes that no decoder takes for an object.
-bool damage(const QString& storePath, const std::string& id)
+// Garbles an object's row: bytes that no decoder takes, or another object's content (and its type, if asked).
+bool damage(const QString& storePath, const std::string& id, const BaseObject* contentOf = nullptr, bool withType = false)
 {
-    return RawConnection(storePath).exec(QStringLiteral("UPDATE objects SET data = ? WHERE id = ?"),
-                                         {QByteArray("\xa3\x01garbage", 9), QString::fromStdString(id)});
+    RawConnection raw(storePath);
+    const QString row = QString::fromStdString(id);
+    if (withType
+        && !raw.exec(QStringLiteral("UPDATE objects SET type = ? WHERE id = ?"),
+                     {QString::fromStdString(contentOf->objectTypeId()), row}))
+        return false;
+    return raw.exec(QStringLiteral("UPDATE objects SET data = ? WHERE id = ?"),
+                    {contentOf ? ObjectCodec::serialize(*contentOf) : QByteArray("\xa3\x01garbage", 9), row});
 }
 
 QByteArray contentOf(const QString& path)
@@ -148,13 +154,14 @@ private slots:
     void refusesFilesThatAreNotStores();
     void refusedWriteIsReportedAndChangesNothing_data();
     void refusedWriteIsReportedAndChangesNothing();
+    void damagedObjectsAreLeftOutAndNamed_data();
     void damagedObjectsAreLeftOutAndNamed();
-    void contentOfAnotherTypeIsDamaged();
     void readOnlyOpenSeesChangesNotYetMerged();
     void journalIsMergedIntoTheFileWhileIdle();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void storeOfTheFirstSchemaIsUpgraded();
+    void lostLibraryMembersAreLeftOut_data();
     void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
     void folderCycleInADamagedFileEnds();
@@ -360,9 +367,17 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         QVERIFY(store.save(jobTemplate));
 }
 
+void tst_Store::damagedObjectsAreLeftOutAndNamed_data()
+{
+    QTest::addColumn<bool>("anotherType");
+    QTest::newRow("bytes that no decoder takes") << false;
+    QTest::newRow("a standard's content in a template's row") << true;
+}
+
 // All objects of a type come sorted by name, or in the order of the ids given.
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
+    QFETCH(bool, anotherType);
     TempStore store;
     const std::string samples = store.createFolder(kTemplate, "Samples");
     const std::string doors = store.createFolder(kTemplate, "Doors", samples);
@@ -372,8 +387,9 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     QVERIFY(store.save(last));
     QVERIFY(store.save(first, &samples));
     QVERIFY(store.save(damaged, &doors));
-    QVERIFY(store.save(std::make_shared<Standard>()));
-    QVERIFY(damage(store.path(), damaged->id()));
+    auto standard = PropertyFixtures::named<Standard>("Signal Red");
+    QVERIFY(store.save(standard));
+    QVERIFY(damage(store.path(), damaged->id(), anotherType ? standard.get() : nullptr));
 
     for (const Ids& ids : {Ids{}, Ids{last->id(), damaged->id(), first->id()}}) {
         const auto response = getAll(store, kTemplate, ids);
@@ -385,12 +401,20 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     }
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
+    QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"", "damaged");
+}
+
+void tst_Store::lostLibraryMembersAreLeftOut_data()
+{
+    QTest::addColumn<bool>("anotherType");
+    QTest::newRow("a member of bytes that no decoder takes") << false;
+    QTest::newRow("a member whose row holds a template") << true;
 }
 
 // A deleted member is left out of its library quietly, a damaged one named; the rest of the library reads.
 void tst_Store::lostLibraryMembersAreLeftOut()
 {
+    QFETCH(bool, anotherType);
     TempStore store;
     std::vector<std::shared_ptr<Standard>> members;
     for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
@@ -401,7 +425,8 @@ void tst_Store::lostLibraryMembersAreLeftOut()
     QVERIFY(store.save(members[1]));
     const std::string deleted = store.saveIn(members[2], "");
     QVERIFY(store.save(library));
-    QVERIFY(damage(store.path(), members[0]->id()));
+    const auto aTemplate = makeTemplate("Door Panel");
+    QVERIFY(damage(store.path(), members[0]->id(), anotherType ? aTemplate.get() : nullptr, anotherType));
     QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{deleted})).error);
 
     const auto all = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
@@ -683,42 +708,6 @@ void tst_Store::writesOfOthersAreAnnounced()
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
     QTest::qWait(2 * StoreWorker::kIdleCheckMs);
     QCOMPARE(announced.count(), 2);
-}
-
-void tst_Store::contentOfAnotherTypeIsDamaged()
-{
-    TempStore store;
-    const std::string samples = store.createFolder(kTemplate, "Samples");
-    auto jobTemplate = makeTemplate("Door Panel");
-    QVERIFY(store.save(jobTemplate, &samples));
-    auto standard = PropertyFixtures::named<Standard>("Signal Red");
-    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
-    library->setStandards({standard});
-    QVERIFY(store.save(standard));
-    QVERIFY(store.save(library));
-    {
-        // A standard's bytes under the template's row, and a library whose member's row says template.
-        RawConnection raw(store.path());
-        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = (SELECT data FROM objects WHERE id = ?) WHERE id = ?"),
-                         {QString::fromStdString(standard->id()), QString::fromStdString(jobTemplate->id())}));
-        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = ?, type = ? WHERE id = ?"),
-                         {ObjectCodec::serialize(*jobTemplate), QString::fromStdString(kTemplate),
-                          QString::fromStdString(standard->id())}));
-    }
-
-    const auto one = getOne(store, kTemplate, jobTemplate->id());
-    QVERIFY(!one.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(one), "damaged", "\"Door Panel\" in the folder \"Samples\"");
-    const auto all = getAll(store, kTemplate);
-    QVERIFY(all);
-    // The standard now stored as a template holds a template: it reads as one.
-    QCOMPARE(all->objects().size(), size_t(1));
-    QCOMPARE(all->objects()[0]->objectTypeId(), kTemplate);
-    QCOMPARE(all->problems().size(), 1);
-    QC_VERIFY_CONTAINS(all->problems()[0], "\"Door Panel\"");
-    const auto deep = std::dynamic_pointer_cast<ColorStandardsLibrary>(
-        store.fetch(ColorStandardsLibrary::typeId(), library->id(), 2));
-    QVERIFY(deep && deep->standards().empty());
 }
 
 // Another program's change is still in the -wal file only.
