@@ -150,8 +150,8 @@ private slots:
     void init();
     void commandsRunInOrderOffTheCallersThread();
     void droppedWrapperAnswersAndDiesAtHome();
-    void refusesFilesThatAreNotStores_data();
-    void refusesFilesThatAreNotStores();
+    void refusesWhatItCannotOpenAndWritesNothing_data();
+    void refusesWhatItCannotOpenAndWritesNothing();
     void refusedWriteIsReportedAndChangesNothing_data();
     void refusedWriteIsReportedAndChangesNothing();
     void damagedObjectsAreLeftOutAndNamed_data();
@@ -168,8 +168,6 @@ private slots:
     void saveOfAnOutdatedCopyIsRefused_data();
     void saveOfAnOutdatedCopyIsRefused();
     void twoProgramsSavingOneTemplateOneWins();
-    void serverFailuresNameServerAndCause_data();
-    void serverFailuresNameServerAndCause();
     void serverGoneDuringSaveLosesNothingAcknowledged();
     void writesOfOthersAreAnnounced_data();
     void writesOfOthersAreAnnounced();
@@ -254,7 +252,7 @@ void tst_Store::droppedWrapperAnswersAndDiesAtHome()
     QCOMPARE(releasedElsewhere, 0);
 }
 
-void tst_Store::refusesFilesThatAreNotStores_data()
+void tst_Store::refusesWhatItCannotOpenAndWritesNothing_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected");
@@ -262,21 +260,34 @@ void tst_Store::refusesFilesThatAreNotStores_data()
     QTest::newRow("another program's SQLite database") << "foreign" << "another program";
     QTest::newRow("a store from a newer version") << "newer" << "newer version";
     QTest::newRow("a store whose schema version was lost") << "unversioned" << "damaged or not a store";
+    QTest::newRow("no server at the address") << "login postgres at /nonexistent-socket-folder" << "cannot be reached";
+    QTest::newRow("a user the server does not know") << "login nobody here" << "refused the login";
+    QTest::newRow("a password in the address is refused, not sent") << "login postgres:secret" << "~/.pgpass";
 }
 
-// Nothing is written to what is refused.
-void tst_Store::refusesFilesThatAreNotStores()
+// Nothing is written to what is refused; the message names the store, with any password shown as "***".
+void tst_Store::refusesWhatItCannotOpenAndWritesNothing()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expected);
     const bool server = onServer();
-    if (server && setup == QLatin1String("text"))
-        QSKIP("a text file is about SQLite files only");
+    const bool login = setup.startsWith(QLatin1String("login ")); // "login USER[:PASSWORD][ at SOCKET_FOLDER]"
+    if (server ? setup == QLatin1String("text") : login)
+        QSKIP(server ? "about SQLite files only" : "about servers only");
     QTemporaryDir dir;
-    const QString path = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
+    const QString database = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
+    QString path = database;
     if (setup == QLatin1String("text"))
         QVERIFY(writeFile(path, QByteArray("These are the minutes of the last meeting.\n").repeated(100)));
-    if (setup == QLatin1String("unversioned")) {
+    if (login) {
+        const QString user = setup.mid(6).section(QLatin1String(" at "), 0, 0);
+        QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
+                                                             QUrl(database).path().mid(1)));
+        address.setPassword(user.section(QLatin1Char(':'), 1));
+        if (setup.contains(QLatin1String(" at ")))
+            address.setQuery(QStringLiteral("host=") + setup.section(QLatin1String(" at "), 1));
+        path = address.toString(QUrl::FullyEncoded);
+    } else if (setup == QLatin1String("unversioned")) {
         QVERIFY(MarloModel(path).open().isEmpty());
         QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = 0" : "PRAGMA user_version = 0"));
     } else if (setup == QLatin1String("foreign")) {
@@ -289,7 +300,7 @@ void tst_Store::refusesFilesThatAreNotStores()
                        : raw.exec("PRAGMA user_version = 99"));
     }
     const auto content = [&] {
-        return server ? RawConnection(path)
+        return server ? RawConnection(database)
                             .scalar("SELECT string_agg(table_name, ',' ORDER BY table_name)"
                                     " FROM information_schema.tables WHERE table_schema = 'public'")
                             .toByteArray()
@@ -297,7 +308,9 @@ void tst_Store::refusesFilesThatAreNotStores()
     };
     const QByteArray before = content();
 
-    QC_VERIFY_CONTAINS(MarloModel(path).open(), expected, path);
+    const QString error = MarloModel(path).open();
+    QC_VERIFY_CONTAINS(error, expected, QString(path).replace(QLatin1String("secret"), QLatin1String("***")));
+    QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
     QCOMPARE(content(), before);
 }
 
@@ -593,36 +606,6 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 
-void tst_Store::serverFailuresNameServerAndCause_data()
-{
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("socketFolder"); // empty: the test server's
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "cannot be reached";
-    QTest::newRow("a user the server does not know") << "nobody here" << "" << "refused the login";
-    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "~/.pgpass";
-}
-
-// Every message names the address, with any password shown as "***".
-void tst_Store::serverFailuresNameServerAndCause()
-{
-    SERVERS_ONLY();
-    QFETCH(QString, user);
-    QFETCH(QString, socketFolder);
-    QFETCH(QString, cause);
-    TempStore store;
-    QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
-                                                         QUrl(store.path()).path().mid(1)));
-    address.setPassword(user.section(QLatin1Char(':'), 1));
-    if (!socketFolder.isEmpty())
-        address.setQuery(QStringLiteral("host=") + socketFolder);
-    const QString text = address.toString(QUrl::FullyEncoded);
-
-    const QString error = MarloModel(text).open();
-    QC_VERIFY_CONTAINS(error, cause, QString(text).replace(QLatin1String("secret"), QLatin1String("***")));
-    QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
-}
-
 // The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
 void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
 {
@@ -728,13 +711,11 @@ void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
     QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
 }
 
-// Commits leave their pages in the journal (-wal), so that a large write does
-// not wait for the merge; the worker merges them into the file when idle.
+// A large write does not wait for the journal (-wal) to be merged into the file; the worker merges it when idle.
 void tst_Store::journalIsMergedIntoTheFileWhileIdle()
 {
     SQLITE_FILES_ONLY();
     TempStore store;
-    // Large enough to grow the file by many pages.
     auto large = makeTemplate("Large");
     large->setDescription(std::string(200000, 'x'));
     QVERIFY(store.save(large));
