@@ -166,7 +166,6 @@ private slots:
     void folderCommandsAskThenAct();
     void editChangedElsewhereIsKeptAsTheUserChooses_data();
     void editChangedElsewhereIsKeptAsTheUserChooses();
-    void folderDeleteTakesOnlyWhatTheQuestionCounted();
     void mouseDragDoesNotSweepARange();
     void renameDialogKeepsOkDisabledForRefusedNames();
     void readOnlyStoreDisablesEditing_data();
@@ -256,6 +255,9 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct_data()
     QTest::newRow("confirmed delete removes the entry")
         << "Delete" << "yes" << QStringList{"Interior", "New Folder"}
         << "Delete: Delete the Job Template \"Door Panel\"? This cannot be undone. [default No]";
+    QTest::newRow("a folder that gains a template while asked is kept")
+        << "Delete" << "Interior, while another shell files Bumper in it" << unchanged
+        << "Delete: Delete the empty folder \"Interior\"? This cannot be undone. [default No]";
 }
 
 void tst_DirEntryBrowser::folderCommandsAskThenAct()
@@ -265,7 +267,7 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     QFETCH(QStringList, topLevel);
     QFETCH(QString, question);
     TempStore store;
-    fill(store, {"Interior/", "Door Panel", "New Folder/"});
+    const std::string interior = fill(store, {"Interior/", "Door Panel", "New Folder/"})["Interior/"];
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     ScriptedAsker asker;
@@ -274,12 +276,25 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     else
         asker.scriptText(answer);
     browser.askThrough(asker);
+    MarloModel otherShell(store.path());
+    QCOMPARE(otherShell.open(), QString());
+    const bool meanwhile = answer.contains(QLatin1String("another shell"));
+    if (meanwhile) {
+        browser.select(browser.find("Interior"));
+        asker.whileAsking([&otherShell, interior] {
+            QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Bumper"), &interior).error);
+        });
+    }
     QAction* action = browser.action(command);
     QVERIFY(action && action->isEnabled());
     action->trigger();
 
     QTRY_COMPARE(asker.asked(), QStringList{question});
     QTRY_COMPARE(browser.namesIn(nullptr), topLevel);
+    if (meanwhile) {
+        QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
+        QTRY_COMPARE(browser.namesIn(browser.find("Interior")), QStringList{"Bumper"});
+    }
     // What the tree shows is what the store holds.
     Browser restarted(store);
     QTRY_COMPARE(restarted.namesIn(nullptr), topLevel);
@@ -382,36 +397,6 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
         QCOMPARE(store.fetch(kTemplate, copy->object()->id())->header()->description(), std::string("mine"));
     }
     QCOMPARE(asker.asked().size(), 1);
-}
-
-// Another shell files a template in the folder while the delete question is open: nothing is deleted.
-void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
-{
-    TempStore store;
-    const std::string folder = fill(store, {"Door Panels/Door Panel Trim", "Dashboard"})["Door Panels/"];
-    Browser browser(store);
-    QTRY_VERIFY(browser.find("Door Panel Trim"));
-    MarloModel otherShell(store.path());
-    QCOMPARE(otherShell.open(), QString());
-    ScriptedAsker asker;
-    asker.scriptConfirm(true);
-    browser.askThrough(asker);
-    asker.whileAsking([&otherShell, folder] {
-        QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Door Panel Trim (copy)"), &folder).error);
-    });
-    browser.select(browser.find("Door Panels"));
-
-    browser.action("Delete")->trigger();
-    QTRY_COMPARE(asker.asked().size(), 1);
-    QC_VERIFY_CONTAINS(asker.asked().first(), "with everything in it: 1 Job Template?");
-    QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
-    QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
-    QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(3));
-    delete browser.widget.findChild<QMessageBox*>();
-    asker.scriptConfirm(true);
-    browser.select(browser.find("Door Panels"));
-    browser.action("Delete")->trigger();
-    QTRY_VERIFY(!browser.find("Door Panels"));
 }
 
 // Press, move with the button held, release: one entry, not a range ("Delete 8 items" after a click).

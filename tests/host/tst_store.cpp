@@ -6,7 +6,6 @@
 #include "tests/common/WrittenFile.h"
 
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/QCJobTemplate.h"
