@@ -97,7 +97,8 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
 }
 
 // Garbles an object's row: bytes that no decoder takes, or another object's content (and its type, if asked).
-bool damage(const QString& storePath, const std::string& id, const BaseObject* contentOf = nullptr, bool withType = false)
+bool damage(const QString& storePath, const std::string& id, const BaseObject* contentOf = nullptr,
+            bool withType = false)
 {
     RawConnection raw(storePath);
     const QString row = QString::fromStdString(id);
