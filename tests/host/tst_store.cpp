@@ -156,7 +156,6 @@ private slots:
     void refusedWriteIsReportedAndChangesNothing();
     void damagedObjectsAreLeftOutAndNamed_data();
     void damagedObjectsAreLeftOutAndNamed();
-    void readOnlyOpenSeesChangesNotYetMerged();
     void journalIsMergedIntoTheFileWhileIdle();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
@@ -343,7 +342,13 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
     QVERIFY(store.save(jobTemplate));
     std::optional<RawConnection> other;
     if (setup == QLatin1String("read-only")) {
+        // Another program's change, on SQLite still in the -wal file only, is seen.
+        auto removed = makeTemplate("Removed");
+        QVERIFY(store.save(removed));
+        other.emplace(store.path());
+        QVERIFY(other->exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
         store.reopenReadOnly();
+        QVERIFY(onServer() || QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
     } else if (setup == QLatin1String("locked")) {
         other.emplace(store.path());
         QVERIFY(other->exec(QString::fromLatin1(onServer() ? "BEGIN" : "BEGIN EXCLUSIVE")));
@@ -372,11 +377,11 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         QCOMPARE(contentOf(store.path()), before);
         return;
     }
-    if (other)
+    if (setup == QLatin1String("locked"))
         QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
-    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("Kept"));
+    QCOMPARE(namesOf(store.fetchAll<QCJobTemplate>()), QStringList({"Kept"}));
     // Once the other program lets go, the store writes again.
-    if (other)
+    if (setup == QLatin1String("locked"))
         QVERIFY(store.save(jobTemplate));
 }
 
@@ -691,24 +696,6 @@ void tst_Store::writesOfOthersAreAnnounced()
     QTRY_VERIFY_WITH_TIMEOUT(announced.count() >= 2, 10000);
     QTest::qWait(2 * StoreWorker::kIdleCheckMs);
     QCOMPARE(announced.count(), 2);
-}
-
-// Another program's change is still in the -wal file only.
-void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
-{
-    SQLITE_FILES_ONLY();
-    TempStore store;
-    auto removed = makeTemplate("Removed");
-    QVERIFY(store.save(makeTemplate("Kept")));
-    QVERIFY(store.save(removed));
-    RawConnection other(store.path());
-    QVERIFY(other.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
-    store.reopen(StoreOptions{true});
-    QVERIFY(QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
-
-    const auto response = getAll(store, kTemplate);
-    QVERIFY(response);
-    QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
 }
 
 // A large write does not wait for the journal (-wal) to be merged into the file; the worker merges it when idle.
