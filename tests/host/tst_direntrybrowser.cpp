@@ -161,25 +161,19 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init() { QSettings().clear(); }
     void newObjectAndSelectionSurviveRestart();
-    void mayCloseAsksOnlyAboutUnsavedWork_data();
-    void mayCloseAsksOnlyAboutUnsavedWork();
     void renameAndEditDuringSaveAreKept();
     void folderCommandsAskThenAct_data();
     void folderCommandsAskThenAct();
-    void changesOfAnotherProgramAreShown_data();
-    void changesOfAnotherProgramAreShown();
     void editChangedElsewhereIsKeptAsTheUserChooses_data();
     void editChangedElsewhereIsKeptAsTheUserChooses();
-    void folderDeleteTakesOnlyWhatTheQuestionCounted();
     void mouseDragDoesNotSweepARange();
     void renameDialogKeepsOkDisabledForRefusedNames();
     void readOnlyStoreDisablesEditing_data();
     void readOnlyStoreDisablesEditing();
-    void openPickerTellsPlacesApart_data();
-    void openPickerTellsPlacesApart();
-    void movePickerOffersOnlyPlacesToGo_data();
-    void movePickerOffersOnlyPlacesToGo();
+    void pickersOfferOnlyPlacesToGo_data();
+    void pickersOfferOnlyPlacesToGo();
     void entryDeletedElsewhereIsSaidAndRemoved();
+    void refreshKeepsOpenFoldersAndSelection_data();
     void refreshKeepsOpenFoldersAndSelection();
 };
 
@@ -211,46 +205,6 @@ void tst_DirEntryBrowser::newObjectAndSelectionSurviveRestart()
     Node* selected = restarted.find("Job Template 3");
     QTRY_VERIFY(selected->object());
     QVERIFY(restarted.tree()->isExpanded(restarted.model.indexFromNode(selected->parent())));
-}
-
-void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork_data()
-{
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("mayClose"); // and the edit stored
-    QTest::newRow("save stores the object and closes") << false << int(QMessageBox::Save) << true;
-    QTest::newRow("a read-only store offers only to lose the edit or stay") << true << int(QMessageBox::Cancel) << false;
-}
-
-void tst_DirEntryBrowser::mayCloseAsksOnlyAboutUnsavedWork()
-{
-    QFETCH(bool, readOnly);
-    QFETCH(int, answer);
-    QFETCH(bool, mayClose);
-    TempStore store;
-    fill(store, {"Door Panel"});
-    if (readOnly)
-        store.reopenReadOnly();
-    Browser browser(store);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    const auto jobTemplate = browser.find("Door Panel")->object();
-    jobTemplate->setDescription("edited");
-    browser.modify("Door Panel");
-    QCOMPARE(browser.widget.actionSave()->isEnabled(), !readOnly);
-    QString question;
-    bool offersSave = false;
-    ModalAnswer::actOnNextModal([&](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box && box->button(QMessageBox::StandardButton(answer)));
-        question = box->text();
-        offersSave = box->button(QMessageBox::Save);
-        box->button(QMessageBox::StandardButton(answer))->click();
-    });
-
-    QCOMPARE(browser.widget.mayClose(), mayClose);
-    QCOMPARE(question.contains("read-only"), readOnly);
-    QCOMPARE(offersSave, !readOnly);
-    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->description() == "edited", mayClose);
 }
 
 // An edit made while its object is being saved is not stored: the object stays marked, or closing loses it.
@@ -301,6 +255,9 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct_data()
     QTest::newRow("confirmed delete removes the entry")
         << "Delete" << "yes" << QStringList{"Interior", "New Folder"}
         << "Delete: Delete the Job Template \"Door Panel\"? This cannot be undone. [default No]";
+    QTest::newRow("a folder that gains a template while asked is kept")
+        << "Delete" << "Interior, while another shell files Bumper in it" << unchanged
+        << "Delete: Delete the empty folder \"Interior\"? This cannot be undone. [default No]";
 }
 
 void tst_DirEntryBrowser::folderCommandsAskThenAct()
@@ -310,7 +267,7 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     QFETCH(QStringList, topLevel);
     QFETCH(QString, question);
     TempStore store;
-    fill(store, {"Interior/", "Door Panel", "New Folder/"});
+    const std::string interior = fill(store, {"Interior/", "Door Panel", "New Folder/"})["Interior/"];
     Browser browser(store);
     QVERIFY(browser.openLoaded("Door Panel"));
     ScriptedAsker asker;
@@ -319,53 +276,28 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
     else
         asker.scriptText(answer);
     browser.askThrough(asker);
+    MarloModel otherShell(store.path());
+    QCOMPARE(otherShell.open(), QString());
+    const bool meanwhile = answer.contains(QLatin1String("another shell"));
+    if (meanwhile) {
+        browser.select(browser.find("Interior"));
+        asker.whileAsking([&otherShell, interior] {
+            QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Bumper"), &interior).error);
+        });
+    }
     QAction* action = browser.action(command);
     QVERIFY(action && action->isEnabled());
     action->trigger();
 
     QTRY_COMPARE(asker.asked(), QStringList{question});
     QTRY_COMPARE(browser.namesIn(nullptr), topLevel);
+    if (meanwhile) {
+        QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
+        QTRY_COMPARE(browser.namesIn(browser.find("Interior")), QStringList{"Bumper"});
+    }
     // What the tree shows is what the store holds.
     Browser restarted(store);
     QTRY_COMPARE(restarted.namesIn(nullptr), topLevel);
-}
-
-void tst_DirEntryBrowser::changesOfAnotherProgramAreShown_data()
-{
-    QTest::addColumn<bool>("changedHere");
-    QTest::newRow("unchanged here: the stored version is read and handed on") << false;
-    QTest::newRow("changed here: the edit is kept") << true;
-}
-
-void tst_DirEntryBrowser::changesOfAnotherProgramAreShown()
-{
-    QFETCH(bool, changedHere);
-    TempStore store;
-    fill(store, {"Door Panel"});
-    Browser browser(store);
-    QVERIFY(browser.openLoaded("Door Panel"));
-    auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
-    const auto opened = node->object();
-    if (changedHere)
-        browser.modify("Door Panel");
-    QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
-    MarloModel other(store.path());
-    QCOMPARE(other.open(), QString());
-    const auto theirs = store.fetch(kTemplate, opened->id());
-    theirs->header()->setName("Door Panel, theirs");
-    QVERIFY(!TempStore::saveThrough(other, theirs).error);
-
-    browser.widget.refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(node->dirEntry()->header()->name(), std::string("Door Panel, theirs"), 10000);
-    if (changedHere) {
-        QCOMPARE(node->object(), opened);
-        QVERIFY(node->isModified());
-        return;
-    }
-    QTRY_VERIFY(node->object() && node->object() != opened);
-    QCOMPARE(node->object()->name(), std::string("Door Panel, theirs"));
-    QTRY_VERIFY(!handedOn.isEmpty());
-    QCOMPARE(handedOn.last().first().value<QVector<Node*>>(), QVector<Node*>{node});
 }
 
 void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
@@ -467,36 +399,6 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     QCOMPARE(asker.asked().size(), 1);
 }
 
-// Another shell files a template in the folder while the delete question is open: nothing is deleted.
-void tst_DirEntryBrowser::folderDeleteTakesOnlyWhatTheQuestionCounted()
-{
-    TempStore store;
-    const std::string folder = fill(store, {"Door Panels/Door Panel Trim", "Dashboard"})["Door Panels/"];
-    Browser browser(store);
-    QTRY_VERIFY(browser.find("Door Panel Trim"));
-    MarloModel otherShell(store.path());
-    QCOMPARE(otherShell.open(), QString());
-    ScriptedAsker asker;
-    asker.scriptConfirm(true);
-    browser.askThrough(asker);
-    asker.whileAsking([&otherShell, folder] {
-        QVERIFY(!TempStore::saveThrough(otherShell, named<QCJobTemplate>("Door Panel Trim (copy)"), &folder).error);
-    });
-    browser.select(browser.find("Door Panels"));
-
-    browser.action("Delete")->trigger();
-    QTRY_COMPARE(asker.asked().size(), 1);
-    QC_VERIFY_CONTAINS(asker.asked().first(), "with everything in it: 1 Job Template?");
-    QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
-    QTRY_VERIFY(browser.find("Door Panel Trim (copy)"));
-    QCOMPARE(store.tree(kTemplate)->entries().size(), size_t(3));
-    delete browser.widget.findChild<QMessageBox*>();
-    asker.scriptConfirm(true);
-    browser.select(browser.find("Door Panels"));
-    browser.action("Delete")->trigger();
-    QTRY_VERIFY(!browser.find("Door Panels"));
-}
-
 // Press, move with the button held, release: one entry, not a range ("Delete 8 items" after a click).
 void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
 {
@@ -595,15 +497,34 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     // Del asks only where deleting can succeed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QTRY_COMPARE(asker.asked().size(), writable ? 1 : 0);
-    if (how != QLatin1String("read-only option"))
-        return;
-    // A rename sent all the same is refused, and the open object keeps its stored name.
-    asker.scriptText(QStringLiteral("Door Trim"));
     Node* node = browser.find("Door Panel");
-    browser.widget.folderCommands()->rename(node);
-    QC_VERIFY_CONTAINS(browser.messageShown(), "read-only");
-    QCOMPARE(node->displayName(), QStringLiteral("Door Panel"));
-    QCOMPARE(node->object()->name(), std::string("Door Panel"));
+    if (how == QLatin1String("read-only option")) {
+        // A rename sent all the same is refused, and the open object keeps its stored name.
+        asker.scriptText(QStringLiteral("Door Trim"));
+        browser.widget.folderCommands()->rename(node);
+        QC_VERIFY_CONTAINS(browser.messageShown(), "read-only");
+        delete browser.widget.findChild<QMessageBox*>();
+        QCOMPARE(node->displayName(), QStringLiteral("Door Panel"));
+        QCOMPARE(node->object()->name(), std::string("Door Panel"));
+    }
+    // Closing asks about the unsaved edit; only a writable store offers to save it.
+    const auto jobTemplate = node->object();
+    jobTemplate->setDescription("edited");
+    browser.modify("Door Panel");
+    QCOMPARE(browser.widget.actionSave()->isEnabled(), writable);
+    QString question;
+    bool offersSave = false;
+    ModalAnswer::actOnNextModal([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        question = box->text();
+        offersSave = box->button(QMessageBox::Save);
+        box->button(writable ? QMessageBox::Save : QMessageBox::Cancel)->click();
+    });
+    QCOMPARE(browser.widget.mayClose(), writable);
+    QCOMPARE(question.contains("read-only"), !writable);
+    QCOMPARE(offersSave, writable);
+    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->description() == "edited", writable);
 }
 
 namespace {
@@ -670,90 +591,67 @@ void answerNextPicker(PickerSeen* seen, const QString& name, bool doubleClick = 
 
 } // namespace
 
-void tst_DirEntryBrowser::openPickerTellsPlacesApart_data()
+void tst_DirEntryBrowser::pickersOfferOnlyPlacesToGo_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("moving"); // empty: Open
+    QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("doubleClick");
-    QTest::addColumn<QString>("openedIn");
-    QTest::newRow("the template in the folder, chosen with Enter") << "B 3/4" << false << "Door A";
-    QTest::newRow("the template whose name looks like that path, chosen with a double-click")
-        << "Door A/B 3/4" << true << QString();
-    QTest::newRow("a folder is no choice: Enter leaves the picker open") << "Door A" << false << "-";
-    QTest::newRow("a name wider than the screen is cut, the dialog kept inside the screen")
-        << kLongName << false << "Interior";
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("preselected"); // the row the picker starts on, with its folders
+    QTest::addColumn<QString>("placedIn"); // the folder of what was chosen or moved; "-": no choice
+    const QString all = "Door A[B 3/4], Interior[Doors, Door Panel, " + kLongName + "], Trim, Dashboard, Door A/B 3/4";
+    QTest::newRow("open: the template in the folder, chosen with Enter")
+        << QStringList() << "B 3/4" << false << all << "Door A" << "Door A";
+    QTest::newRow("open: the template whose name looks like that path, chosen with a double-click")
+        << QStringList() << "Door A/B 3/4" << true << all << "Door A" << QString();
+    QTest::newRow("open: a folder is no choice, Enter leaves the picker open")
+        << QStringList() << "Door A" << false << all << "Door A" << "-";
+    QTest::newRow("open: a name wider than the screen is cut, the dialog kept inside the screen")
+        << QStringList() << kLongName << false << all << "Door A" << "Interior";
+    QTest::newRow("move: a folder is not offered, nor anything inside it")
+        << QStringList{"Interior"} << "Trim" << false << "(top level)[Door A, Trim]" << "(top level)" << "Trim";
+    QTest::newRow("move: a template and a folder go together to the top level")
+        << QStringList{"Door Panel", "Doors"} << "(top level)" << false << "(top level)[Door A, Interior, Trim]"
+        << "(top level)/Interior" << QString();
 }
 
-void tst_DirEntryBrowser::openPickerTellsPlacesApart()
+void tst_DirEntryBrowser::pickersOfferOnlyPlacesToGo()
 {
-    QFETCH(QString, name);
+    QFETCH(QStringList, moving);
+    QFETCH(QString, target);
     QFETCH(bool, doubleClick);
-    QFETCH(QString, openedIn);
+    QFETCH(QString, offered);
+    QFETCH(QString, preselected);
+    QFETCH(QString, placedIn);
     TempStore store;
     store.saveIn(named<QCJobTemplate>("B 3/4"), store.createFolder(kTemplate, "Door A"));
     store.saveIn(named<QCJobTemplate>("Door A/B 3/4"), "");
-    fill(store, {"Interior/" + kLongName});
+    fill(store, {"Interior/Doors/", "Trim/", "Interior/Door Panel", "Interior/" + kLongName, "Dashboard"});
     Browser browser(store);
-    QTRY_VERIFY(browser.find("B 3/4") && browser.find(kLongName));
+    QTRY_VERIFY(browser.find("B 3/4") && browser.find(kLongName) && browser.find("Doors"));
     const int screenWidth = QGuiApplication::primaryScreen()->size().width();
     QVERIFY(browser.tree()->fontMetrics().horizontalAdvance(kLongName) > screenWidth);
-
-    PickerSeen seen;
-    answerNextPicker(&seen, name, doubleClick);
-    browser.widget.actionOpen()->trigger();
-
-    QCOMPARE(seen.rows, "Door A[B 3/4], Interior[" + kLongName + "], Door A/B 3/4");
-    QVERIFY(seen.fitsTheScreen);
-    const bool choosable = openedIn != QLatin1String("-");
-    QCOMPARE(seen.okEnabled, choosable);
-    QCOMPARE(seen.stayedOpen, !choosable);
-    QCOMPARE(browser.selectedNames(), choosable ? QStringList{name} : QStringList{});
-    if (!choosable)
-        return;
-    Node* opened = browser.model.nodeFromIndex(browser.tree()->currentIndex());
-    QCOMPARE(opened->parent()->displayName(), openedIn);
-    QTRY_VERIFY(opened->object());
-}
-
-void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo_data()
-{
-    QTest::addColumn<QStringList>("moving");
-    QTest::addColumn<QString>("offered");
-    QTest::addColumn<QStringList>("preselected");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("movedTo"); // the folder; empty: the top level
-    // The store holds Interior/Doors/, Interior/Door Panel, Trim/ and Dashboard.
-    QTest::newRow("a folder is not offered, nor anything inside it")
-        << QStringList{"Interior"} << QStringLiteral("(top level)[Trim]") << QStringList{"(top level)"}
-        << "Trim" << "Trim";
-    QTest::newRow("a template and a folder go together to the top level")
-        << QStringList{"Door Panel", "Doors"} << QStringLiteral("(top level)[Interior, Trim]")
-        << QStringList{"(top level)", "Interior"} << "(top level)" << "";
-}
-
-void tst_DirEntryBrowser::movePickerOffersOnlyPlacesToGo()
-{
-    QFETCH(QStringList, moving);
-    QFETCH(QString, offered);
-    QFETCH(QStringList, preselected);
-    QFETCH(QString, target);
-    QFETCH(QString, movedTo);
-    TempStore store;
-    fill(store, {"Interior/Doors/", "Trim/", "Interior/Door Panel", "Dashboard"});
-    Browser browser(store);
-    QTRY_VERIFY(browser.find("Door Panel") && browser.find("Doors"));
     browser.tree()->collapseAll();
     browser.addToSelection(moving);
 
     PickerSeen seen;
-    answerNextPicker(&seen, target);
-    browser.action("Move To…")->trigger();
+    answerNextPicker(&seen, target, doubleClick);
+    (moving.isEmpty() ? browser.widget.actionOpen() : browser.action("Move To…"))->trigger();
 
     QCOMPARE(seen.rows, offered);
-    QCOMPARE(seen.preselected, preselected);
-    QVERIFY(!seen.stayedOpen);
-    for (const QString& name : moving)
-        QTRY_COMPARE(browser.find(name)->parent()->displayName(), movedTo);
-    QCOMPARE(sorted(browser.selectedNames()), sorted(moving));
+    QCOMPARE(seen.preselected.join('/'), preselected);
+    QVERIFY(!moving.isEmpty() || seen.fitsTheScreen);
+    const bool choosable = placedIn != QLatin1String("-");
+    QCOMPARE(seen.okEnabled, choosable);
+    QCOMPARE(seen.stayedOpen, !choosable);
+    const QStringList placed = moving.isEmpty() ? QStringList{target} : moving;
+    QCOMPARE(sorted(browser.selectedNames()), choosable ? sorted(placed) : QStringList{});
+    if (!choosable)
+        return;
+    for (const QString& name : placed)
+        QTRY_COMPARE(browser.find(name)->parent()->displayName(), placedIn);
+    if (moving.isEmpty())
+        QTRY_VERIFY(browser.find(target)->object());
 }
 
 void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
@@ -780,9 +678,20 @@ void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
     QVERIFY(selections.last().first().value<QVector<Node*>>().isEmpty());
 }
 
+void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection_data()
+{
+    QTest::addColumn<bool>("savedElsewhere"); // "Door Panel" renamed by another program
+    QTest::addColumn<bool>("changedHere");
+    QTest::newRow("selected templates unchanged: nothing is handed on again") << false << false;
+    QTest::newRow("a selected template saved elsewhere: read again and handed on") << true << false;
+    QTest::newRow("a selected template saved elsewhere and changed here: the edit is kept") << true << true;
+}
+
 // Templates deep in open folders and in different folders stay selected, their folders open.
 void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
 {
+    QFETCH(bool, savedElsewhere);
+    QFETCH(bool, changedHere);
     const QStringList selected{"Dashboard", "Door Panel", "Moulding"};
     const QStringList expanded{"Interior", "Doors", "Trim"};
     TempStore store;
@@ -796,12 +705,16 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     browser.addToSelection(selected);
     QTRY_COMPARE(browser.selectedNames().size(), selected.size());
     for (const QString& name : selected)
-        QTRY_VERIFY(browser.find(name)->isFolder() || browser.find(name)->object());
+        QTRY_VERIFY(browser.find(name)->object());
+    auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
+    const auto opened = node->object();
+    if (changedHere)
+        browser.modify("Door Panel");
     const auto openFolders = [&] {
         QStringList names;
-        for (Node* node : browser.model.descendants(browser.model.root())) {
-            if (node->isFolder() && tree->isExpanded(browser.model.indexFromNode(node)))
-                names << node->displayName();
+        for (Node* folder : browser.model.descendants(browser.model.root())) {
+            if (folder->isFolder() && tree->isExpanded(browser.model.indexFromNode(folder)))
+                names << folder->displayName();
         }
         return sorted(names);
     };
@@ -809,13 +722,32 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     QSignalSpy handedOn(&browser.widget, &DirEntryBrowserWidget::sgSelectionChanged);
     // Something new in the store shows that the tree was read again.
     fill(store, {"Bumper"});
+    const std::string renamed = savedElsewhere ? "Door Panel, theirs" : "Door Panel";
+    if (savedElsewhere) {
+        MarloModel other(store.path());
+        QCOMPARE(other.open(), QString());
+        const auto theirs = store.fetch(kTemplate, opened->id());
+        theirs->header()->setName(renamed);
+        QVERIFY(!TempStore::saveThrough(other, theirs).error);
+    }
 
     browser.widget.refresh();
 
     QTRY_VERIFY(browser.find("Bumper"));
+    QTRY_COMPARE_WITH_TIMEOUT(node->dirEntry()->header()->name(), renamed, 10000);
     QCOMPARE(openFolders(), openBefore);
-    QCOMPARE(sorted(browser.selectedNames()), sorted(selected));
+    QCOMPARE(browser.selectedNames().size(), selected.size());
+    QVERIFY(tree->selectionModel()->isSelected(browser.model.indexFromNode(node)));
+    if (savedElsewhere && !changedHere) {
+        QTRY_VERIFY(node->object() && node->object() != opened);
+        QCOMPARE(node->object()->name(), renamed);
+        QTRY_VERIFY(!handedOn.isEmpty());
+        QVERIFY(handedOn.last().first().value<QVector<Node*>>().contains(node));
+        return;
+    }
     // The same objects stay selected: the client keeps what is being typed there.
+    QCOMPARE(node->object(), opened);
+    QCOMPARE(node->isModified(), changedHere);
     QCOMPARE(handedOn.count(), 0);
 }
 

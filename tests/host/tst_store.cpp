@@ -6,7 +6,6 @@
 #include "tests/common/WrittenFile.h"
 
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/QCJobTemplate.h"
@@ -97,11 +96,18 @@ std::shared_ptr<GetMarloObjectsResponse> getAll(TempStore& store, const std::str
     return std::dynamic_pointer_cast<GetMarloObjectsResponse>(store.run(get).response);
 }
 
-// Bytes that no decoder takes for an object.
-bool damage(const QString& storePath, const std::string& id)
+// Garbles an object's row: bytes that no decoder takes, or another object's content (and its type, if asked).
+bool damage(const QString& storePath, const std::string& id, const BaseObject* contentOf = nullptr,
+            bool withType = false)
 {
-    return RawConnection(storePath).exec(QStringLiteral("UPDATE objects SET data = ? WHERE id = ?"),
-                                         {QByteArray("\xa3\x01garbage", 9), QString::fromStdString(id)});
+    RawConnection raw(storePath);
+    const QString row = QString::fromStdString(id);
+    if (withType
+        && !raw.exec(QStringLiteral("UPDATE objects SET type = ? WHERE id = ?"),
+                     {QString::fromStdString(contentOf->objectTypeId()), row}))
+        return false;
+    return raw.exec(QStringLiteral("UPDATE objects SET data = ? WHERE id = ?"),
+                    {contentOf ? ObjectCodec::serialize(*contentOf) : QByteArray("\xa3\x01garbage", 9), row});
 }
 
 QByteArray contentOf(const QString& path)
@@ -144,25 +150,23 @@ private slots:
     void init();
     void commandsRunInOrderOffTheCallersThread();
     void droppedWrapperAnswersAndDiesAtHome();
-    void refusesFilesThatAreNotStores_data();
-    void refusesFilesThatAreNotStores();
+    void refusesWhatItCannotOpenAndWritesNothing_data();
+    void refusesWhatItCannotOpenAndWritesNothing();
     void refusedWriteIsReportedAndChangesNothing_data();
     void refusedWriteIsReportedAndChangesNothing();
+    void damagedObjectsAreLeftOutAndNamed_data();
     void damagedObjectsAreLeftOutAndNamed();
-    void contentOfAnotherTypeIsDamaged();
-    void readOnlyOpenSeesChangesNotYetMerged();
     void journalIsMergedIntoTheFileWhileIdle();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
     void storeOfTheFirstSchemaIsUpgraded();
+    void lostLibraryMembersAreLeftOut_data();
     void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
     void folderCycleInADamagedFileEnds();
     void saveOfAnOutdatedCopyIsRefused_data();
     void saveOfAnOutdatedCopyIsRefused();
     void twoProgramsSavingOneTemplateOneWins();
-    void serverFailuresNameServerAndCause_data();
-    void serverFailuresNameServerAndCause();
     void serverGoneDuringSaveLosesNothingAcknowledged();
     void writesOfOthersAreAnnounced_data();
     void writesOfOthersAreAnnounced();
@@ -247,7 +251,7 @@ void tst_Store::droppedWrapperAnswersAndDiesAtHome()
     QCOMPARE(releasedElsewhere, 0);
 }
 
-void tst_Store::refusesFilesThatAreNotStores_data()
+void tst_Store::refusesWhatItCannotOpenAndWritesNothing_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected");
@@ -255,21 +259,34 @@ void tst_Store::refusesFilesThatAreNotStores_data()
     QTest::newRow("another program's SQLite database") << "foreign" << "another program";
     QTest::newRow("a store from a newer version") << "newer" << "newer version";
     QTest::newRow("a store whose schema version was lost") << "unversioned" << "damaged or not a store";
+    QTest::newRow("no server at the address") << "login postgres at /nonexistent-socket-folder" << "cannot be reached";
+    QTest::newRow("a user the server does not know") << "login nobody here" << "refused the login";
+    QTest::newRow("a password in the address is refused, not sent") << "login postgres:secret" << "~/.pgpass";
 }
 
-// Nothing is written to what is refused.
-void tst_Store::refusesFilesThatAreNotStores()
+// Nothing is written to what is refused; the message names the store, with any password shown as "***".
+void tst_Store::refusesWhatItCannotOpenAndWritesNothing()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expected);
     const bool server = onServer();
-    if (server && setup == QLatin1String("text"))
-        QSKIP("a text file is about SQLite files only");
+    const bool login = setup.startsWith(QLatin1String("login ")); // "login USER[:PASSWORD][ at SOCKET_FOLDER]"
+    if (server ? setup == QLatin1String("text") : login)
+        QSKIP(server ? "about SQLite files only" : "about servers only");
     QTemporaryDir dir;
-    const QString path = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
+    const QString database = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
+    QString path = database;
     if (setup == QLatin1String("text"))
         QVERIFY(writeFile(path, QByteArray("These are the minutes of the last meeting.\n").repeated(100)));
-    if (setup == QLatin1String("unversioned")) {
+    if (login) {
+        const QString user = setup.mid(6).section(QLatin1String(" at "), 0, 0);
+        QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
+                                                             QUrl(database).path().mid(1)));
+        address.setPassword(user.section(QLatin1Char(':'), 1));
+        if (setup.contains(QLatin1String(" at ")))
+            address.setQuery(QStringLiteral("host=") + setup.section(QLatin1String(" at "), 1));
+        path = address.toString(QUrl::FullyEncoded);
+    } else if (setup == QLatin1String("unversioned")) {
         QVERIFY(MarloModel(path).open().isEmpty());
         QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = 0" : "PRAGMA user_version = 0"));
     } else if (setup == QLatin1String("foreign")) {
@@ -282,7 +299,7 @@ void tst_Store::refusesFilesThatAreNotStores()
                        : raw.exec("PRAGMA user_version = 99"));
     }
     const auto content = [&] {
-        return server ? RawConnection(path)
+        return server ? RawConnection(database)
                             .scalar("SELECT string_agg(table_name, ',' ORDER BY table_name)"
                                     " FROM information_schema.tables WHERE table_schema = 'public'")
                             .toByteArray()
@@ -290,7 +307,9 @@ void tst_Store::refusesFilesThatAreNotStores()
     };
     const QByteArray before = content();
 
-    QC_VERIFY_CONTAINS(MarloModel(path).open(), expected, path);
+    const QString error = MarloModel(path).open();
+    QC_VERIFY_CONTAINS(error, expected, QString(path).replace(QLatin1String("secret"), QLatin1String("***")));
+    QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
     QCOMPARE(content(), before);
 }
 
@@ -323,7 +342,13 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
     QVERIFY(store.save(jobTemplate));
     std::optional<RawConnection> other;
     if (setup == QLatin1String("read-only")) {
+        // Another program's change, on SQLite still in the -wal file only, is seen.
+        auto removed = makeTemplate("Removed");
+        QVERIFY(store.save(removed));
+        other.emplace(store.path());
+        QVERIFY(other->exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
         store.reopenReadOnly();
+        QVERIFY(onServer() || QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
     } else if (setup == QLatin1String("locked")) {
         other.emplace(store.path());
         QVERIFY(other->exec(QString::fromLatin1(onServer() ? "BEGIN" : "BEGIN EXCLUSIVE")));
@@ -352,17 +377,25 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         QCOMPARE(contentOf(store.path()), before);
         return;
     }
-    if (other)
+    if (setup == QLatin1String("locked"))
         QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
-    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("Kept"));
+    QCOMPARE(namesOf(store.fetchAll<QCJobTemplate>()), QStringList({"Kept"}));
     // Once the other program lets go, the store writes again.
-    if (other)
+    if (setup == QLatin1String("locked"))
         QVERIFY(store.save(jobTemplate));
+}
+
+void tst_Store::damagedObjectsAreLeftOutAndNamed_data()
+{
+    QTest::addColumn<bool>("anotherType");
+    QTest::newRow("bytes that no decoder takes") << false;
+    QTest::newRow("a standard's content in a template's row") << true;
 }
 
 // All objects of a type come sorted by name, or in the order of the ids given.
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
+    QFETCH(bool, anotherType);
     TempStore store;
     const std::string samples = store.createFolder(kTemplate, "Samples");
     const std::string doors = store.createFolder(kTemplate, "Doors", samples);
@@ -372,8 +405,9 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     QVERIFY(store.save(last));
     QVERIFY(store.save(first, &samples));
     QVERIFY(store.save(damaged, &doors));
-    QVERIFY(store.save(std::make_shared<Standard>()));
-    QVERIFY(damage(store.path(), damaged->id()));
+    auto standard = PropertyFixtures::named<Standard>("Signal Red");
+    QVERIFY(store.save(standard));
+    QVERIFY(damage(store.path(), damaged->id(), anotherType ? standard.get() : nullptr));
 
     for (const Ids& ids : {Ids{}, Ids{last->id(), damaged->id(), first->id()}}) {
         const auto response = getAll(store, kTemplate, ids);
@@ -385,12 +419,20 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     }
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"");
+    QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"", "damaged");
+}
+
+void tst_Store::lostLibraryMembersAreLeftOut_data()
+{
+    QTest::addColumn<bool>("anotherType");
+    QTest::newRow("a member of bytes that no decoder takes") << false;
+    QTest::newRow("a member whose row holds a template") << true;
 }
 
 // A deleted member is left out of its library quietly, a damaged one named; the rest of the library reads.
 void tst_Store::lostLibraryMembersAreLeftOut()
 {
+    QFETCH(bool, anotherType);
     TempStore store;
     std::vector<std::shared_ptr<Standard>> members;
     for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
@@ -401,7 +443,8 @@ void tst_Store::lostLibraryMembersAreLeftOut()
     QVERIFY(store.save(members[1]));
     const std::string deleted = store.saveIn(members[2], "");
     QVERIFY(store.save(library));
-    QVERIFY(damage(store.path(), members[0]->id()));
+    const auto aTemplate = makeTemplate("Door Panel");
+    QVERIFY(damage(store.path(), members[0]->id(), anotherType ? aTemplate.get() : nullptr, anotherType));
     QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{deleted})).error);
 
     const auto all = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
@@ -568,36 +611,6 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 
-void tst_Store::serverFailuresNameServerAndCause_data()
-{
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("socketFolder"); // empty: the test server's
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("no server at the address") << "postgres" << "/nonexistent-socket-folder" << "cannot be reached";
-    QTest::newRow("a user the server does not know") << "nobody here" << "" << "refused the login";
-    QTest::newRow("a password in the address is refused, not sent") << "postgres:secret" << "" << "~/.pgpass";
-}
-
-// Every message names the address, with any password shown as "***".
-void tst_Store::serverFailuresNameServerAndCause()
-{
-    SERVERS_ONLY();
-    QFETCH(QString, user);
-    QFETCH(QString, socketFolder);
-    QFETCH(QString, cause);
-    TempStore store;
-    QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
-                                                         QUrl(store.path()).path().mid(1)));
-    address.setPassword(user.section(QLatin1Char(':'), 1));
-    if (!socketFolder.isEmpty())
-        address.setQuery(QStringLiteral("host=") + socketFolder);
-    const QString text = address.toString(QUrl::FullyEncoded);
-
-    const QString error = MarloModel(text).open();
-    QC_VERIFY_CONTAINS(error, cause, QString(text).replace(QLatin1String("secret"), QLatin1String("***")));
-    QVERIFY2(!error.contains(QLatin1String("secret")), qPrintable(error));
-}
-
 // The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
 void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
 {
@@ -685,67 +698,11 @@ void tst_Store::writesOfOthersAreAnnounced()
     QCOMPARE(announced.count(), 2);
 }
 
-void tst_Store::contentOfAnotherTypeIsDamaged()
-{
-    TempStore store;
-    const std::string samples = store.createFolder(kTemplate, "Samples");
-    auto jobTemplate = makeTemplate("Door Panel");
-    QVERIFY(store.save(jobTemplate, &samples));
-    auto standard = PropertyFixtures::named<Standard>("Signal Red");
-    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
-    library->setStandards({standard});
-    QVERIFY(store.save(standard));
-    QVERIFY(store.save(library));
-    {
-        // A standard's bytes under the template's row, and a library whose member's row says template.
-        RawConnection raw(store.path());
-        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = (SELECT data FROM objects WHERE id = ?) WHERE id = ?"),
-                         {QString::fromStdString(standard->id()), QString::fromStdString(jobTemplate->id())}));
-        QVERIFY(raw.exec(QStringLiteral("UPDATE objects SET data = ?, type = ? WHERE id = ?"),
-                         {ObjectCodec::serialize(*jobTemplate), QString::fromStdString(kTemplate),
-                          QString::fromStdString(standard->id())}));
-    }
-
-    const auto one = getOne(store, kTemplate, jobTemplate->id());
-    QVERIFY(!one.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(one), "damaged", "\"Door Panel\" in the folder \"Samples\"");
-    const auto all = getAll(store, kTemplate);
-    QVERIFY(all);
-    // The standard now stored as a template holds a template: it reads as one.
-    QCOMPARE(all->objects().size(), size_t(1));
-    QCOMPARE(all->objects()[0]->objectTypeId(), kTemplate);
-    QCOMPARE(all->problems().size(), 1);
-    QC_VERIFY_CONTAINS(all->problems()[0], "\"Door Panel\"");
-    const auto deep = std::dynamic_pointer_cast<ColorStandardsLibrary>(
-        store.fetch(ColorStandardsLibrary::typeId(), library->id(), 2));
-    QVERIFY(deep && deep->standards().empty());
-}
-
-// Another program's change is still in the -wal file only.
-void tst_Store::readOnlyOpenSeesChangesNotYetMerged()
-{
-    SQLITE_FILES_ONLY();
-    TempStore store;
-    auto removed = makeTemplate("Removed");
-    QVERIFY(store.save(makeTemplate("Kept")));
-    QVERIFY(store.save(removed));
-    RawConnection other(store.path());
-    QVERIFY(other.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(removed->id())}));
-    store.reopen(StoreOptions{true});
-    QVERIFY(QFileInfo(store.path() + QStringLiteral("-wal")).size() > 0);
-
-    const auto response = getAll(store, kTemplate);
-    QVERIFY(response);
-    QCOMPARE(namesOf(response->objects()), QStringList({"Kept"}));
-}
-
-// Commits leave their pages in the journal (-wal), so that a large write does
-// not wait for the merge; the worker merges them into the file when idle.
+// A large write does not wait for the journal (-wal) to be merged into the file; the worker merges it when idle.
 void tst_Store::journalIsMergedIntoTheFileWhileIdle()
 {
     SQLITE_FILES_ONLY();
     TempStore store;
-    // Large enough to grow the file by many pages.
     auto large = makeTemplate("Large");
     large->setDescription(std::string(200000, 'x'));
     QVERIFY(store.save(large));
