@@ -87,8 +87,10 @@ bool PellamApp::exportWorkInstruction(MarloModel& store, const QString& path, co
     QString error;
     const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(
         StoredObjectByPath::fetch(store, QCJobTemplate::typeId(), path, &error));
+    if (!jobTemplate && error.isEmpty())
+        error = tr("the store holds no job template of that folder and name.");
     if (!jobTemplate || !WorkInstruction(*jobTemplate).writePdf(pdfPath, &error)) {
-        *message = tr("No work instruction written: %1").arg(error);
+        *message = tr("No work instruction written for \"%1\": %2").arg(path, error);
         return false;
     }
     *message = tr("Wrote the work instruction of \"%1\" to %2").arg(path, pdfPath);

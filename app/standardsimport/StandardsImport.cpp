@@ -196,7 +196,7 @@ struct SpectralColumns
 SpectralColumns spectralColumnsOf(const CgatsTable& table)
 {
     static const QRegularExpression spectral(
-        QStringLiteral("^(SPECTRAL_NM|SPECTRAL_PCT|SPECTRAL_DEC|SPECTRAL|SPEC_NM|SPEC|NM)_?(\\d{3})$"),
+        QStringLiteral("^(SPECTRAL_NM|SPECTRAL_PCT|SPECTRAL_DEC|SPECTRAL|SPEC_NM|SPEC_?|NM)_?(\\d{3})$"),
                                              QRegularExpression::CaseInsensitiveOption);
     SpectralColumns found;
     for (size_t i = 0; i < table.fields.size(); ++i) {

@@ -52,10 +52,9 @@ std::shared_ptr<BaseObject> StoredObjectByPath::fetch(const MarloModel& store, c
         return nullptr;
     }
     std::string folderId;
-    if (name.isEmpty() || !folderOf(*tree, folders, &folderId)) {
-        *error = QStringLiteral("there is no \"%1\" in the store").arg(path);
+    error->clear();
+    if (name.isEmpty() || !folderOf(*tree, folders, &folderId))
         return nullptr;
-    }
     for (const auto& entry : tree->entries()) {
         if (entry->folderId() != folderId || !entry->header()
             || QString::fromStdString(entry->header()->name()) != name)
@@ -70,7 +69,6 @@ std::shared_ptr<BaseObject> StoredObjectByPath::fetch(const MarloModel& store, c
         *error = read.error ? read.error->message() : QStringLiteral("the store did not answer");
         return nullptr;
     }
-    *error = QStringLiteral("there is no \"%1\" in the store").arg(path);
     return nullptr;
 }
 

@@ -16,8 +16,8 @@ class MarloModel;
 class StoredObjectByPath
 {
 public:
-    // The object of type at path; nullptr, with *error saying why, when there
-    // is none or it cannot be read.
+    // The object of type at path. nullptr with *error empty when the store
+    // holds none there; with *error saying why when the store failed.
     static std::shared_ptr<BaseObject> fetch(const MarloModel& store, const std::string& type, const QString& path,
                                              QString* error);
 };

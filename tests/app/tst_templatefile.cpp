@@ -158,6 +158,7 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("no such template") << "Trim/Door" << "out.qcjt" << "holds no job template";
         QTest::newRow("not in that folder") << "Door Panel Trim" << "out.qcjt" << "holds no job template";
+        QTest::newRow("its folder named twice") << "Trim/Trim/Door Panel Trim" << "out.qcjt" << "holds no job template";
         QTest::newRow("folder of the file missing") << "Trim/Door Panel Trim" << "gone/out.qcjt" << "Cannot write";
     }
 
