@@ -4,7 +4,7 @@
 #include "host/domain/ObjectId.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/widgets/DirEntryTreeModel.h"
-#include "host/widgets/FirstFreeName.h"
+#include "host/domain/FirstFreeName.h"
 #include "recovery/RecoveryAutosave.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "host/store/DirectoryQueries.h"
 #include "host/store/StoreDatabase.h"
 #include "host/store/StoreError.h"
-#include "host/widgets/FirstFreeName.h"
+#include "host/domain/FirstFreeName.h"
 
 #include <QCborMap>
 

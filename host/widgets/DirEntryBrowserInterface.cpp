@@ -1,6 +1,6 @@
 #include "host/widgets/DirEntryBrowserInterface.h"
 
-#include "host/widgets/FirstFreeName.h"
+#include "host/domain/FirstFreeName.h"
 #include "host/widgets/FolderNames.h"
 #include "host/widgets/ObjectTypeNames.h"
 

@@ -21,7 +21,7 @@
 #include "host/store/UpdateObject.h"
 #include "host/store/UpdateObjectResponse.h"
 #include "host/domain/ObjectCodec.h"
-#include "host/widgets/FirstFreeName.h"
+#include "host/domain/FirstFreeName.h"
 #include "host/domain/Standard.h"
 #include "host/widgets/StandardIcon.h"
 

@@ -3,7 +3,7 @@
 #include "host/widgets/DeleteQuestion.h"
 #include "host/widgets/DialogAsker.h"
 #include "host/widgets/DirEntryTreeModel.h"
-#include "host/widgets/FirstFreeName.h"
+#include "host/domain/FirstFreeName.h"
 #include "host/widgets/NameCheck.h"
 #include "host/widgets/SelectionMemory.h"
 #include "host/widgets/TreePickerDialog.h"

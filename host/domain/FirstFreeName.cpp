@@ -1,4 +1,4 @@
-#include "host/widgets/FirstFreeName.h"
+#include "host/domain/FirstFreeName.h"
 
 #include <algorithm>
 
