@@ -179,13 +179,16 @@ void readAndBuild(benchmark::State& state, QString path)
 }
 
 // Each round imports into a new store, so that no round writes into a file
-// the rounds before it have grown.
+// the rounds before it have grown, and removes it untimed, as the floor does:
+// with the stores left behind, each repetition took longer than the one
+// before (50 ms in the first of six, 66 ms in the last).
 void importIntoStore(benchmark::State& state, QString path, QString storeFolder)
 {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = std::make_unique<vemi::MarloModel>(storeFolder + QStringLiteral("/store%1.sqlite").arg(round++));
+        const QString storePath = storeFolder + QStringLiteral("/store%1.sqlite").arg(round++);
+        auto store = std::make_unique<vemi::MarloModel>(storePath);
         const QString opened = store->open();
         state.ResumeTiming();
         if (!opened.isEmpty()) {
@@ -203,6 +206,8 @@ void importIntoStore(benchmark::State& state, QString path, QString storeFolder)
         }
         state.PauseTiming();
         store.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(storePath + QLatin1String(suffix));
         state.ResumeTiming();
     }
 }
