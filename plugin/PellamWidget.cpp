@@ -216,7 +216,7 @@ void PellamWidget::createRecovery()
 
     m_recoveryOffer = new RecoveryOffer(*m_browser->treeModel(), *m_autosave, this);
     connect(m_recoveryOffer, &RecoveryOffer::sgRecovered, this, &PellamWidget::onRecovered);
-    connect(m_recoveryOffer, &RecoveryOffer::sgSetAside, this, &PellamWidget::sgStatusMessage);
+    connect(m_recoveryOffer, &RecoveryOffer::sgFilesNotice, this, &PellamWidget::sgStatusMessage);
 }
 
 DirEntryTreeModel::DirEntryNode* PellamWidget::unsavedNodeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const

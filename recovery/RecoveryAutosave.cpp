@@ -63,9 +63,9 @@ void RecoveryAutosave::writeNow(const std::shared_ptr<QCJobTemplate>& jobTemplat
     m_writer.write(std::move(fields));
 }
 
-void RecoveryAutosave::moveCopy(const std::shared_ptr<QCJobTemplate>& jobTemplate, const std::string& formerId)
+void RecoveryAutosave::moveCopy(const std::shared_ptr<QCJobTemplate>& jobTemplate, const QString& formerPath)
 {
-    m_moves[m_writer.folder().fileFor(m_storeId, jobTemplate->id())] = formerId;
+    m_moves[m_writer.folder().fileFor(m_storeId, jobTemplate->id())] = formerPath;
     writeNow(jobTemplate);
 }
 
@@ -74,9 +74,9 @@ void RecoveryAutosave::onWritten(const QString& path)
     const auto found = m_moves.find(path);
     if (found == m_moves.end())
         return;
-    const std::string formerId = found->second;
+    const QString formerPath = found->second;
     m_moves.erase(found);
-    discard(formerId);
+    m_writer.discardFile(formerPath);
 }
 
 void RecoveryAutosave::discard(const std::shared_ptr<QCJobTemplate>& jobTemplate)

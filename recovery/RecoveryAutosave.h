@@ -51,10 +51,11 @@ public:
     void templateEdited(const std::shared_ptr<QCJobTemplate>& jobTemplate);
     // Writes the copy now, as for an edit whose delay is over.
     void writeNow(const std::shared_ptr<QCJobTemplate>& jobTemplate);
-    // Writes the template's copy now and removes the copy kept under
-    // formerId only once the new one is on disk: a recovered template that
-    // became a copy with an id of its own.
-    void moveCopy(const std::shared_ptr<QCJobTemplate>& jobTemplate, const std::string& formerId);
+    // Writes the template's copy now and removes the file formerPath only
+    // once the new one is on disk: a recovered template that became a copy
+    // with an id of its own, or whose copy was kept for later under a name
+    // of its own.
+    void moveCopy(const std::shared_ptr<QCJobTemplate>& jobTemplate, const QString& formerPath);
     // The template's changes are saved or gone: its copy goes.
     void discard(const std::shared_ptr<QCJobTemplate>& jobTemplate);
     void discard(const std::string& templateId);
@@ -85,8 +86,8 @@ private:
     int m_delayMs = kDelayMs;
     std::map<const QCJobTemplate*, Pending> m_pending;
     std::set<std::string> m_touched;
-    // File written → id whose copy goes once it is.
-    std::map<QString, std::string> m_moves;
+    // File written → file that goes once it is.
+    std::map<QString, QString> m_moves;
 };
 
 } // namespace vemi

@@ -33,6 +33,26 @@ RecoveryFolder::Entry readEntry(const QString& path)
     return entry;
 }
 
+// Renames path into the folder target, as its own name or, where a file
+// has that name, as base-2.suffix, base-3.suffix, …; rename() refuses an
+// existing name, so no file there is ever replaced.
+bool moveUnderFreeName(const QString& path, const QString& target, const QString& base, QString* cause)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    QFile file(path);
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QString candidate = attempt == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(attempt);
+        if (QFileInfo::exists(target + '/' + candidate + '.' + suffix))
+            continue;
+        if (file.rename(target + '/' + candidate + '.' + suffix))
+            return true;
+        *cause = file.errorString();
+        return false;
+    }
+    *cause = QStringLiteral("the folder %1 is full of files of that name").arg(target);
+    return false;
+}
+
 } // namespace
 
 RecoveryFolder::RecoveryFolder()
@@ -85,19 +105,18 @@ bool RecoveryFolder::setAside(const QString& path, QString* error) const
     const QString target = setAsidePath();
     if (!QDir().mkpath(target))
         return fail(QStringLiteral("the folder %1 cannot be created").arg(target));
-    // rename() refuses an existing name, so a file set aside earlier is never replaced.
-    const QFileInfo info(path);
-    QFile file(path);
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QString candidate = attempt == 1 ? info.fileName()
-                                               : QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(attempt).arg(info.suffix());
-        if (QFileInfo::exists(target + '/' + candidate))
-            continue;
-        if (file.rename(target + '/' + candidate))
-            return true;
-        return fail(file.errorString());
-    }
-    return fail(QStringLiteral("the folder %1 is full of files of that name").arg(target));
+    QString cause;
+    return moveUnderFreeName(path, target, QFileInfo(path).completeBaseName(), &cause) || fail(cause);
+}
+
+bool RecoveryFolder::keepForLater(const QString& path, QString* error) const
+{
+    QString cause;
+    if (moveUnderFreeName(path, m_path, QFileInfo(path).completeBaseName() + QStringLiteral("-later"), &cause))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot keep the recovery copy %1 for later: %2.").arg(path, cause);
+    return false;
 }
 
 bool RecoveryFolder::remove(const QString& storeId, const std::string& templateId) const

@@ -40,6 +40,10 @@ public:
     std::vector<Entry> list() const;
     // Moves the file into the set-aside subfolder under a name no other file there has.
     bool setAside(const QString& path, QString* error) const;
+    // Renames a template's copy, left for a later decision, to a name of its
+    // own in this folder: it is offered again at the next start, but this
+    // session's copies of the template neither replace nor remove it.
+    bool keepForLater(const QString& path, QString* error) const;
     // True when no copy of the template is left, also when there was none.
     bool remove(const QString& storeId, const std::string& templateId) const;
 

@@ -12,6 +12,8 @@
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
+#include <set>
+
 namespace vemi {
 
 using DirEntryNode = DirEntryTreeModel::DirEntryNode;
@@ -95,7 +97,7 @@ void RecoveryOffer::offer(std::vector<RecoveryFolder::Entry> entries)
         problems << tr("These recovery files cannot be used here and were moved to %1:")
                         .arg(QDir::toNativeSeparators(folder.setAsidePath()))
                  << setAside;
-        emit sgSetAside(problems.join(QLatin1Char(' ')));
+        emit sgFilesNotice(problems.join(QLatin1Char(' ')));
     }
     if (candidates.empty()) {
         emit sgDone();
@@ -109,15 +111,40 @@ void RecoveryOffer::offer(std::vector<RecoveryFolder::Entry> entries)
     }
     const std::vector<RecoveryDialog::Choice> choices = m_ask(m_parent, items, problems);
     QVector<quint64> recovered;
-    for (size_t i = 0; i < candidates.size() && i < choices.size(); ++i) {
-        if (choices[i] == RecoveryDialog::Choice::Recover)
+    std::set<std::string> recoveredIds;
+    QStringList notKept;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const auto choice = i < choices.size() ? choices[i] : RecoveryDialog::Choice::Later;
+        if (choice == RecoveryDialog::Choice::Recover) {
+            // A second copy of one template (kept for later, then another crash) comes back beside the first.
+            if (!recoveredIds.insert(candidates[i].entry.copy->templateId).second)
+                candidates[i].kind = Kind::AsCopy;
             recovered << recover(candidates[i]);
-        else if (choices[i] == RecoveryDialog::Choice::Discard)
-            m_autosave.discard(candidates[i].entry.copy->templateId);
+        } else if (choice == RecoveryDialog::Choice::Discard) {
+            m_autosave.writer().discardFile(candidates[i].entry.path);
+        } else if (!keepForLater(candidates[i].entry)) {
+            notKept << candidates[i].entry.copy->name;
+        }
     }
+    if (!notKept.isEmpty())
+        emit sgFilesNotice(tr("The recovery copies of %1 could not be kept apart: editing those templates replaces them.")
+                            .arg(notKept.join(QStringLiteral(", "))));
     if (!recovered.isEmpty())
         emit sgRecovered(recovered);
     emit sgDone();
+}
+
+bool RecoveryOffer::keepForLater(const RecoveryFolder::Entry& entry) const
+{
+    const RecoveryFolder& folder = m_autosave.writer().folder();
+    // The file this session's copies of the template go to would replace it, and a save would remove it.
+    if (entry.path != folder.fileFor(entry.copy->storeId, entry.copy->templateId))
+        return true;
+    QString error;
+    if (folder.keepForLater(entry.path, &error))
+        return true;
+    qWarning("%s", qPrintable(error));
+    return false;
 }
 
 RecoveryOffer::Candidate RecoveryOffer::classify(RecoveryFolder::Entry entry) const
@@ -149,13 +176,14 @@ quint64 RecoveryOffer::recover(Candidate& candidate)
         stored->setObject(jobTemplate);
         stored->setModified(true);
         m_tree.nodeChanged(stored);
-        m_autosave.adopt(copy.templateId);
+        takeOverCopy(candidate.entry.path, jobTemplate);
         return stored->serial();
     }
     Node* folder = folderWithId(m_tree, copy.folderId);
     if (candidate.kind == Kind::AsNew) {
-        m_autosave.adopt(copy.templateId);
-        return m_tree.addUnsavedObject(folder, jobTemplate)->serial();
+        const quint64 serial = m_tree.addUnsavedObject(folder, jobTemplate)->serial();
+        takeOverCopy(candidate.entry.path, jobTemplate);
+        return serial;
     }
     jobTemplate->setId(ObjectId::create());
     jobTemplate->setStoredRevision(0);
@@ -163,8 +191,19 @@ quint64 RecoveryOffer::recover(Candidate& candidate)
                                        m_tree.namesIn(folder)));
     const quint64 serial = m_tree.addUnsavedObject(folder, jobTemplate)->serial();
     // The copy under the template's former id goes once the new one is written.
-    m_autosave.moveCopy(jobTemplate, copy.templateId);
+    m_autosave.moveCopy(jobTemplate, candidate.entry.path);
     return serial;
+}
+
+// From now on the autosave keeps the recovered template's copy: the file
+// it writes the template's copies to is adopted as it is, any other file is
+// replaced by that one.
+void RecoveryOffer::takeOverCopy(const QString& path, const std::shared_ptr<QCJobTemplate>& jobTemplate)
+{
+    if (path == m_autosave.writer().folder().fileFor(m_autosave.storeId(), jobTemplate->id()))
+        m_autosave.adopt(jobTemplate->id());
+    else
+        m_autosave.moveCopy(jobTemplate, path);
 }
 
 } // namespace vemi

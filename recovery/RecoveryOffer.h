@@ -14,15 +14,18 @@ class QWidget;
 namespace vemi {
 
 class DirEntryTreeModel;
+class QCJobTemplate;
 class RecoveryAutosave;
 
 // Offers back, once the tree of stored templates has loaded, the recovery
 // copies of the autosave's store: lists the folder on a worker thread, sets
 // aside the files that cannot be used here, asks the user, and puts each
-// recovered template into the tree, unsaved. The files set aside are named
-// in the dialog, or in sgSetAside alone when there is nothing to ask, so
-// that a start without copies of this store never stops at a dialog. GUI
-// thread only.
+// recovered template into the tree, unsaved. A copy left for a later
+// decision is renamed, so that this session's copies of its template
+// neither replace nor remove it. The files set aside are named in the
+// dialog, or in sgFilesNotice alone when there is nothing to ask, so that a
+// start without copies of this store never stops at a dialog. GUI thread
+// only.
 class RecoveryOffer : public QObject
 {
     Q_OBJECT
@@ -43,8 +46,9 @@ public:
 signals:
     // The serials of the nodes that hold the recovered templates, in the order offered.
     void sgRecovered(QVector<quint64> serials);
-    // Files that cannot be used here were set aside: message names them and where they went.
-    void sgSetAside(QString message);
+    // Files that cannot be used here were set aside (message names them and
+    // where they went), or copies left for later could not be renamed.
+    void sgFilesNotice(QString message);
     // The offer was made and answered, or there was nothing to offer.
     void sgDone();
 
@@ -61,6 +65,8 @@ private:
     Candidate classify(RecoveryFolder::Entry entry) const;
     static QString noteFor(const Candidate& candidate);
     quint64 recover(Candidate& candidate);
+    void takeOverCopy(const QString& path, const std::shared_ptr<QCJobTemplate>& jobTemplate);
+    bool keepForLater(const RecoveryFolder::Entry& entry) const;
 
     DirEntryTreeModel& m_tree;
     RecoveryAutosave& m_autosave;

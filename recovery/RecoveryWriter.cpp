@@ -49,7 +49,12 @@ void RecoveryWriter::write(RecoveryCopy fields)
 
 void RecoveryWriter::discard(const QString& storeId, const std::string& templateId)
 {
-    submit(m_folder.fileFor(storeId, templateId), std::make_shared<Request>(Request{true, {}}));
+    discardFile(m_folder.fileFor(storeId, templateId));
+}
+
+void RecoveryWriter::discardFile(const QString& path)
+{
+    submit(path, std::make_shared<Request>(Request{true, {}}));
 }
 
 bool RecoveryWriter::waitForIdle(int timeoutMs)

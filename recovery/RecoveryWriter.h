@@ -39,6 +39,8 @@ public:
     // pays only for that copy.
     void write(RecoveryCopy fields);
     void discard(const QString& storeId, const std::string& templateId);
+    // Removes a copy of the folder by its path, as discard() does.
+    void discardFile(const QString& path);
 
     bool isIdle() const { return m_files.empty(); }
     // Runs the event loop, without user input, until every request is done;

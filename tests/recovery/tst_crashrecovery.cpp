@@ -258,6 +258,37 @@ private slots:
         QCOMPARE(nodeNamed(m_widget, "Hood")->isModified(), Choice(choice) == Choice::Recover);
     }
 
+    void copyLeftForLaterSurvivesEditsAndAnotherCrash()
+    {
+        const auto hood = storedTemplate(*m_store, "Hood", std::string());
+        QVERIFY(hood);
+        const QString storeId = m_store->model().defaultStorePath();
+        writeCopy(storeId, hood, QStringLiteral("First crash"));
+        m_widget = createWidget();
+        offerAnswering({Choice::Later});
+        open(QStringLiteral("Hood"));
+        typeDescription(QStringLiteral("Edited since"));
+        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), 2, kWaitMs);
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Discard);
+        QVERIFY(m_widget->mayClose());
+        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), 1, kWaitMs);
+        delete m_widget;
+
+        writeCopy(storeId, hood, QStringLiteral("Second crash"));
+        m_widget = createWidget();
+        offerAnswering({Choice::Recover, Choice::Recover});
+        QCOMPARE(int(m_offered.size()), 2);
+        QVERIFY(nodeNamed(m_widget, "Hood (recovered)"));
+        QStringList recovered{descriptionOf(nodeNamed(m_widget, "Hood")->object()),
+                              descriptionOf(nodeNamed(m_widget, "Hood (recovered)")->object())};
+        recovered.sort();
+        QCOMPARE(recovered, (QStringList{"First crash", "Second crash"}));
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
+        QVERIFY(m_widget->mayClose());
+        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
+    }
+
     void killedEditorsWorkComesBack()
     {
         const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
