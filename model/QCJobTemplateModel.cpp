@@ -149,7 +149,7 @@ void QCJobTemplateModel::saveJobTemplate()
     auto update = std::make_shared<vemi::UpdateObject>();
     update->setObject(std::static_pointer_cast<vemi::BaseObject>(m_template));
     m_storing = m_template;
-    m_storingStep = m_history->stackOf(m_template)->index();
+    m_storingAt = m_history->changeCount(m_template);
     runCommand(update, &QCJobTemplateModel::onTemplateSaved, &QCJobTemplateModel::onTemplateSaveError);
 }
 
@@ -157,14 +157,13 @@ void QCJobTemplateModel::onLibrariesReceived(std::shared_ptr<vemi::Response>)
 {
 }
 
-// What the store holds now is the template as it was sent: that step of its
-// history is the saved one, unless the user went on editing meanwhile.
+// What the store holds now is the template as it was sent: that state of
+// its history is the saved one, unless the user went on editing, undoing or
+// redoing meanwhile.
 void QCJobTemplateModel::onTemplateSaved(std::shared_ptr<vemi::Response>)
 {
-    const auto stored = m_storing.lock();
-    QUndoStack* stack = stored ? m_history->stackOf(stored) : nullptr;
-    if (stack && stack->index() == m_storingStep)
-        stack->setClean();
+    if (const auto stored = m_storing.lock())
+        m_history->markStored(stored, m_storingAt);
 }
 
 // The editor believes a cleared picture is stored; it must hear otherwise.

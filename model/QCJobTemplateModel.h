@@ -193,5 +193,5 @@ private:
     int m_keyMovedCheckPoint = -1; // the area the last key move moved
     // The template the model's own save sent, and its step then.
     std::weak_ptr<vemi::QCJobTemplate> m_storing;
-    int m_storingStep = -1;
+    quint64 m_storingAt = 0;
 };

@@ -53,8 +53,31 @@ QUndoStack* TemplateHistory::stackOf(const std::shared_ptr<vemi::QCJobTemplate>&
         if (const auto shown = weak.lock())
             emit sgCleanChanged(shown, clean);
     });
-    m_entries.emplace(jobTemplate.get(), Entry{weak, stack});
+    // Sent for every step done, undone, redone, and for typing merged into a step.
+    connect(stack, &QUndoStack::indexChanged, this, [this, key = jobTemplate.get()] {
+        if (const auto found = m_entries.find(key); found != m_entries.end())
+            ++found->second.changes;
+    });
+    m_entries.emplace(jobTemplate.get(), Entry{weak, stack, 0});
     return stack;
+}
+
+quint64 TemplateHistory::changeCount(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate)
+{
+    if (!stackOf(jobTemplate))
+        return 0;
+    return m_entries.at(jobTemplate.get()).changes;
+}
+
+void TemplateHistory::markStored(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate, quint64 sentAt)
+{
+    QUndoStack* stack = stackOf(jobTemplate);
+    if (!stack)
+        return;
+    if (changeCount(jobTemplate) == sentAt)
+        stack->setClean();
+    else
+        stack->resetClean();
 }
 
 void TemplateHistory::show(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate)

@@ -34,6 +34,13 @@ public:
     void show(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate);
     // The template as it is now is what the store holds.
     void markSaved(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate);
+    // Counts every change of the template's history: its value when a save
+    // is sent tells, when the save is stored, whether the template is still
+    // what was sent.
+    quint64 changeCount(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate);
+    // A save sent at changeCount sentAt is stored: the template's state is
+    // the saved one if nothing changed since, else no state of its history is.
+    void markStored(const std::shared_ptr<vemi::QCJobTemplate>& jobTemplate, quint64 sentAt);
 
 signals:
     // Undo or redo reached the saved state (clean) or left it.
@@ -44,6 +51,7 @@ private:
     {
         std::weak_ptr<vemi::QCJobTemplate> jobTemplate;
         QUndoStack* stack; // owned
+        quint64 changes;
     };
     // Drops the histories of templates that are gone.
     void dropEnded();

@@ -93,12 +93,19 @@ PellamWidget::PellamWidget(std::shared_ptr<PellamSettings>, std::shared_ptr<Gene
         emit sgStatusMessage(tr("Saving \"%1\"…").arg(QString::fromStdString(object->name())));
         emit sgBusy(true);
         checkBeforeSave(object);
+        if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object))
+            m_savesSentAt[jobTemplate.get()] = m_model->history().changeCount(jobTemplate);
+    });
+    connect(treeModel, &DirEntryTreeModel::sgStoredWhileChanged, this, [this](const std::shared_ptr<NamedObject>& object) {
+        if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object))
+            storedWhileChanged(jobTemplate);
     });
     connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, [this](const QString& message) {
         emit sgStatusMessage(tr("Error: %1").arg(message.section(QLatin1Char('\n'), 0, 0)));
     });
     const auto idle = [this] { emit sgBusy(false); };
     connect(treeModel, &DirEntryTreeModel::sgObjectStored, this, idle);
+    connect(treeModel, &DirEntryTreeModel::sgStoredWhileChanged, this, idle);
     connect(treeModel, &DirEntryTreeModel::sgErrorOccurred, this, idle);
     connect(treeModel, &DirEntryTreeModel::sgSaveConflict, this, idle);
     connect(treeModel, &DirEntryTreeModel::sgDeletedElsewhere, this, idle);
@@ -264,6 +271,13 @@ void PellamWidget::onRecovered(const QVector<quint64>& serials)
 void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
 {
     if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object)) {
+        // Undo and redo change the template without the tree hearing of it.
+        const auto sent = m_savesSentAt.find(jobTemplate.get());
+        const bool changed = sent != m_savesSentAt.end() && sent->second != m_model->history().changeCount(jobTemplate);
+        if (changed)
+            return storedWhileChanged(jobTemplate);
+        if (sent != m_savesSentAt.end())
+            m_savesSentAt.erase(sent);
         m_model->history().markSaved(jobTemplate);
         m_autosave->discard(jobTemplate);
         const QString saved = tr("Saved \"%1\"").arg(QString::fromStdString(jobTemplate->name()));
@@ -273,6 +287,19 @@ void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
                                  ? tr("%1 with 1 problem (Edit > Check Template lists it)").arg(saved)
                                  : tr("%1 with %2 problems (Edit > Check Template lists them)").arg(saved).arg(problems));
     }
+}
+
+// The store holds the template as it was when Save was pressed; what was
+// done, undone or redone since is not stored, so no state of its history is
+// the saved one, and it keeps its mark and its recovery copy.
+void PellamWidget::storedWhileChanged(const std::shared_ptr<QCJobTemplate>& jobTemplate)
+{
+    m_savesSentAt.erase(jobTemplate.get());
+    m_model->history().stackOf(jobTemplate)->resetClean();
+    m_browser->namedObjectWasModified(jobTemplate);
+    m_autosave->templateEdited(jobTemplate);
+    emit sgStatusMessage(tr("Saved \"%1\" as it was when saving began; the changes made since are not saved yet")
+                             .arg(QString::fromStdString(jobTemplate->name())));
 }
 
 std::shared_ptr<NamedObject> PellamWidget::newNamedObject()

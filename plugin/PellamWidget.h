@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 class QAction;
@@ -101,6 +102,7 @@ private:
     std::optional<RecoveryAutosave::Place> placeOf(const std::shared_ptr<QCJobTemplate>& jobTemplate) const;
     // Recovered templates stay unsaved: undo cannot take their mark away.
     void onRecovered(const QVector<quint64>& serials);
+    void storedWhileChanged(const std::shared_ptr<QCJobTemplate>& jobTemplate);
 
     MarloModel& m_store;
     std::shared_ptr<QCJobTemplateModel> m_model;
@@ -117,6 +119,8 @@ private:
     // The problems found when the template was last sent to be saved.
     std::weak_ptr<QCJobTemplate> m_savedChecked;
     int m_savedProblems = 0;
+    // Each template's history change count when its save was sent.
+    std::map<const QCJobTemplate*, quint64> m_savesSentAt;
     TemplateExchange* m_exchange = nullptr;    // child
     bool m_treeLoaded = false;
     bool m_offerWanted = false;

@@ -247,6 +247,8 @@ void DirEntryTreeModel::applySave(quint64 serial, quint64 revision, const std::s
     if (target->revision() == revision) {
         target->setModified(false);
         emit sgObjectStored(target->object());
+    } else {
+        emit sgStoredWhileChanged(target->object());
     }
     nodeChanged(target);
     if (target->isSaved()) {

@@ -127,7 +127,11 @@ signals:
     void sgDeletedElsewhere(quint64 serial, QString message);
     // The node's object as it is now is what the store holds.
     void sgObjectStored(std::shared_ptr<vemi::NamedObject> object);
-    // A save of object was sent to the store; sgObjectStored or an error follows.
+    // A save of object is in the store, but the object was changed while it
+    // ran: its node stays modified.
+    void sgStoredWhileChanged(std::shared_ptr<vemi::NamedObject> object);
+    // A save of object was sent to the store; sgObjectStored,
+    // sgStoredWhileChanged or an error follows.
     void sgSaving(std::shared_ptr<vemi::NamedObject> object);
     // The node's object was dropped with its changes (discardObject).
     void sgObjectDiscarded(std::shared_ptr<vemi::NamedObject> object);

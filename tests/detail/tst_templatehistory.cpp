@@ -30,6 +30,7 @@ private slots:
     void cleanup() { tearDown(); }
     void undoAndRedoEachEdit_data();
     void undoAndRedoEachEdit();
+    void clearedSchematicIsTheSavedState_data();
     void clearedSchematicIsTheSavedState();
     void historyEndsWithTheTemplate();
 
@@ -179,12 +180,26 @@ void tst_TemplateHistory::undoAndRedoEachEdit()
 }
 
 // The model's own save (clearing the schematic) marks the step it stored as clean.
+void tst_TemplateHistory::clearedSchematicIsTheSavedState_data()
+{
+    QTest::addColumn<bool>("changedWhileSaving");
+    QTest::newRow("nothing done while its save runs") << false;
+    QTest::newRow("undone, and another edit made, while its save runs") << true;
+}
+
 void tst_TemplateHistory::clearedSchematicIsTheSavedState()
 {
+    QFETCH(bool, changedWhileSaving);
     click("clearAllStandards");
     ModalAnswer::clickInNextMessageBox(QMessageBox::Yes);
     click("clearSchematicButton");
-    QTRY_VERIFY_WITH_TIMEOUT(stack()->isClean(), 5000);
+    if (changedWhileSaving) {
+        group()->undo();
+        child<QCheckBox>("enableRepeatCheckBox")->click();
+    }
+    // One store worker answers in order: once this read is answered, the save is too.
+    QVERIFY(m_store->fetch(QCJobTemplate::typeId(), m_template->id()));
+    QCOMPARE(stack()->isClean(), !changedWhileSaving);
     group()->undo();
     QVERIFY(!stack()->isClean());
 }

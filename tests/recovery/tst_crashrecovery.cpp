@@ -23,6 +23,7 @@
 #include "recovery/RecoveryOffer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -167,6 +168,42 @@ private slots:
         // No edit waiting for its delay brings it back.
         QTest::qWait(4 * kShortDelayMs);
         QVERIFY(!QFile::exists(path));
+    }
+
+    // The store holds the template as it was when Save was pressed, whatever is done while the save runs.
+    void changesWhileSavingStayUnsaved_data()
+    {
+        QTest::addColumn<bool>("typeMore");
+        QTest::newRow("undone while its save runs") << false;
+        QTest::newRow("typed into while its save runs, then undone") << true;
+    }
+
+    void changesWhileSavingStayUnsaved()
+    {
+        QFETCH(bool, typeMore);
+        const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
+        QVERIFY(stored);
+        m_widget = createWidget();
+        open(QStringLiteral("Door Panel"));
+        typeDescription(QStringLiteral("Sealer"));
+        m_widget->findChild<QCheckBox*>(QStringLiteral("enableRepeatCheckBox"))->click();
+        QSignalSpy storedAsShown(treeOf(m_widget), &DirEntryTreeModel::sgObjectStored);
+        QSignalSpy storedWhileChanged(treeOf(m_widget), &DirEntryTreeModel::sgStoredWhileChanged);
+        m_widget->findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
+        if (typeMore)
+            typeDescription(QStringLiteral("Sealer and primer"));
+        else
+            m_widget->undoAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(storedAsShown.count() + storedWhileChanged.count(), 1, kWaitMs);
+        while (m_widget->undoAction()->isEnabled())
+            m_widget->undoAction()->trigger();
+
+        QCOMPARE(descriptionOf(m_widget->model()->jobTemplate()), QStringLiteral("Primer"));
+        QCOMPARE(descriptionOf(std::dynamic_pointer_cast<NamedObject>(m_store->fetch(QCJobTemplate::typeId(), stored->id()))),
+                 QStringLiteral("Sealer"));
+        QVERIFY(nodeNamed(m_widget, "Door Panel")->isModified());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RecoveryFolder().fileFor(m_store->model().defaultStorePath(), stored->id())),
+                                 kWaitMs);
     }
 
     void offerAtStartRecoversEveryKindOfCopy_data()
