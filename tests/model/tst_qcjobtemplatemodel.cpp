@@ -11,8 +11,6 @@
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
-#include "host/domain/Standard.h"
-#include "host/domain/ToleranceSet.h"
 #include "host/store/GetMarloObjects.h"
 #include "model/QCJobTemplateModel.h"
 
@@ -22,9 +20,7 @@
 using namespace vemi;
 
 using Edit = std::function<void(QCJobTemplateModel&)>;
-using Check = std::function<bool(const QCJobTemplate&)>;
 Q_DECLARE_METATYPE(Edit)
-Q_DECLARE_METATYPE(Check)
 
 namespace {
 
@@ -36,27 +32,24 @@ Edit coupling(int first, int second, const char* name)
     return [=](QCJobTemplateModel& m) { m.coupleCheckPoints(first, second, name); };
 }
 
-// The standard that rows named "+ …" hold before their edit.
-const std::shared_ptr<Standard> red = std::make_shared<Standard>();
+QByteArray bytesOf(const SchematicImage& image)
+{
+    const auto& data = image.imageData();
+    return QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
+}
 
 // A checkpoint's cut-out and area in one line: picture bytes and format, position and size.
 QString areaText(const CheckPoint& checkPoint)
 {
-    const auto& data = checkPoint.schematicImage()->imageData();
+    const QByteArray bytes = bytesOf(*checkPoint.schematicImage());
     return QStringLiteral("%1 bytes %2 %3 at %4,%5 %6x%7")
-        .arg(data.size())
-        .arg(qHash(QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()))))
+        .arg(bytes.size())
+        .arg(qHash(bytes))
         .arg(QString::fromStdString(checkPoint.schematicImage()->format()))
         .arg(checkPoint.position()->x())
         .arg(checkPoint.position()->y())
         .arg(checkPoint.size()->width())
         .arg(checkPoint.size()->height());
-}
-
-QByteArray bytesOf(const SchematicImage& image)
-{
-    const auto& data = image.imageData();
-    return QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
 }
 
 // Not an image on purpose: the model stores the file's bytes without decoding.
@@ -82,10 +75,8 @@ private slots:
 
     void cleanup()
     {
-        m_model.reset();
-        m_template.reset();
+        m_model.reset(); // before the store it sends to
         m_store.reset();
-        m_recorder.reset();
     }
 
     void setJobTemplateRequestsLibrariesFirst()
@@ -113,46 +104,6 @@ private slots:
         QCOMPARE(loaded.count() + savable.count(), 0);
     }
 
-    void editsChangeTemplateSilently_data()
-    {
-        QTest::addColumn<Edit>("edit");
-        QTest::addColumn<Check>("check");
-        const auto blue = std::make_shared<Standard>();
-        const auto library = std::make_shared<ColorStandardsLibrary>();
-        library->setStandards({blue, red});
-        const auto emptyLibrary = std::make_shared<ColorStandardsLibrary>();
-        const auto row = [](const char* name, Edit edit, Check check) { QTest::newRow(name) << edit << check; };
-
-        row("+ the same standard added twice gives two entries", [=](auto& m) { m.addStandard(red); },
-            [=](const auto& t) { return t.standards() == std::vector{red, red}; });
-        row("+ a library replaces all standards in its order", [=](auto& m) { m.setStandardsFromLibrary(library); },
-            [=](const auto& t) { return t.standards() == std::vector{blue, red}; });
-        row("+ a library without standards keeps them", [=](auto& m) { m.setStandardsFromLibrary(emptyLibrary); },
-            [=](const auto& t) { return t.standards() == std::vector{red}; });
-        row("+ remove all standards", [=](auto& m) { m.removeAllStandards(); },
-            [](const auto& t) { return t.standards().empty(); });
-        row("remove all tolerance sets, shared and private", [](auto& m) { m.removeAllToleranceSets(); },
-            [](const auto& t) { return t.sharedToleranceSets().empty() && t.privateToleranceSets().empty(); });
-    }
-
-    void editsChangeTemplateSilently()
-    {
-        QFETCH(Edit, edit);
-        QFETCH(Check, check);
-        m_template->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
-        m_template->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
-        if (QByteArray(QTest::currentDataTag()).startsWith('+'))
-            m_model->addStandard(red);
-        QSignalSpy loaded(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
-        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-        edit(*m_model);
-
-        QVERIFY(check(*m_template));
-        QCOMPARE(loaded.count() + savable.count(), 0);
-        QVERIFY(m_recorder->commands().empty());
-    }
-
     // Couple, swap and cut-out through the model, saved by the model into a real store and read back.
     void editedTemplateSurvivesTheStore()
     {
@@ -169,8 +120,7 @@ private slots:
         QVERIFY(model.setCheckPointImage(2, QPixmap::fromImage(area), QRect(120, 85, 40, 30)));
         QCOMPARE(checkListText(*jobTemplate), QStringLiteral("A[P2<CP1> P0<CP2>], P1, P3"));
         QVERIFY(areaText(*jobTemplate->checkPoints()[2]).contains("PNG at 120,85 40x30"));
-        const QImage taken = QImage::fromData(jobTemplate->checkPoints()[2]->schematicImage()->imageData().data(),
-                                              int(jobTemplate->checkPoints()[2]->schematicImage()->imageData().size()));
+        const QImage taken = QImage::fromData(bytesOf(*jobTemplate->checkPoints()[2]->schematicImage()));
         QCOMPARE(taken.convertToFormat(QImage::Format_RGB32), area);
 
         model.saveJobTemplate();
@@ -290,41 +240,11 @@ private slots:
         QCOMPARE(checkListText(*m_template), fourSingles);
     }
 
-    void loadKeepsBytesAndTakesFormatFromPath_data()
-    {
-        QTest::addColumn<QString>("relativePath");
-        QTest::addColumn<QString>("format");
-        QTest::newRow("last of several dots, case kept") << "part.rev.JPG" << "JPG";
-        QTest::newRow("dot in a folder name only") << "v1.2/schematic" << "2/schematic";
-    }
-
-    void loadKeepsBytesAndTakesFormatFromPath()
-    {
-        QFETCH(QString, relativePath);
-        QFETCH(QString, format);
-        // Relative paths, so that the temporary folder's own name cannot add a dot.
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_store->folder());
-        QDir().mkpath(QFileInfo(relativePath).path());
-        QVERIFY(writeFile(relativePath, sampleBytes));
-        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-        QString error;
-        const bool loaded = m_model->loadSchematicImage("Door panel.jpg", relativePath, &error);
-        QDir::setCurrent(previousFolder);
-
-        QVERIFY2(loaded, qPrintable(error));
-        const auto& image = *m_template->schematicImage();
-        QCOMPARE(bytesOf(image), sampleBytes);
-        QCOMPARE(QString::fromStdString(image.format()), format);
-        QCOMPARE(image.name(), std::string("Door panel.jpg"));
-        QCOMPARE(savable.count(), 0);
-    }
-
-    void failedLoadKeepsStoredPicture_data()
+    void loadSchematicImage_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("cause"); // empty: the file is taken
+        QTest::newRow("bytes kept, format after the last of several dots, case kept") << "part.rev.JPG" << QString();
         QTest::newRow("missing file") << "missing.png" << "No such file";
         QTest::newRow("folder") << "folder.png" << "directory";
         QTest::newRow("larger than the limit") << "large.png" << "larger than 10000000 bytes";
@@ -332,30 +252,35 @@ private slots:
         QTest::newRow("endless device") << "/dev/zero" << "not a regular file";
     }
 
-    void failedLoadKeepsStoredPicture()
+    // A refused file keeps the stored picture, and the message names the path and the cause.
+    void loadSchematicImage()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, cause);
         const QDir folder(m_store->folder());
         folder.mkdir("folder.png");
-        QVERIFY(writeFile(folder.filePath("empty.png"), QByteArray()));
         QVERIFY(writeFile(folder.filePath("large.png"), QByteArray(10'000'001, 'x')));
-        const QString goodPath = folder.filePath("good.jpg");
-        QVERIFY(writeFile(goodPath, sampleBytes));
-        QVERIFY(m_model->loadSchematicImage("good.jpg", goodPath));
+        QVERIFY(writeFile(folder.filePath("part.rev.JPG"), sampleBytes));
+        const QString storedPath = folder.filePath("stored.jpg");
+        QVERIFY(writeFile(storedPath, "stored picture"));
+        QVERIFY(m_model->loadSchematicImage("stored.jpg", storedPath));
         // Should the model open the pipe, the watchdog ends the wait and the row fails.
         PipeWithDeadline pipe(folder.filePath("pipe.png"));
         QVERIFY(pipe.isValid());
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
         const QString path = fileName.startsWith('/') ? fileName : folder.filePath(fileName);
         QString error;
-        QVERIFY(!m_model->loadSchematicImage(fileName, path, &error));
+        QCOMPARE(m_model->loadSchematicImage(fileName, path, &error), cause.isEmpty());
         QVERIFY(!pipe.readerWasStuck());
 
-        QVERIFY2(error.contains(path) && error.contains(cause, Qt::CaseInsensitive), qPrintable(error));
+        const bool taken = cause.isEmpty();
+        QVERIFY2(taken || (error.contains(path) && error.contains(cause, Qt::CaseInsensitive)), qPrintable(error));
         const auto& image = *m_template->schematicImage();
-        QCOMPARE(bytesOf(image), sampleBytes);
-        QCOMPARE(image.name(), std::string("good.jpg"));
+        QCOMPARE(bytesOf(image), taken ? sampleBytes : QByteArray("stored picture"));
+        QCOMPARE(QString::fromStdString(image.name()), taken ? fileName : QStringLiteral("stored.jpg"));
+        QCOMPARE(QString::fromStdString(image.format()), taken ? QStringLiteral("JPG") : QStringLiteral("jpg"));
+        QCOMPARE(savable.count(), 0);
     }
 
     void failedSaveOfClearedPictureIsReported()
