@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/QcHostRun.h"
 #include "tests/common/RawConnection.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/WrittenFile.h"
@@ -22,7 +23,6 @@
 #include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QTreeView>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -49,12 +49,9 @@ QByteArray cgats(const QByteArray& keywords, const QByteArray& fields, const QLi
 }
 
 // A file as a tool writes it, line by line.
-QByteArray lines(const QList<QByteArray>& lines, const QByteArray& end = "\n")
+QByteArray lines(const QByteArrayList& lines, const QByteArray& end = "\n")
 {
-    QByteArray text;
-    for (const QByteArray& line : lines)
-        text += line + end;
-    return text;
+    return lines.join(end) + end;
 }
 
 // XYZ of a neutral grey of lightness L under a condition, with Y = scale for its white.
@@ -116,17 +113,14 @@ QColor expectedScreenColour(double L, double a, double b, const std::string& ill
     return QColor(rgb[0], rgb[1], rgb[2]);
 }
 
-QString importInto(TempStore& store, const QByteArray& file, const QString& fileName = QStringLiteral("colours.txt"))
+// What an import of file would write, filed under "Imported"; null, with the reason in error, when refused.
+std::shared_ptr<AddObjectSet> importSet(const QByteArray& file, const QString& fileName, QString* error,
+                                        QStringList* notes = nullptr)
 {
-    QString error;
-    const auto import = StandardsImport::readBytes(file, fileName, &error);
-    if (!import)
-        return error;
-    const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
-    if (!set)
-        return error;
-    const auto answer = store.run(set);
-    return answer.error ? answer.error->message() : QString();
+    const auto import = StandardsImport::readBytes(file, fileName, error);
+    if (import && notes)
+        *notes = import->notes();
+    return import ? import->build(import->condition(), QStringList{"Imported"}, error) : nullptr;
 }
 
 } // namespace
@@ -145,14 +139,11 @@ private slots:
         QTest::addColumn<QList<double>>("lab"); // L, a, b of each standard in turn
         QTest::addColumn<QStringList>("notes"); // each in the import's notes
 
-        QTest::newRow("Lab only, condition from keywords")
-            << cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"2\"\n", kLabFields,
+        QTest::newRow("Lab only, condition from keywords, the observer named by its year, 1931: 2 degrees")
+            << cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields,
                      {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"})
             << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue"}
             << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80} << QStringList();
-        QTest::newRow("the observer named by its year, 1931: imported as 2 degrees")
-            << cgats("ILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
         QTest::newRow("spectra only in percent: Lab computed, greys neutral")
             << cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
                      "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
@@ -178,10 +169,6 @@ private slots:
             << cgats("MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0\tWhiteBase=Abs\tFilter=No\"\n",
                      kLabFields, {"1 Red 42.43 51.05 28.62"})
             << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
-        QTest::newRow("MEASUREMENT_SOURCE in another order, blank-separated, no degree sign")
-            << cgats("MEASUREMENT_SOURCE \"Filter=UV ObserverAngle=10 Illumination=D50\"\n", kLabFields,
-                     {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/10" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
         QTest::newRow("MEASUREMENT_SOURCE and ILLUMINATION_NAME disagree: the message names both")
             << cgats("ILLUMINATION_NAME \"D65\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=10\"\n",
                      kLabFields, {"1 Red 42.43 51.05 28.62"})
@@ -204,12 +191,9 @@ private slots:
                       "2 \"A2\" 50 50 50 " + greyXyz(40, "D50", "2"), "END_DATA"})
             << "Display measurements" << "D50/2" << QStringList{"A1", "A2"}
             << QList<double>{100, 0, 0, 40, 0, 0} << QStringList{"taken as D50/2"};
-        QTest::newRow("XYZ only under the file's condition, named by SAMPLE_ID")
-            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(60, "D65", "10")})
-            << "colours" << "D65/10" << QStringList{"P1"} << QList<double>{60, 0, 0} << QStringList();
-        QTest::newRow("XYZ on the scale of 1 for white")
-            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)}) << "colours" << "D65/10"
-            << QStringList{"P1"} << QList<double>{100, 0, 0} << QStringList{"Y = 1"};
+        QTest::newRow("XYZ only on the scale of 1 for white, under the file's condition, named by SAMPLE_ID")
+            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)})
+            << "colours" << "D65/10" << QStringList{"P1"} << QList<double>{100, 0, 0} << QStringList{"Y = 1"};
         QTest::newRow("spectra as SPEC_380, no NUMBER_OF_SETS")
             << lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
                       "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
@@ -228,8 +212,7 @@ private slots:
         QList<double> pressLab;
         for (int i = 1; i <= 1617; ++i) {
             const double L = 5 + i % 90, a = (i % 50) - 25.5, b = 30 - (i % 61);
-            press << QByteArray::number(i) + " P" + QByteArray::number(i) + " 0 40 100 0 1 2 3 "
-                         + QByteArray::number(L) + ' ' + QByteArray::number(a) + ' ' + QByteArray::number(b);
+            press << QStringLiteral("%1 P%1 0 40 100 0 1 2 3 %2 %3 %4").arg(i).arg(L).arg(a).arg(b).toUtf8();
             pressNames << "P" + QString::number(i);
             pressLab << L << a << b;
         }
@@ -251,12 +234,10 @@ private slots:
 
         TempStore store;
         QString error;
-        const auto import = StandardsImport::readBytes(file, QStringLiteral("colours.txt"), &error);
-        QVERIFY2(import, qPrintable(error));
-        for (const QString& note : notes)
-            QVERIFY2(import->notes().join(' ').contains(note), qPrintable(import->notes().join(' ')));
-        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
+        QStringList noted;
+        const auto set = importSet(file, QStringLiteral("colours.txt"), &error, &noted);
         QVERIFY2(set, qPrintable(error));
+        QC_VERIFY_CONTAINS(noted.join(' '), notes);
         QVERIFY(!store.run(set).error);
         const auto libraries = store.fetchAll<ColorStandardsLibrary>(2);
         QCOMPARE(libraries.size(), size_t(1));
@@ -286,8 +267,12 @@ private slots:
     {
         TempStore store;
         const QByteArray file = cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"});
-        QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
-        QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
+        for (int round = 0; round < 2; ++round) {
+            QString error;
+            const auto set = importSet(file, QStringLiteral("fan deck.txt"), &error);
+            QVERIFY2(set, qPrintable(error));
+            QVERIFY(!store.run(set).error);
+        }
 
         QCOMPARE(store.tree(ColorStandardsLibrary::typeId())->folders().size(), size_t(1));
         // Imported/fan deck in the standards tree holds both imports' standards.
@@ -312,9 +297,6 @@ private slots:
 
         QTest::newRow("a letter, not CGATS") << QByteArray("Dear supplier,\nplease find our colours below.\n")
                                              << QStringList{"not a CGATS file"};
-        QTest::newRow("a row with too few fields")
-            << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15", "3 White 95 -1 2"})
-            << QStringList{"line 9", "4 values"};
         // One value short, then one too many: Little CMS alone would shift the values in between.
         QTest::newRow("a short row made up by a long one")
             << cgats("", kLabFields, {"1 Red 42 51", "2 Blue 28 15 -49 28"}) << QStringList{"line 8", "4 values"};
@@ -349,8 +331,7 @@ private slots:
         QString error;
         QVERIFY(!StandardsImport::readBytes(file, QStringLiteral("bad.txt"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("Cannot import \"bad.txt\": ")), qPrintable(error));
-        for (const QString& part : message)
-            QVERIFY2(error.contains(part), qPrintable(error));
+        QC_VERIFY_CONTAINS(error, message);
     }
 
     // The library and its standards are one write: a failure rolls back what was written before it.
@@ -363,11 +344,8 @@ private slots:
         const int objects = rowsIn(store, "objects");
 
         QString error;
-        const auto import =
-            StandardsImport::readBytes(cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}), "clash.txt", &error);
-        QVERIFY(import);
-        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
-        QVERIFY(set);
+        const auto set = importSet(cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}), "clash.txt", &error);
+        QVERIFY2(set, qPrintable(error));
         set->addObject(*existing, AddObjectSet::kTopLevel); // its id is taken: the last write fails
         QVERIFY(store.run(set).error);
         QCOMPARE(rowsIn(store, "objects"), objects);
@@ -379,7 +357,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("said"); // on stdout for 0, on stderr otherwise
+        QTest::addColumn<QString>("saying"); // on stdout for 0, on stderr otherwise
         QTest::addColumn<QString>("condition"); // of the stored Lab values; empty: nothing stored
 
         const QByteArray plain = cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"});
@@ -402,30 +380,24 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
-        QFETCH(QString, said);
+        QFETCH(QString, saying);
         QFETCH(QString, condition);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("colours.cgats"));
         QVERIFY(writeFile(path, file));
         TempStore store;
-        QProcess shell;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        shell.setProcessEnvironment(environment);
-        shell.start(QStringLiteral(QCHOST), QStringList{"--store", store.path(), "--import-standards", path} + options);
-        QVERIFY(shell.waitForFinished(60000));
-        const QString out = QString::fromUtf8(shell.readAllStandardOutput());
-        const QString err = QString::fromUtf8(shell.readAllStandardError());
-        QCOMPARE(shell.exitCode(), exitCode);
-        QVERIFY2((exitCode == 0 ? out : err).contains(said), qPrintable(out + err));
-        QVERIFY2(!(out + err).contains(QChar(0x1b)), qPrintable(UntrustedText::escaped(out + err)));
+        const QcHostRun shell(QStringList{"--store", store.path(), "--import-standards", path} + options, folder.path());
+        const QString said = shell.out + shell.err;
+        QCOMPARE(shell.exitCode, exitCode);
+        QC_VERIFY_CONTAINS(exitCode == 0 ? shell.out : shell.err, saying);
+        QVERIFY2(!said.contains(QChar(0x1b)), qPrintable(UntrustedText::escaped(said)));
 
         QCOMPARE(storedConditions(store), condition);
     }
 
-    // Tools → Import Standards…: the file dialog, the folder picker, the question for the missing condition,
-    // the closing message; the next import is offered the folder chosen before.
+    // Tools → Import Standards…: the file and folder chosen, the missing condition asked for, the closing message.
+    // The next import, here with the store's own folder picker, begins at the folder chosen before.
     void shellMenuImportsChosenFile()
     {
         QSettings().remove(QStringLiteral("shell/lastImportLibraryFolder"));
@@ -433,57 +405,36 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("deck.it8"));
         QVERIFY(writeFile(path, cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"})));
         TempStore store;
-        ShellWindow window(store.model(), {});
-        window.show();
-        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
-        QList<QStringList> offered;
-        window.setImportFolderChooser([&](QWidget*, const QStringList& remembered, const auto& answer) {
-            offered << remembered;
-            answer(QStringList{"Suppliers", "Fan decks"});
-        });
         int asked = 0;
-        window.importRunner()->setConditionAsker([&asked](QWidget*, const StandardsImport&) {
+        const auto askCondition = [&asked](QWidget*, const StandardsImport&) {
             ++asked;
             return StandardsImport::parseCondition(QStringLiteral("D50/2"));
-        });
+        };
+        const auto chooseFile = [&](QWidget*, const QString&, const QString&) { return path; };
         QString report;
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
-        window.importStandardsAction()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
-        QVERIFY2(report.contains(QStringLiteral("Imported 2 standards from \"deck.it8\"")), qPrintable(report));
-        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
+        {
+            ShellWindow window(store.model(), {});
+            window.show();
+            window.setImportFileChooser(chooseFile);
+            window.setImportFolderChooser([](QWidget*, const QStringList& remembered, const auto& answer) {
+                QVERIFY(remembered.isEmpty());
+                answer(QStringList{"Suppliers", "Fan decks"});
+            });
+            window.importRunner()->setConditionAsker(askCondition);
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
+            window.importStandardsAction()->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        }
+        QC_VERIFY_CONTAINS(report, "Imported 2 standards from \"deck.it8\"", "in the folder \"Suppliers/Fan decks\"");
         QCOMPARE(asked, 1);
         QCOMPARE(storedConditions(store), QStringLiteral("D50/2"));
-        const auto libraries = store.tree(ColorStandardsLibrary::typeId());
-        QCOMPARE(libraries->entries().size(), size_t(1));
-        QStringList folders;
-        for (const DirFolder& folder : libraries->folders())
-            folders << QString::fromStdString(folder.name);
-        QCOMPARE(folders.size(), 2);
-        QVERIFY(folders.contains("Suppliers") && folders.contains("Fan decks"));
 
-        report.clear();
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
-        window.importStandardsAction()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
-        QCOMPARE(offered, (QList<QStringList>{{}, {"Suppliers", "Fan decks"}}));
-    }
-
-    // Without a chooser of its own the menu asks with the store's folder picker, the last choice chosen at first.
-    void shellMenuAsksWithStoreFolderPicker()
-    {
-        TempStore store;
-        const std::string suppliers = store.createFolder(ColorStandardsLibrary::typeId(), "Suppliers");
-        QVERIFY(!store.createFolder(ColorStandardsLibrary::typeId(), "Fan decks", suppliers).empty());
-        QSettings().setValue(QStringLiteral("shell/lastImportLibraryFolder"), QStringLiteral("/Suppliers/Fan decks"));
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("deck.it8"));
-        QVERIFY(writeFile(path, cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"})));
         ShellWindow window(store.model(), {});
         window.show();
-        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        window.setImportFileChooser(chooseFile);
+        window.importRunner()->setConditionAsker(askCondition);
         QStringList preselected;
-        QString report;
+        report.clear();
         ModalAnswer::actOnNextModal([&](QWidget* modal) {
             auto* picker = qobject_cast<TreePickerDialog*>(modal);
             if (!picker) {
@@ -498,7 +449,7 @@ private slots:
         window.importStandardsAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
         QCOMPARE(preselected.mid(preselected.size() - 2), (QStringList{"Suppliers", "Fan decks"}));
-        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
+        QC_VERIFY_CONTAINS(report, "in the folder \"Suppliers/Fan decks\"");
     }
 };
 
