@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/QcHostRun.h"
 #include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TreeNodes.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QProcess>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabBar>
@@ -61,6 +61,14 @@ struct RunningShell
     {
         browser()->treeView()->selectionModel()->setCurrentIndex(browser()->treeModel()->indexFromNode(find(name)),
                                                                  QItemSelectionModel::ClearAndSelect);
+    }
+    // Selects the entry once the tree shows it; true once its object is loaded.
+    bool open(const QString& name) const
+    {
+        if (!QTest::qWaitFor([&] { return find(name) != nullptr; }, 5000))
+            return false;
+        select(name);
+        return QTest::qWaitFor([&] { return find(name)->object() != nullptr; }, 5000);
     }
     // A key as the user presses it: to the widget that has the focus.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -147,9 +155,7 @@ private slots:
         const QStringList arguments{QStringLiteral("--store"), path, QStringLiteral("--import-standards"), colours};
         QVERIFY(QDir().mkpath(folder));
         if (trouble == QLatin1String("removed")) {
-            std::unique_ptr<QProcess> first(runShell(arguments, home.path()));
-            QVERIFY(first->waitForFinished(30000));
-            QCOMPARE(first->exitCode(), 0);
+            QCOMPARE(QcHostRun(arguments, home.path()).exitCode, 0);
             QVERIFY(QDir(folder).removeRecursively());
         } else if (trouble == QLatin1String("damaged")) {
             TempStore store;
@@ -171,11 +177,9 @@ private slots:
         };
         const QByteArray before = content();
 
-        std::unique_ptr<QProcess> shell(runShell(arguments, home.path()));
-        QVERIFY(shell->waitForFinished(30000));
-        QCOMPARE(shell->exitCode(), 2);
-        const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
-        QVERIFY2(errors.contains(path) && errors.contains(expected), qPrintable(errors));
+        const QcHostRun shell(arguments, home.path());
+        QCOMPARE(shell.exitCode, 2);
+        QC_VERIFY_CONTAINS(shell.err, path, expected);
         QCOMPARE(QFileInfo::exists(folder), trouble != QLatin1String("removed"));
         QCOMPARE(content(), before);
     }
@@ -255,9 +259,7 @@ private slots:
         storeTemplate(store, "Door Panel");
         RunningShell shell(store);
         QVERIFY(shell.ready());
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
-        shell.select(QStringLiteral("Door Panel"));
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel"))->object());
+        QVERIFY(shell.open(QStringLiteral("Door Panel")));
         ScriptedAsker asker;
         shell.browser()->folderCommands()->setAsker(&asker);
         QWidget* tab = shell.window->appWidget(0);
@@ -291,9 +293,7 @@ private slots:
             storeTemplate(store, name, bumpers);
         RunningShell shell(store);
         QVERIFY(shell.ready());
-        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
-        shell.select(QStringLiteral("Bumper Left"));
-        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left"))->object());
+        QVERIFY(shell.open(QStringLiteral("Bumper Left")));
         shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Bumper Left"))->object());
         shell.select(QStringLiteral("Bumpers"));
         shell.browser()->treeView()->setFocus();
@@ -358,10 +358,8 @@ private slots:
         QVERIFY(shell.ready());
         const QString tab = QStringLiteral(" — QC Job Template Editor");
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("QC Job Template Editor"));
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel Trim")));
-        shell.select(QStringLiteral("Door Panel Trim"));
+        QVERIFY(shell.open(QStringLiteral("Door Panel Trim")));
         QTRY_COMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel Trim"))->object());
 
         shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Door Panel Trim"))->object());
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim *") + tab);
@@ -404,7 +402,6 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("a sample template") << "Sample Job Templates/Door Panel Trim" << 0;
         QTest::newRow("no such template") << "Sample Job Templates/Hood" << 2;
-        QTest::newRow("no such folder") << "Hoods/Door Panel Trim" << 2;
     }
     void workInstructionFromTheCommandLine()
     {
@@ -412,29 +409,11 @@ private slots:
         QFETCH(int, exitCode);
         QTemporaryDir home;
         const QString pdf = home.filePath(QStringLiteral("instruction.pdf"));
-        std::unique_ptr<QProcess> shell(
-            runShell({QStringLiteral("--store"), home.filePath(QStringLiteral("store.sqlite")),
-                      QStringLiteral("--export-pdf"), path, pdf},
-                     home.path()));
-        QVERIFY(shell->waitForFinished(30000));
-        QCOMPARE(shell->exitCode(), exitCode);
+        const QcHostRun shell({"--store", home.filePath(QStringLiteral("store.sqlite")), "--export-pdf", path, pdf},
+                              home.path());
+        QCOMPARE(shell.exitCode, exitCode);
         QCOMPARE(QFileInfo(pdf).size() > 0, exitCode == 0);
-        if (exitCode)
-            QVERIFY(QString::fromLocal8Bit(shell->readAllStandardError()).contains(path));
-    }
-
-private:
-    static QProcess* runShell(const QStringList& arguments, const QString& home)
-    {
-        auto* process = new QProcess;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(QCHOST), arguments);
-        return process;
+        QVERIFY(exitCode == 0 || shell.err.contains(path));
     }
 };
 

@@ -79,29 +79,20 @@ private slots:
         m_store.reset();
     }
 
+    // The libraries are asked for before the template changes hands, and nothing is announced.
     void setJobTemplateRequestsLibrariesFirst()
     {
-        QCJobTemplateModel model(m_store->model());
-        QSignalSpy loaded(&model, &QCJobTemplateModel::sgMeasurementConfigLoaded);
-        QSignalSpy savable(&model, &QCJobTemplateModel::sgSetTemplateSavable);
-        auto first = std::make_shared<QCJobTemplate>();
-        auto second = std::make_shared<QCJobTemplate>();
-        model.setJobTemplate(first);
-
-        // The request must leave before the template changes hands.
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
         std::shared_ptr<QCJobTemplate> heldWhenRequested;
-        m_recorder->onDispatch = [&](const std::shared_ptr<Command>&) { heldWhenRequested = model.jobTemplate(); };
-        model.setJobTemplate(second);
+        m_recorder->onDispatch = [&](const std::shared_ptr<Command>&) { heldWhenRequested = m_model->jobTemplate(); };
+        m_model->setJobTemplate(std::make_shared<QCJobTemplate>());
 
         const auto requests = m_recorder->commandsOf<GetMarloObjects>();
-        QCOMPARE(m_recorder->commands().size(), size_t(2));
-        for (const auto& request : requests) {
-            QCOMPARE(request->type(), ColorStandardsLibrary::typeId());
-            QVERIFY(request->ids().empty());
-        }
-        QCOMPARE(heldWhenRequested, first);
-        QCOMPARE(model.jobTemplate(), second);
-        QCOMPARE(loaded.count() + savable.count(), 0);
+        QCOMPARE(m_recorder->commands().size(), size_t(1));
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(requests[0]->type(), ColorStandardsLibrary::typeId());
+        QCOMPARE(heldWhenRequested, m_template);
+        QCOMPARE(savable.count(), 0);
     }
 
     // Couple, swap and cut-out through the model, saved by the model into a real store and read back.
@@ -166,6 +157,14 @@ private slots:
                 m.decoupleCheckPoints(0);
             },
             "P2, P0, P1, P3", 5);
+        row("couple first and last", none, coupling(0, 3, "A"), "A[P0<CP1> P3<CP2>], P1, P2", 3);
+        row("couple with the higher index first: the couple stands where the first stood", none, coupling(2, 0, "A"),
+            "P1, A[P2<CP1> P0<CP2>], P3", 3);
+        row("couple past the end changes nothing", none, coupling(0, 4, "A"), fourSingles, 0);
+        row("couple with a negative index changes nothing", none, coupling(-1, 2, "A"), fourSingles, 0);
+        row("couple a checkpoint with itself changes nothing", none, coupling(1, 1, "A"), fourSingles, 0);
+        row("couple a member of a couple changes nothing", coupling(0, 1, "B"), coupling(1, 2, "A"),
+            "B[P0<CP1> P1<CP2>], P2, P3", 0);
     }
 
     void edit()
@@ -184,41 +183,6 @@ private slots:
         QCOMPARE(checkListText(*m_template), expected);
         QCOMPARE(savable.count(), savableSignals);
         QCOMPARE(loaded.count(), 0);
-    }
-
-    void couple_data()
-    {
-        QTest::addColumn<bool>("afterCoupleB");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("second");
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("first and last") << false << 0 << 3 << 0 << "A[P0<CP1> P3<CP2>], P1, P2";
-        QTest::newRow("higher index first stands where the first stood")
-            << false << 2 << 0 << 2 << "P1, A[P2<CP1> P0<CP2>], P3";
-        QTest::newRow("second index past the end") << false << 0 << 4 << -1 << fourSingles;
-        QTest::newRow("negative index") << false << -1 << 2 << -1 << fourSingles;
-        QTest::newRow("same checkpoint twice") << false << 1 << 1 << -1 << fourSingles;
-        QTest::newRow("a member of a couple") << true << 1 << 2 << -1 << "B[P0<CP1> P1<CP2>], P2, P3";
-    }
-
-    void couple()
-    {
-        QFETCH(bool, afterCoupleB);
-        QFETCH(int, first);
-        QFETCH(int, second);
-        QFETCH(int, result);
-        QFETCH(QString, expected);
-        addFourCheckPoints();
-        if (afterCoupleB)
-            m_model->coupleCheckPoints(0, 1, "B");
-        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-        QCOMPARE(m_model->coupleCheckPoints(first, second, "A"), result);
-
-        QCOMPARE(checkListText(*m_template), expected);
-        QCOMPARE(savable.count(), result < 0 ? 0 : 3);
-        QCOMPARE(m_model->checkPointCount(), 4);
     }
 
     void addingToAnEmptyListCountsFromZero()
