@@ -6,6 +6,7 @@
 #include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
+#include "host/domain/ObjectCodec.h"
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
@@ -36,20 +37,6 @@ QByteArray bytesOf(const SchematicImage& image)
 {
     const auto& data = image.imageData();
     return QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
-}
-
-// A checkpoint's cut-out and area in one line: picture bytes and format, position and size.
-QString areaText(const CheckPoint& checkPoint)
-{
-    const QByteArray bytes = bytesOf(*checkPoint.schematicImage());
-    return QStringLiteral("%1 bytes %2 %3 at %4,%5 %6x%7")
-        .arg(bytes.size())
-        .arg(qHash(bytes))
-        .arg(QString::fromStdString(checkPoint.schematicImage()->format()))
-        .arg(checkPoint.position()->x())
-        .arg(checkPoint.position()->y())
-        .arg(checkPoint.size()->width())
-        .arg(checkPoint.size()->height());
 }
 
 // Not an image on purpose: the model stores the file's bytes without decoding.
@@ -110,9 +97,11 @@ private slots:
         area.fill(qRgb(180, 20, 60));
         QVERIFY(model.setCheckPointImage(2, QPixmap::fromImage(area), QRect(120, 85, 40, 30)));
         QCOMPARE(checkListText(*jobTemplate), QStringLiteral("A[P2<CP1> P0<CP2>], P1, P3"));
-        QVERIFY(areaText(*jobTemplate->checkPoints()[2]).contains("PNG at 120,85 40x30"));
-        const QImage taken = QImage::fromData(bytesOf(*jobTemplate->checkPoints()[2]->schematicImage()));
-        QCOMPARE(taken.convertToFormat(QImage::Format_RGB32), area);
+        const CheckPoint& point = *jobTemplate->checkPoints()[2];
+        QCOMPARE(point.schematicImage()->format(), std::string("PNG"));
+        QCOMPARE(QImage::fromData(bytesOf(*point.schematicImage())).convertToFormat(QImage::Format_RGB32), area);
+        QCOMPARE(QRect(point.position()->x(), point.position()->y(), point.size()->width(), point.size()->height()),
+                 QRect(120, 85, 40, 30));
 
         model.saveJobTemplate();
         store.reopen();
@@ -120,8 +109,7 @@ private slots:
             std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
 
         QVERIFY(stored);
-        QCOMPARE(checkListText(*stored), checkListText(*jobTemplate));
-        QCOMPARE(areaText(*stored->checkPoints()[2]), areaText(*jobTemplate->checkPoints()[2]));
+        QCOMPARE(ObjectCodec::serialize(*stored), ObjectCodec::serialize(*jobTemplate));
     }
 
     // The check-list edits start from the single checkpoints P0, P1, P2, P3.
