@@ -139,73 +139,68 @@ private slots:
         QTest::addColumn<QList<double>>("lab"); // L, a, b of each standard in turn
         QTest::addColumn<QStringList>("notes"); // each in the import's notes
 
-        QTest::newRow("Lab only, condition from keywords, the observer named by its year, 1931: 2 degrees")
-            << cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields,
-                     {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"})
-            << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue"}
-            << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80} << QStringList();
-        QTest::newRow("spectra only in percent: Lab computed, greys neutral")
-            << cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
-                     "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
-                     {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"})
-            << "colours" << "D50/2" << QStringList{"Paper", "Grey"}
-            << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0} << QStringList();
-        QTest::newRow("repeated names numbered past names the file has")
-            << cgats(kD65Keywords, kLabFields,
-                     {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"})
-            << "colours" << "D65/10" << QStringList{"Red", "Red 3", "Red 2", "Red 4"}
-            << QList<double>{40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20} << QStringList();
-        QTest::newRow("control characters and direction overrides left out of names")
-            << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
-                     {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"})
-            << "lib]0;PWNED[31m" << "D65/10" << QStringList{"Redder", "Blue"}
-            << QList<double>{42, 51, 28, 28, 15, -49} << QStringList();
-        QTest::newRow("names outside ASCII (Latin-1)")
-            << cgats(kD65Keywords, kLabFields, {"1 Gr\xfcn 50 -40 30"}) << "colours" << "D65/10"
-            << QStringList{"Grün"} << QList<double>{50, -40, 30} << QStringList();
+        // The library is named after the file, "colours.txt", unless the file has a DESCRIPTOR.
+        const auto row = [](const char* name, const QByteArray& file, const char* condition, const QStringList& names,
+                            const QList<double>& lab, const QStringList& notes = {}, const char* library = "colours") {
+            QTest::newRow(name) << file << QString(library) << QString(condition) << names << lab << notes;
+        };
+        const double greyL = 116.0 * std::cbrt(0.5) - 16.0; // of a grey reflecting half the light
+        row("Lab only, condition from keywords, the observer named by its year, 1931: 2 degrees",
+            cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields,
+                  {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"}),
+            "D50/2", {"Red", "Dark Blue"}, {42.43, 51.05, 28.62, 28.37, 15.42, -49.80}, {}, "Supplier fan deck");
+        row("spectra only in percent: Lab computed, greys neutral",
+            cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
+                  "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
+                  {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"}),
+            "D50/2", {"Paper", "Grey"}, {100, 0, 0, greyL, 0, 0});
+        row("repeated names numbered past names the file has",
+            cgats(kD65Keywords, kLabFields, {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"}),
+            "D65/10", {"Red", "Red 3", "Red 2", "Red 4"}, {40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20});
+        row("control characters and direction overrides left out of names",
+            cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
+                  {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"}),
+            "D65/10", {"Redder", "Blue"}, {42, 51, 28, 28, 15, -49}, {}, "lib]0;PWNED[31m");
+        row("names outside ASCII (Latin-1)", cgats(kD65Keywords, kLabFields, {"1 Gr\xfcn 50 -40 30"}), "D65/10",
+            {"Grün"}, {50, -40, 30});
 
         // Layouts of measuring, profiling and grading tools.
-        QTest::newRow("condition only in MEASUREMENT_SOURCE, tab-separated with degree sign")
-            << cgats("MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0\tWhiteBase=Abs\tFilter=No\"\n",
-                     kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
-        QTest::newRow("MEASUREMENT_SOURCE and ILLUMINATION_NAME disagree: the message names both")
-            << cgats("ILLUMINATION_NAME \"D65\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=10\"\n",
-                     kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D65/10" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62}
-            << QStringList{"ILLUMINATION_NAME names D65", "MEASUREMENT_SOURCE names D50", "took D65"};
-        QTest::newRow("no NUMBER_OF_FIELDS, NUMBER_OF_SETS first, SampleID, CRLF")
-            << lines({"CGATS.17", "NUMBER_OF_SETS 3", "LGOROWLENGTH 3", "INFO \"sRGB\"",
-                      "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
-                      "SampleID SAMPLE_NAME RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B", "END_DATA_FORMAT", "BEGIN_DATA",
-                      "1 A1 255 0 0 54.29 80.80 69.89", "2 A2 0 255 0 87.82 -79.27 80.99",
-                      "3 A3 0 0 255 29.57 68.30 -112.03", "END_DATA"},
-                     "\r\n")
-            << "colours" << "D50/2" << QStringList{"A1", "A2", "A3"}
-            << QList<double>{54.29, 80.80, 69.89, 87.82, -79.27, 80.99, 29.57, 68.30, -112.03} << QStringList();
-        QTest::newRow("XYZ only, no condition: D50/2, named by SAMPLE_LOC")
-            << lines({"CTI3", "DESCRIPTOR \"Display measurements\"", "KEYWORD \"SAMPLE_LOC\"", "NUMBER_OF_FIELDS 8",
-                      "BEGIN_DATA_FORMAT", "SAMPLE_ID SAMPLE_LOC RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z",
-                      "END_DATA_FORMAT", "NUMBER_OF_SETS 2", "BEGIN_DATA",
-                      "1 \"A1\" 100 100 100 " + greyXyz(100, "D50", "2"),
-                      "2 \"A2\" 50 50 50 " + greyXyz(40, "D50", "2"), "END_DATA"})
-            << "Display measurements" << "D50/2" << QStringList{"A1", "A2"}
-            << QList<double>{100, 0, 0, 40, 0, 0} << QStringList{"taken as D50/2"};
-        QTest::newRow("XYZ only on the scale of 1 for white, under the file's condition, named by SAMPLE_ID")
-            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)})
-            << "colours" << "D65/10" << QStringList{"P1"} << QList<double>{100, 0, 0} << QStringList{"Y = 1"};
-        QTest::newRow("spectra as SPEC_380, no NUMBER_OF_SETS")
-            << lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
-                      "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
-                      "END_DATA"})
-            << "colours" << "D50/2" << QStringList{"Paper"} << QList<double>{100, 0, 0} << QStringList();
-        QTest::newRow("several tables: the first with colour data, the condition from the first header")
-            << lines({"CGATS.17", "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
-                      "SAMPLE_ID RGB_R RGB_G RGB_B", "END_DATA_FORMAT", "BEGIN_DATA", "1 255 0 0", "END_DATA",
-                      "CGATS.17", "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_380 SPECTRAL_730", "END_DATA_FORMAT",
-                      "BEGIN_DATA", "Grey 0.5 0.5", "END_DATA"})
-            << "colours" << "D50/2" << QStringList{"Grey"} << QList<double>{116.0 * std::cbrt(0.5) - 16.0, 0, 0}
-            << QStringList{"table 2"};
+        row("condition only in MEASUREMENT_SOURCE, tab-separated with degree sign",
+            cgats("MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0\tWhiteBase=Abs\tFilter=No\"\n",
+                  kLabFields, {"1 Red 42.43 51.05 28.62"}),
+            "D50/2", {"Red"}, {42.43, 51.05, 28.62});
+        row("MEASUREMENT_SOURCE and ILLUMINATION_NAME disagree: the message names both",
+            cgats("ILLUMINATION_NAME \"D65\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=10\"\n", kLabFields,
+                  {"1 Red 42.43 51.05 28.62"}),
+            "D65/10", {"Red"}, {42.43, 51.05, 28.62},
+            {"ILLUMINATION_NAME names D65", "MEASUREMENT_SOURCE names D50", "took D65"});
+        row("no NUMBER_OF_FIELDS, NUMBER_OF_SETS first, SampleID, CRLF",
+            lines({"CGATS.17", "NUMBER_OF_SETS 3", "LGOROWLENGTH 3", "INFO \"sRGB\"",
+                   "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
+                   "SampleID SAMPLE_NAME RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B", "END_DATA_FORMAT", "BEGIN_DATA",
+                   "1 A1 255 0 0 54.29 80.80 69.89", "2 A2 0 255 0 87.82 -79.27 80.99",
+                   "3 A3 0 0 255 29.57 68.30 -112.03", "END_DATA"},
+                  "\r\n"),
+            "D50/2", {"A1", "A2", "A3"}, {54.29, 80.80, 69.89, 87.82, -79.27, 80.99, 29.57, 68.30, -112.03});
+        row("XYZ only, no condition: D50/2, named by SAMPLE_LOC",
+            lines({"CTI3", "DESCRIPTOR \"Display measurements\"", "KEYWORD \"SAMPLE_LOC\"", "NUMBER_OF_FIELDS 8",
+                   "BEGIN_DATA_FORMAT", "SAMPLE_ID SAMPLE_LOC RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z", "END_DATA_FORMAT",
+                   "NUMBER_OF_SETS 2", "BEGIN_DATA", "1 \"A1\" 100 100 100 " + greyXyz(100, "D50", "2"),
+                   "2 \"A2\" 50 50 50 " + greyXyz(40, "D50", "2"), "END_DATA"}),
+            "D50/2", {"A1", "A2"}, {100, 0, 0, 40, 0, 0}, {"taken as D50/2"}, "Display measurements");
+        row("XYZ only on the scale of 1 for white, under the file's condition, named by SAMPLE_ID",
+            cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)}), "D65/10",
+            {"P1"}, {100, 0, 0}, {"Y = 1"});
+        row("spectra as SPEC_380, no NUMBER_OF_SETS",
+            lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
+                   "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1", "END_DATA"}),
+            "D50/2", {"Paper"}, {100, 0, 0});
+        row("several tables: the first with colour data, the condition from the first header",
+            lines({"CGATS.17", "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
+                   "SAMPLE_ID RGB_R RGB_G RGB_B", "END_DATA_FORMAT", "BEGIN_DATA", "1 255 0 0", "END_DATA", "CGATS.17",
+                   "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_380 SPECTRAL_730", "END_DATA_FORMAT", "BEGIN_DATA",
+                   "Grey 0.5 0.5", "END_DATA"}),
+            "D50/2", {"Grey"}, {greyL, 0, 0}, {"table 2"});
         // Its XYZ columns hold nonsense: the values must come from LAB_*.
         QList<QByteArray> press;
         QStringList pressNames;
@@ -216,11 +211,11 @@ private slots:
             pressNames << "P" + QString::number(i);
             pressLab << L << a << b;
         }
-        QTest::newRow("press characterization set, byte order mark")
-            << "\xef\xbb\xbf" + cgats("KEYWORD \"SampleID\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"\n",
-                                     "SampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
-                                     press)
-            << "colours" << "D50/2" << pressNames << pressLab << QStringList();
+        row("press characterization set, byte order mark",
+            "\xef\xbb\xbf" + cgats("KEYWORD \"SampleID\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"\n",
+                                 "SampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
+                                 press),
+            "D50/2", pressNames, pressLab);
     }
 
     void importsLibrary()
