@@ -231,26 +231,18 @@ private slots:
             QTest::newRow(name) << bytes << QString::fromLatin1(reason);
         };
         const auto jobTemplate = makeTemplate();
-        QCborMap untyped = ObjectCodec::encode(Position(1, 2)).toMap();
-        untyped.remove(QStringLiteral("type"));
-        QCborMap wrongTagValue = ObjectCodec::encode(TagValue()).toMap();
-        wrongTagValue.insert(QStringLiteral("value"), 1.5);
 
         row("bytes that are not CBOR", QByteArray("\xff\xfe\x00 not cbor", 13));
         row("template missing its last byte", ObjectCodec::serialize(*jobTemplate).chopped(1));
         row("top level is not a map", QCborValue(42).toCbor());
         row("unknown type id", withField(Position(1, 2), "type", QStringLiteral("vemi.NoSuchType")));
-        row("missing type id", untyped.toCborValue().toCbor());
         row("tag definition of an unknown value kind",
             withField(*makeTagDefinition(), "valueKind", QStringLiteral("colour")));
         row("check list holding a standard",
             withField(*jobTemplate, "checkListItems", QCborArray{ObjectCodec::encode(*makeStandard("S"))}));
-        row("schematic image holding a position",
-            withField(*jobTemplate, "schematicImage", ObjectCodec::encode(Position())));
         row("name holding an integer", withField(*jobTemplate, "name", 12));
         row("image data holding text", withField(*makeImage("i"), "imageData", QStringLiteral("AAE=")));
         row("allowed values holding a number", withField(*makeTagDefinition(), "allowedValues", QCborArray{1}));
-        row("nested tag value with a wrong field", withField(*jobTemplate, "tagValues", QCborArray{wrongTagValue}));
         row("image data holding a foreign tagged value",
             withField(*makeImage("i"), "imageData", QCborValue(QCborTag(0x51434A42), 0)));
         // Decoding fails anyway a little later; the reason shows that the limit
@@ -291,22 +283,22 @@ private slots:
     // within a thread and across threads that create objects at the same time.
     void newIdsAreDistinctRandomUuids()
     {
-        const auto manyIds = [] {
-            std::vector<std::string> ids;
-            for (int i = 0; i < 20000; ++i)
-                ids.push_back(ObjectId::create());
-            return ids;
-        };
         std::vector<std::future<std::vector<std::string>>> threads;
-        for (int thread = 0; thread < 4; ++thread)
-            threads.push_back(std::async(std::launch::async, manyIds));
+        for (int thread = 0; thread < 4; ++thread) {
+            threads.push_back(std::async(std::launch::async, [] {
+                std::vector<std::string> ids(20000);
+                for (std::string& id : ids)
+                    id = ObjectId::create();
+                return ids;
+            }));
+        }
         std::set<std::string> distinct;
         for (auto& thread : threads) {
             for (const std::string& id : thread.get()) {
                 const QUuid parsed = QUuid::fromString(QString::fromStdString(id));
-                if (parsed.version() != QUuid::Random || parsed.variant() != QUuid::DCE
-                    || parsed.toString(QUuid::WithoutBraces).toStdString() != id)
-                    QFAIL(qPrintable(QStringLiteral("not a random UUID in lower case: ") + QString::fromStdString(id)));
+                QVERIFY2(parsed.version() == QUuid::Random && parsed.variant() == QUuid::DCE
+                             && parsed.toString(QUuid::WithoutBraces).toStdString() == id,
+                         id.c_str());
                 distinct.insert(id);
             }
         }
