@@ -298,14 +298,32 @@ private slots:
         QVERIFY(shell.find(QStringLiteral("Bumper Rear")));
     }
 
-    void unsavedQuestionAnswersToAccessKeys()
+    // The title names the template shown as the tree marks it; the status bar says a save happened, and how
+    // many problems the check before it found (an empty check list, no configuration); Ctrl+Q asks about
+    // unsaved work, and the question answers to its access keys.
+    void titleStatusAndQuitFollowTheTemplate()
     {
         TempStore store;
+        storeTemplate(store, "Door Panel Trim");
         RunningShell shell(store);
         QVERIFY(shell.ready());
-        RunningShell::press(Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
+        const QString tab = QStringLiteral(" — QC Job Template Editor");
+        QCOMPARE(shell.window->windowTitle(), QStringLiteral("QC Job Template Editor"));
+        QVERIFY(shell.open(QStringLiteral("Door Panel Trim")));
+        QTRY_COMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
 
+        const auto modify = [&] { shell.browser()->namedObjectWasModified(shell.find("Door Panel Trim")->object()); };
+        modify();
+        QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim *") + tab);
+        auto* busy = shell.window->findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
+        RunningShell::press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(busy->isVisible()); // the save runs on the store's thread: it has not ended yet
+        QTRY_COMPARE(shell.window->statusBar()->currentMessage(),
+                     QStringLiteral("Saved \"Door Panel Trim\" with 2 problems (Edit > Check Template lists them)"));
+        QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
+        QVERIFY(!busy->isVisible());
+
+        modify();
         bool closedByKey = false;
         ModalAnswer::actOnNextModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -322,38 +340,9 @@ private slots:
             if (!closedByKey)
                 box->button(QMessageBox::Discard)->click();
         });
-        QVERIFY(shell.window->close());
-        QVERIFY(closedByKey);
-        QVERIFY(!shell.window->isVisible());
-    }
-
-    // The title names the template shown as the tree marks it; the status
-    // bar says a save happened, and how many problems the check before it
-    // found (an empty check list, no configuration); Ctrl+Q quits when
-    // nothing is unsaved.
-    void titleStatusAndQuitFollowTheTemplate()
-    {
-        TempStore store;
-        storeTemplate(store, "Door Panel Trim");
-        RunningShell shell(store);
-        QVERIFY(shell.ready());
-        const QString tab = QStringLiteral(" — QC Job Template Editor");
-        QCOMPARE(shell.window->windowTitle(), QStringLiteral("QC Job Template Editor"));
-        QVERIFY(shell.open(QStringLiteral("Door Panel Trim")));
-        QTRY_COMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
-
-        shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Door Panel Trim"))->object());
-        QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim *") + tab);
-        auto* busy = shell.window->findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
-        RunningShell::press(Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(busy->isVisible()); // the save runs on the store's thread: it has not ended yet
-        QTRY_COMPARE(shell.window->statusBar()->currentMessage(),
-                     QStringLiteral("Saved \"Door Panel Trim\" with 2 problems (Edit > Check Template lists them)"));
-        QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
-        QVERIFY(!busy->isVisible());
-
         RunningShell::press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!shell.window->isVisible());
+        QVERIFY(closedByKey);
     }
 
     // Each sample template shown, the window still fits a 1000 x 700 screen:
