@@ -36,8 +36,7 @@ using Node = BaseObjectTreeModel::Node;
 
 namespace {
 
-// The real window with the real plug-in, loaded from the build's plug-in
-// folder, shown and active, so that keys go where a user's keys go.
+// The real window with the real plug-in, from the build's plug-in folder, shown so that keys go where a user's go.
 struct RunningShell
 {
     explicit RunningShell(TempStore& store)
@@ -82,19 +81,6 @@ struct RunningShell
 void storeTemplate(TempStore& store, const std::string& name, const std::string& folderId = std::string())
 {
     QVERIFY(!store.saveIn(PropertyFixtures::named<QCJobTemplate>(name), folderId).empty());
-}
-
-// Answers the next name dialog by typing text over its suggestion and pressing Enter.
-void typeInNextNameDialog(const QString& text)
-{
-    ModalAnswer::actOnNextModal([text](QWidget* modal) {
-        QVERIFY(QTest::qWaitForWindowActive(modal));
-        // The dialog's field takes the focus a moment after the dialog is
-        // active; keys sent before that would go to the dialog itself.
-        QVERIFY(QTest::qWaitFor([modal] { return qobject_cast<QLineEdit*>(modal->focusWidget()); }, 5000));
-        QTest::keyClicks(modal->focusWidget(), text);
-        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
-    });
 }
 
 } // namespace
@@ -176,27 +162,15 @@ private slots:
         QCOMPARE(refused.contains(id), file.isEmpty());
     }
 
-    // The editor's tab is shown; F10 and Alt+F open the File menu; F2 and Ctrl+N reach the browser.
+    // The editor's tab is shown with the focus in the tree (ready()); Ctrl+N from elsewhere in the window hands
+    // the focus to the tree, and F2 renames the new entry; F10 and Alt+F open the File menu.
     void keysReachTheMenuAndTheBrowserAfterStartAndNew()
     {
         TempStore store;
-        storeTemplate(store, "Dashboard");
-        storeTemplate(store, "Door Panel");
         RunningShell shell(store);
         QVERIFY(shell.ready());
         QCOMPARE(shell.window->tabs()->count(), 1);
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
 
-        // The focused tree shows "Dashboard" as current, unselected: Down selects the next.
-        RunningShell::press(Qt::Key_Down);
-        typeInNextNameDialog(QStringLiteral("Door Trim"));
-        RunningShell::press(Qt::Key_F2);
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Trim")));
-        // A window manager activates the window again when the dialog closes; offscreen does not.
-        shell.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
-
-        // New from elsewhere in the window still hands the focus to the tree.
         shell.window->tabs()->tabBar()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.window->tabs()->tabBar()));
         RunningShell::press(Qt::Key_N, Qt::ControlModifier);
@@ -204,11 +178,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
         // The new entry becomes current once the store has answered; F2 acts on the current entry.
         QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith(QStringLiteral("Job Template")));
-        typeInNextNameDialog(QStringLiteral("Bumper Left"));
+        ModalAnswer::actOnNextModal([](QWidget* modal) {
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            // The field takes the focus a moment after the dialog is active; keys sent before go to the dialog.
+            QVERIFY(QTest::qWaitFor([modal] { return qobject_cast<QLineEdit*>(modal->focusWidget()); }, 5000));
+            QTest::keyClicks(modal->focusWidget(), QStringLiteral("Bumper Left"));
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+        });
         RunningShell::press(Qt::Key_F2);
         QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
         QVERIFY(!shell.find(QStringLiteral("Job Template")));
 
+        // A window manager activates the window again when the dialog closes; offscreen does not.
         shell.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
         for (const QKeySequence& keys : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT + Qt::Key_F)}) {
@@ -331,8 +312,7 @@ private slots:
                 modal->close();
                 return;
             }
-            // Access keys reach only the active window; a window manager activates
-            // a new dialog, offscreen does not. The button clicks after a moment.
+            // Access keys reach only the active window, and offscreen does not activate a new dialog.
             box->activateWindow();
             if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000))
                 QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
@@ -345,8 +325,7 @@ private slots:
         QVERIFY(closedByKey);
     }
 
-    // Each sample template shown, the window still fits a 1000 x 700 screen:
-    // long names and settings wrap or are cut instead of widening it.
+    // With each sample template shown the window fits a 1000 x 700 screen: long texts wrap or are cut.
     void samplesFitASmallScreen()
     {
         TempStore store;

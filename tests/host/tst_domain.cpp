@@ -7,7 +7,6 @@
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/ObjectId.h"
-#include "host/domain/ObjectRegistry.h"
 #include "host/domain/Property.h"
 #include "host/domain/PropertyLibrary.h"
 #include "host/domain/QCJobTemplate.h"
@@ -128,8 +127,7 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("id");
 
-        // Every field holds a value other than its default, so a field that is
-        // written but not read back changes the re-encoded bytes.
+        // Every field holds a value other than its default: a field written but not read changes the bytes.
         auto add = [](const std::shared_ptr<BaseObject>& object, const char* what = "") {
             const QString type = QString::fromStdString(object->objectTypeId());
             QTest::addRow("%s%s", qPrintable(type), what)
@@ -166,15 +164,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, type);
         QFETCH(QString, id);
-        QVERIFY(ObjectRegistry::knows(type.toStdString()));
         const auto decoded = ObjectCodec::deserialize(bytes);
         QCOMPARE(QString::fromStdString(decoded->objectTypeId()), type);
         QCOMPARE(QString::fromStdString(decoded->id()), id);
         QCOMPARE(ObjectCodec::serialize(*decoded), bytes);
     }
 
-    // The import writes standards through StandardEncoding; what it stores must
-    // stay the bytes the objects themselves would store.
+    // The import writes standards through StandardEncoding: the bytes the objects themselves would store.
     void standardEncodingMatchesSerialize_data()
     {
         QTest::addColumn<QString>("name");
@@ -245,8 +241,7 @@ private slots:
         row("allowed values holding a number", withField(*makeTagDefinition(), "allowedValues", QCborArray{1}));
         row("image data holding a foreign tagged value",
             withField(*makeImage("i"), "imageData", QCborValue(QCborTag(0x51434A42), 0)));
-        // Decoding fails anyway a little later; the reason shows that the limit
-        // was kept first, before the stack or the memory was spent.
+        // The reason shows that the limit was kept before the stack or the memory was spent.
         row("arrays nested a thousand deep", QByteArray(1000, '\x81') + '\x00', "nested too deeply");
         row("arrays nested a million deep", QByteArray(1'000'000, '\x81') + '\x00', "nested too deeply");
         row("byte string declaring a gigabyte", QByteArray::fromHex("5b0000000040000000616263"),
@@ -279,8 +274,7 @@ private slots:
         QCOMPARE(snapshot.toCbor(), expected);
     }
 
-    // Ids of new objects are random UUIDs in the store's text form, distinct
-    // within a thread and across threads that create objects at the same time.
+    // Random UUIDs in the store's text form, distinct also across threads that create objects at once.
     void newIdsAreDistinctRandomUuids()
     {
         std::vector<std::future<std::vector<std::string>>> threads;

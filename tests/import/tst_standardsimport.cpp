@@ -89,8 +89,7 @@ QString storedConditions(TempStore& store)
     return conditions.join(QStringLiteral(", "));
 }
 
-// The screen colour of a Lab value, computed here with Little CMS: Lab to XYZ
-// of the illuminant's white, Bradford to D50, then the sRGB profile.
+// The screen colour of a Lab value by Little CMS: XYZ of the illuminant's white, Bradford to D50, sRGB.
 QColor expectedScreenColour(double L, double a, double b, const std::string& illuminant)
 {
     cmsCIExyY whiteXyY = illuminant == "D50" ? cmsCIExyY{0.3457, 0.3585, 1.0} : cmsCIExyY{0.3127, 0.3290, 1.0};
