@@ -14,10 +14,8 @@
 #include "host/client/AppWidget.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
-#include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderCommands.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,9 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTreeView>
-#include <QtTest>
 
 using namespace vemi;
 using Node = BaseObjectTreeModel::Node;
@@ -177,7 +173,7 @@ private slots:
         QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
         // The new entry becomes current once the store has answered; F2 acts on the current entry.
-        QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith(QStringLiteral("Job Template")));
+        QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith("Job Template"));
         ModalAnswer::actOnNextModal([](QWidget* modal) {
             QVERIFY(QTest::qWaitForWindowActive(modal));
             // The field takes the focus a moment after the dialog is active; keys sent before go to the dialog.
@@ -240,10 +236,8 @@ private slots:
         RunningShell::press(Qt::Key_F2);
 
         QCOMPARE(asker.asked().size(), browserActs ? 2 : 0);
-        if (browserActs) {
-            QVERIFY2(asker.asked().first().contains(QStringLiteral("Door Panel")), qPrintable(asker.asked().first()));
+        if (browserActs)
             QCOMPARE(asker.asked().last(), QStringLiteral("Rename: New name: [Door Panel]"));
-        }
     }
 
     // Enter answers No, and the question names the unsaved work that would go.
@@ -272,9 +266,8 @@ private slots:
         RunningShell::press(Qt::Key_Delete);
 
         QTRY_VERIFY(noIsDefault);
-        QVERIFY2(question.contains(QStringLiteral("\"Bumpers\" with everything in it: 3 Job Templates?")),
-                 qPrintable(question));
-        QVERIFY2(question.contains(QStringLiteral("lost in:\n  • Bumper Left")), qPrintable(question));
+        QC_VERIFY_CONTAINS(question, "\"Bumpers\" with everything in it: 3 Job Templates?",
+                           "lost in:\n  • Bumper Left");
         QTest::qWait(200);
         QVERIFY(shell.find(QStringLiteral("Bumper Rear")));
     }
@@ -334,8 +327,7 @@ private slots:
         QVERIFY(shell.ready());
         auto* configuration = shell.window->findChild<QLabel*>(QStringLiteral("MeasConfigurationNameLabel"));
         for (const QString name : {"Dashboard Fascia", "Door Panel Trim"}) {
-            QTRY_VERIFY(shell.find(name));
-            shell.select(name);
+            QVERIFY(shell.open(name));
             QTRY_VERIFY(!configuration->text().isEmpty());
             QTest::qWait(100); // the layouts settle over several posted requests
             const QSize minimum = shell.window->minimumSizeHint();

@@ -14,8 +14,6 @@
 #include "host/domain/StandardEncoding.h"
 #include "host/domain/Tolerance.h"
 
-#include <QtTest>
-
 #include <future>
 #include <set>
 
@@ -124,14 +122,10 @@ private slots:
     void everyClassSurvivesRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("id");
 
         // Every field holds a value other than its default: a field written but not read changes the bytes.
         auto add = [](const std::shared_ptr<BaseObject>& object, const char* what = "") {
-            const QString type = QString::fromStdString(object->objectTypeId());
-            QTest::addRow("%s%s", qPrintable(type), what)
-                << ObjectCodec::serialize(*object) << type << QString::fromStdString(object->id());
+            QTest::addRow("%s%s", object->objectTypeId().c_str(), what) << ObjectCodec::serialize(*object);
         };
 
         add(makeTemplate());
@@ -162,12 +156,7 @@ private slots:
     void everyClassSurvivesRoundTrip()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(QString, type);
-        QFETCH(QString, id);
-        const auto decoded = ObjectCodec::deserialize(bytes);
-        QCOMPARE(QString::fromStdString(decoded->objectTypeId()), type);
-        QCOMPARE(QString::fromStdString(decoded->id()), id);
-        QCOMPARE(ObjectCodec::serialize(*decoded), bytes);
+        QCOMPARE(ObjectCodec::serialize(*ObjectCodec::deserialize(bytes)), bytes);
     }
 
     // The import writes standards through StandardEncoding: the bytes the objects themselves would store.

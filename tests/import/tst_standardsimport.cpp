@@ -19,13 +19,10 @@
 #include "host/domain/Standard.h"
 #include "host/store/AddObjectSet.h"
 #include "host/store/DirectoryTreeResponse.h"
-#include "host/store/ErrorInfo.h"
 #include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
 #include <QTreeView>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <lcms2.h>
 
@@ -154,7 +151,8 @@ private slots:
                   {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"}),
             "D50/2", {"Paper", "Grey"}, {100, 0, 0, greyL, 0, 0});
         row("repeated names numbered past names the file has",
-            cgats(kD65Keywords, kLabFields, {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"}),
+            cgats(kD65Keywords, kLabFields,
+                  {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"}),
             "D65/10", {"Red", "Red 3", "Red 2", "Red 4"}, {40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20});
         row("control characters and direction overrides left out of names",
             cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
@@ -192,7 +190,8 @@ private slots:
             {"P1"}, {100, 0, 0}, {"Y = 1"});
         row("spectra as SPEC_380, no NUMBER_OF_SETS",
             lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
-                   "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1", "END_DATA"}),
+                   "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
+                   "END_DATA"}),
             "D50/2", {"Paper"}, {100, 0, 0});
         row("several tables: the first with colour data, the condition from the first header",
             lines({"CGATS.17", "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
@@ -237,11 +236,9 @@ private slots:
         QCOMPARE(libraries.size(), size_t(1));
         QCOMPARE(QString::fromStdString(libraries[0]->name()), library);
         const auto standards = libraries[0]->standards();
-        QStringList storedNames;
-        for (const auto& standard : standards)
-            storedNames << QString::fromStdString(standard->name());
-        QCOMPARE(storedNames, names);
+        QCOMPARE(int(standards.size()), names.size());
         for (size_t i = 0; i < standards.size(); ++i) {
+            QCOMPARE(QString::fromStdString(standards[i]->name()), names[int(i)]);
             const auto value = labOf(*standards[i]);
             QVERIFY(value);
             const double L = lab[int(3 * i)], a = lab[int(3 * i + 1)], b = lab[int(3 * i + 2)];
@@ -272,16 +269,13 @@ private slots:
         // Imported/fan deck in the standards tree holds both imports' standards.
         const auto standards = store.tree(Standard::typeId());
         QCOMPARE(standards->folders().size(), size_t(2));
-        const auto named = [&](const std::string& name) {
-            for (const DirFolder& folder : standards->folders())
-                if (folder.name == name)
-                    return folder;
-            return DirFolder{};
-        };
-        QCOMPARE(named("fan deck").parentId, named("Imported").id);
+        std::map<std::string, DirFolder> named;
+        for (const DirFolder& folder : standards->folders())
+            named[folder.name] = folder;
+        QCOMPARE(named["fan deck"].parentId, named["Imported"].id);
         QCOMPARE(standards->entries().size(), size_t(4));
         for (const auto& entry : standards->entries())
-            QCOMPARE(entry->folderId(), named("fan deck").id);
+            QCOMPARE(entry->folderId(), named["fan deck"].id);
     }
 
     void refusesMalformedFile_data()
@@ -355,18 +349,17 @@ private slots:
         QTest::addColumn<QString>("condition"); // of the stored Lab values; empty: nothing stored
 
         const QByteArray plain = cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"});
-        QTest::newRow("no condition: the defaults, said") << plain << QStringList() << 0 << "imported as D65/10"
-                                                          << "D65/10";
-        QTest::newRow("no condition: --condition") << plain << QStringList{"--condition", "D50/2"} << 0
-                                                   << "imported as D50/2" << "D50/2";
+        const QStringList d50{"--condition", "D50/2"};
+        QTest::newRow("no condition: defaults") << plain << QStringList() << 0 << "imported as D65/10" << "D65/10";
+        QTest::newRow("no condition: --condition") << plain << d50 << 0 << "imported as D50/2" << "D50/2";
         QTest::newRow("the file's condition over --condition")
-            << cgats("ILLUMINANT \"A\"\nOBSERVER \"10\"\n", kLabFields, {"1 Red 42 51 28"})
-            << QStringList{"--condition", "D50/2"} << 0 << "A/10" << "A/10";
-        QTest::newRow("unknown --condition") << plain << QStringList{"--condition", "D65/7"} << 2 << "--condition D65/7"
-                                             << "";
+            << cgats("ILLUMINANT \"A\"\nOBSERVER \"10\"\n", kLabFields, {"1 Red 42 51 28"}) << d50 << 0 << "A/10"
+            << "A/10";
+        QTest::newRow("unknown --condition") << plain << QStringList{"--condition", "D65/7"} << 2
+                                             << "--condition D65/7" << "";
         QTest::newRow("an escape sequence in a faulty value: shown, not sent")
-            << cgats("", kLabFields, {"1 Red 42 \"\x1b[31m\" 28"}) << QStringList() << 2 << "\"\\x1b[31m\", not a number"
-            << "";
+            << cgats("", kLabFields, {"1 Red 42 \"\x1b[31m\" 28"}) << QStringList() << 2
+            << "\"\\x1b[31m\", not a number" << "";
     }
 
     void commandLine()
@@ -381,7 +374,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("colours.cgats"));
         QVERIFY(writeFile(path, file));
         TempStore store;
-        const QcHostRun shell(QStringList{"--store", store.path(), "--import-standards", path} + options, folder.path());
+        const QcHostRun shell(QStringList{"--store", store.path(), "--import-standards", path} + options,
+                              folder.path());
         const QString said = shell.out + shell.err;
         QCOMPARE(shell.exitCode, exitCode);
         QC_VERIFY_CONTAINS(exitCode == 0 ? shell.out : shell.err, saying);

@@ -173,23 +173,19 @@ private slots:
         QCOMPARE(loaded.count(), 0);
     }
 
-    void addingToAnEmptyListCountsFromZero()
+    // Adding to an empty list counts from zero, each checkpoint with its own position and cut-out; an index out
+    // of range throws and changes nothing.
+    void checkPointsAreAddedAndFound()
     {
         const auto first = m_model->addCheckPoint("P0");
         const auto second = m_model->addCheckPoint("P1");
         QCOMPARE(m_model->checkZoneIndex(second), 1);
-        // Each checkpoint has its own position and cut-out.
         QVERIFY(first->position() && first->size() && first->schematicImage());
         QVERIFY(first->position() != second->position());
         QVERIFY(first->schematicImage() != second->schematicImage());
-    }
-
-    void checkpointIndexOutOfRangeThrows()
-    {
-        addFourCheckPoints();
-        QVERIFY_EXCEPTION_THROWN(m_model->checkPointAt(4), std::out_of_range);
+        QVERIFY_EXCEPTION_THROWN(m_model->checkPointAt(2), std::out_of_range);
         QVERIFY_EXCEPTION_THROWN(m_model->renameCheckPoint(-1, "X"), std::out_of_range);
-        QCOMPARE(checkListText(*m_template), fourSingles);
+        QCOMPARE(checkListText(*m_template), QStringLiteral("P0, P1"));
     }
 
     void loadSchematicImage_data()
