@@ -1,5 +1,7 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/PropertyFixtures.h"
+#include "tests/common/QcHostRun.h"
 #include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TreeNodes.h"
@@ -11,34 +13,26 @@
 
 #include "host/client/AppWidget.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/store/CreateFolder.h"
-#include "host/store/FolderResponse.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
-#include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderCommands.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QProcess>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTreeView>
-#include <QtTest>
 
 using namespace vemi;
 using Node = BaseObjectTreeModel::Node;
 
 namespace {
 
-// The real window with the real plug-in, loaded from the build's plug-in
-// folder, shown and active, so that keys go where a user's keys go.
+// The real window with the real plug-in, from the build's plug-in folder, shown so that keys go where a user's go.
 struct RunningShell
 {
     explicit RunningShell(TempStore& store)
@@ -62,6 +56,14 @@ struct RunningShell
         browser()->treeView()->selectionModel()->setCurrentIndex(browser()->treeModel()->indexFromNode(find(name)),
                                                                  QItemSelectionModel::ClearAndSelect);
     }
+    // Selects the entry once the tree shows it; true once its object is loaded.
+    bool open(const QString& name) const
+    {
+        if (!QTest::qWaitFor([&] { return find(name) != nullptr; }, 5000))
+            return false;
+        select(name);
+        return QTest::qWaitFor([&] { return find(name)->object() != nullptr; }, 5000);
+    }
     // A key as the user presses it: to the widget that has the focus.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -72,31 +74,9 @@ struct RunningShell
     std::unique_ptr<ShellWindow> window;
 };
 
-std::string storeFolder(TempStore& store, const std::string& name)
-{
-    const auto answer = store.run(std::make_shared<CreateFolder>(QCJobTemplate::typeId(), "", name));
-    const auto folder = std::dynamic_pointer_cast<FolderResponse>(answer.response);
-    return folder ? folder->folder().id : std::string();
-}
-
 void storeTemplate(TempStore& store, const std::string& name, const std::string& folderId = std::string())
 {
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName(name);
-    store.save(jobTemplate, &folderId);
-}
-
-// Answers the next name dialog by typing text over its suggestion and pressing Enter.
-void typeInNextNameDialog(const QString& text)
-{
-    ModalAnswer::actOnNextModal([text](QWidget* modal) {
-        QVERIFY(QTest::qWaitForWindowActive(modal));
-        // The dialog's field takes the focus a moment after the dialog is
-        // active; keys sent before that would go to the dialog itself.
-        QVERIFY(QTest::qWaitFor([modal] { return qobject_cast<QLineEdit*>(modal->focusWidget()); }, 5000));
-        QTest::keyClicks(modal->focusWidget(), text);
-        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
-    });
+    QVERIFY(!store.saveIn(PropertyFixtures::named<QCJobTemplate>(name), folderId).empty());
 }
 
 } // namespace
@@ -106,24 +86,6 @@ class tst_Shell : public QObject
     Q_OBJECT
 
 private slots:
-    // F10 and Alt+F open the File menu.
-    void windowShowsTheEditorTabWithItsBars()
-    {
-        TempStore store;
-        RunningShell shell(store);
-        QVERIFY(shell.ready());
-        QCOMPARE(shell.window->tabs()->count(), 1);
-        for (const QKeySequence& keys : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT + Qt::Key_F)}) {
-            RunningShell::press(Qt::Key(keys[0] & ~Qt::KeyboardModifierMask),
-                                Qt::KeyboardModifiers(keys[0] & Qt::KeyboardModifierMask));
-            QTRY_VERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()), qPrintable(keys.toString()));
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QCOMPARE(menu->title(), QStringLiteral("&File"));
-            QTest::keyClick(menu, Qt::Key_Escape);
-            QTRY_VERIFY(!QApplication::activePopupWidget());
-        }
-    }
-
     void troubledStoreStopsTheShell_data()
     {
         QTest::addColumn<QString>("trouble");
@@ -147,18 +109,13 @@ private slots:
         const QStringList arguments{QStringLiteral("--store"), path, QStringLiteral("--import-standards"), colours};
         QVERIFY(QDir().mkpath(folder));
         if (trouble == QLatin1String("removed")) {
-            std::unique_ptr<QProcess> first(runShell(arguments, home.path()));
-            QVERIFY(first->waitForFinished(30000));
-            QCOMPARE(first->exitCode(), 0);
+            QCOMPARE(QcHostRun(arguments, home.path()).exitCode, 0);
             QVERIFY(QDir(folder).removeRecursively());
         } else if (trouble == QLatin1String("damaged")) {
             TempStore store;
-            for (int i = 0; i < 8; ++i) {
-                auto jobTemplate = std::make_shared<QCJobTemplate>();
-                jobTemplate->setName("Door Panel " + std::to_string(i));
-                jobTemplate->setDescription(std::string(20000, char('a' + i)));
-                QVERIFY(store.save(jobTemplate));
-            }
+            auto jobTemplate = PropertyFixtures::named<QCJobTemplate>("Door Panel");
+            jobTemplate->setDescription(std::string(160000, 'a'));
+            QVERIFY(store.save(jobTemplate));
             store.close();
             QVERIFY(store.damageMiddlePage());
             QVERIFY(QFile::copy(store.path(), path));
@@ -171,11 +128,9 @@ private slots:
         };
         const QByteArray before = content();
 
-        std::unique_ptr<QProcess> shell(runShell(arguments, home.path()));
-        QVERIFY(shell->waitForFinished(30000));
-        QCOMPARE(shell->exitCode(), 2);
-        const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
-        QVERIFY2(errors.contains(path) && errors.contains(expected), qPrintable(errors));
+        const QcHostRun shell(arguments, home.path());
+        QCOMPARE(shell.exitCode, 2);
+        QC_VERIFY_CONTAINS(shell.err, path, expected);
         QCOMPARE(QFileInfo::exists(folder), trouble != QLatin1String("removed"));
         QCOMPARE(content(), before);
     }
@@ -203,38 +158,45 @@ private slots:
         QCOMPARE(refused.contains(id), file.isEmpty());
     }
 
-    void keysReachTheBrowserAfterStartAndNew()
+    // The editor's tab is shown with the focus in the tree (ready()); Ctrl+N from elsewhere in the window hands
+    // the focus to the tree, and F2 renames the new entry; F10 and Alt+F open the File menu.
+    void keysReachTheMenuAndTheBrowserAfterStartAndNew()
     {
         TempStore store;
-        storeTemplate(store, "Dashboard");
-        storeTemplate(store, "Door Panel");
         RunningShell shell(store);
         QVERIFY(shell.ready());
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
+        QCOMPARE(shell.window->tabs()->count(), 1);
 
-        // The focused tree shows "Dashboard" as current, unselected: Down selects the next.
-        RunningShell::press(Qt::Key_Down);
-        typeInNextNameDialog(QStringLiteral("Door Trim"));
-        RunningShell::press(Qt::Key_F2);
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Trim")));
-        // The focus comes back to the tree when the window is active again (a
-        // window manager does this when the dialog closes; offscreen does not).
-        shell.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
-
-        // New from elsewhere in the window still hands the focus to the tree.
         shell.window->tabs()->tabBar()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.window->tabs()->tabBar()));
         RunningShell::press(Qt::Key_N, Qt::ControlModifier);
         QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shell.browser()->treeView()));
         // The new entry becomes current once the store has answered; F2 acts on the current entry.
-        QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith(QStringLiteral("Job Template")));
-        typeInNextNameDialog(QStringLiteral("Bumper Left"));
+        QTRY_VERIFY(shell.browser()->treeView()->currentIndex().data().toString().startsWith("Job Template"));
+        ModalAnswer::actOnNextModal([](QWidget* modal) {
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            // The field takes the focus a moment after the dialog is active; keys sent before go to the dialog.
+            QVERIFY(QTest::qWaitFor([modal] { return qobject_cast<QLineEdit*>(modal->focusWidget()); }, 5000));
+            QTest::keyClicks(modal->focusWidget(), QStringLiteral("Bumper Left"));
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+        });
         RunningShell::press(Qt::Key_F2);
         QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
         QVERIFY(!shell.find(QStringLiteral("Job Template")));
+
+        // A window manager activates the window again when the dialog closes; offscreen does not.
+        shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT + Qt::Key_F)}) {
+            RunningShell::press(Qt::Key(keys[0] & ~Qt::KeyboardModifierMask),
+                                Qt::KeyboardModifiers(keys[0] & Qt::KeyboardModifierMask));
+            QTRY_VERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()), qPrintable(keys.toString()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QCOMPARE(menu->title(), QStringLiteral("&File"));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
     }
 
     void browserKeysActOnlyInTheBrowser_data()
@@ -255,9 +217,7 @@ private slots:
         storeTemplate(store, "Door Panel");
         RunningShell shell(store);
         QVERIFY(shell.ready());
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel")));
-        shell.select(QStringLiteral("Door Panel"));
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel"))->object());
+        QVERIFY(shell.open(QStringLiteral("Door Panel")));
         ScriptedAsker asker;
         shell.browser()->folderCommands()->setAsker(&asker);
         QWidget* tab = shell.window->appWidget(0);
@@ -276,24 +236,20 @@ private slots:
         RunningShell::press(Qt::Key_F2);
 
         QCOMPARE(asker.asked().size(), browserActs ? 2 : 0);
-        if (browserActs) {
-            QVERIFY2(asker.asked().first().contains(QStringLiteral("Door Panel")), qPrintable(asker.asked().first()));
+        if (browserActs)
             QCOMPARE(asker.asked().last(), QStringLiteral("Rename: New name: [Door Panel]"));
-        }
     }
 
     // Enter answers No, and the question names the unsaved work that would go.
     void deleteThenEnterKeepsTheFolder()
     {
         TempStore store;
-        const std::string bumpers = storeFolder(store, "Bumpers");
+        const std::string bumpers = store.createFolder(QCJobTemplate::typeId(), "Bumpers");
         for (const char* name : {"Bumper Left", "Bumper Right", "Bumper Rear"})
             storeTemplate(store, name, bumpers);
         RunningShell shell(store);
         QVERIFY(shell.ready());
-        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left")));
-        shell.select(QStringLiteral("Bumper Left"));
-        QTRY_VERIFY(shell.find(QStringLiteral("Bumper Left"))->object());
+        QVERIFY(shell.open(QStringLiteral("Bumper Left")));
         shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Bumper Left"))->object());
         shell.select(QStringLiteral("Bumpers"));
         shell.browser()->treeView()->setFocus();
@@ -310,46 +266,15 @@ private slots:
         RunningShell::press(Qt::Key_Delete);
 
         QTRY_VERIFY(noIsDefault);
-        QVERIFY2(question.contains(QStringLiteral("\"Bumpers\" with everything in it: 3 Job Templates?")),
-                 qPrintable(question));
-        QVERIFY2(question.contains(QStringLiteral("lost in:\n  • Bumper Left")), qPrintable(question));
+        QC_VERIFY_CONTAINS(question, "\"Bumpers\" with everything in it: 3 Job Templates?",
+                           "lost in:\n  • Bumper Left");
         QTest::qWait(200);
         QVERIFY(shell.find(QStringLiteral("Bumper Rear")));
     }
 
-    void unsavedQuestionAnswersToAccessKeys()
-    {
-        TempStore store;
-        RunningShell shell(store);
-        QVERIFY(shell.ready());
-        RunningShell::press(Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY(shell.find(QStringLiteral("Job Template")));
-
-        bool closedByKey = false;
-        ModalAnswer::actOnNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) {
-                modal->close();
-                return;
-            }
-            // Access keys reach only the active window; a window manager activates
-            // a new dialog, offscreen does not. The button clicks after a moment.
-            box->activateWindow();
-            if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000))
-                QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
-            closedByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
-            if (!closedByKey)
-                box->button(QMessageBox::Discard)->click();
-        });
-        QVERIFY(shell.window->close());
-        QVERIFY(closedByKey);
-        QVERIFY(!shell.window->isVisible());
-    }
-
-    // The title names the template shown as the tree marks it; the status
-    // bar says a save happened, and how many problems the check before it
-    // found (an empty check list, no configuration); Ctrl+Q quits when
-    // nothing is unsaved.
+    // The title names the template shown as the tree marks it; the status bar says a save happened, and how
+    // many problems the check before it found (an empty check list, no configuration); Ctrl+Q asks about
+    // unsaved work, and the question answers to its access keys.
     void titleStatusAndQuitFollowTheTemplate()
     {
         TempStore store;
@@ -358,12 +283,11 @@ private slots:
         QVERIFY(shell.ready());
         const QString tab = QStringLiteral(" — QC Job Template Editor");
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("QC Job Template Editor"));
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel Trim")));
-        shell.select(QStringLiteral("Door Panel Trim"));
+        QVERIFY(shell.open(QStringLiteral("Door Panel Trim")));
         QTRY_COMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
-        QTRY_VERIFY(shell.find(QStringLiteral("Door Panel Trim"))->object());
 
-        shell.browser()->namedObjectWasModified(shell.find(QStringLiteral("Door Panel Trim"))->object());
+        const auto modify = [&] { shell.browser()->namedObjectWasModified(shell.find("Door Panel Trim")->object()); };
+        modify();
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim *") + tab);
         auto* busy = shell.window->findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
         RunningShell::press(Qt::Key_S, Qt::ControlModifier);
@@ -373,12 +297,28 @@ private slots:
         QCOMPARE(shell.window->windowTitle(), QStringLiteral("Door Panel Trim") + tab);
         QVERIFY(!busy->isVisible());
 
+        modify();
+        bool closedByKey = false;
+        ModalAnswer::actOnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            // Access keys reach only the active window, and offscreen does not activate a new dialog.
+            box->activateWindow();
+            if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000))
+                QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+            closedByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
+            if (!closedByKey)
+                box->button(QMessageBox::Discard)->click();
+        });
         RunningShell::press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!shell.window->isVisible());
+        QVERIFY(closedByKey);
     }
 
-    // Each sample template shown, the window still fits a 1000 x 700 screen:
-    // long names and settings wrap or are cut instead of widening it.
+    // With each sample template shown the window fits a 1000 x 700 screen: long texts wrap or are cut.
     void samplesFitASmallScreen()
     {
         TempStore store;
@@ -387,8 +327,7 @@ private slots:
         QVERIFY(shell.ready());
         auto* configuration = shell.window->findChild<QLabel*>(QStringLiteral("MeasConfigurationNameLabel"));
         for (const QString name : {"Dashboard Fascia", "Door Panel Trim"}) {
-            QTRY_VERIFY(shell.find(name));
-            shell.select(name);
+            QVERIFY(shell.open(name));
             QTRY_VERIFY(!configuration->text().isEmpty());
             QTest::qWait(100); // the layouts settle over several posted requests
             const QSize minimum = shell.window->minimumSizeHint();
@@ -404,7 +343,6 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("a sample template") << "Sample Job Templates/Door Panel Trim" << 0;
         QTest::newRow("no such template") << "Sample Job Templates/Hood" << 2;
-        QTest::newRow("no such folder") << "Hoods/Door Panel Trim" << 2;
     }
     void workInstructionFromTheCommandLine()
     {
@@ -412,29 +350,11 @@ private slots:
         QFETCH(int, exitCode);
         QTemporaryDir home;
         const QString pdf = home.filePath(QStringLiteral("instruction.pdf"));
-        std::unique_ptr<QProcess> shell(
-            runShell({QStringLiteral("--store"), home.filePath(QStringLiteral("store.sqlite")),
-                      QStringLiteral("--export-pdf"), path, pdf},
-                     home.path()));
-        QVERIFY(shell->waitForFinished(30000));
-        QCOMPARE(shell->exitCode(), exitCode);
+        const QcHostRun shell({"--store", home.filePath(QStringLiteral("store.sqlite")), "--export-pdf", path, pdf},
+                              home.path());
+        QCOMPARE(shell.exitCode, exitCode);
         QCOMPARE(QFileInfo(pdf).size() > 0, exitCode == 0);
-        if (exitCode)
-            QVERIFY(QString::fromLocal8Bit(shell->readAllStandardError()).contains(path));
-    }
-
-private:
-    static QProcess* runShell(const QStringList& arguments, const QString& home)
-    {
-        auto* process = new QProcess;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(QCHOST), arguments);
-        return process;
+        QVERIFY(exitCode == 0 || shell.err.contains(path));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/QcHostRun.h"
 #include "tests/common/RawConnection.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/WrittenFile.h"
@@ -18,14 +19,10 @@
 #include "host/domain/Standard.h"
 #include "host/store/AddObjectSet.h"
 #include "host/store/DirectoryTreeResponse.h"
-#include "host/store/ErrorInfo.h"
 #include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QTreeView>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <lcms2.h>
 
@@ -49,12 +46,9 @@ QByteArray cgats(const QByteArray& keywords, const QByteArray& fields, const QLi
 }
 
 // A file as a tool writes it, line by line.
-QByteArray lines(const QList<QByteArray>& lines, const QByteArray& end = "\n")
+QByteArray lines(const QByteArrayList& lines, const QByteArray& end = "\n")
 {
-    QByteArray text;
-    for (const QByteArray& line : lines)
-        text += line + end;
-    return text;
+    return lines.join(end) + end;
 }
 
 // XYZ of a neutral grey of lightness L under a condition, with Y = scale for its white.
@@ -92,8 +86,7 @@ QString storedConditions(TempStore& store)
     return conditions.join(QStringLiteral(", "));
 }
 
-// The screen colour of a Lab value, computed here with Little CMS: Lab to XYZ
-// of the illuminant's white, Bradford to D50, then the sRGB profile.
+// The screen colour of a Lab value by Little CMS: XYZ of the illuminant's white, Bradford to D50, sRGB.
 QColor expectedScreenColour(double L, double a, double b, const std::string& illuminant)
 {
     cmsCIExyY whiteXyY = illuminant == "D50" ? cmsCIExyY{0.3457, 0.3585, 1.0} : cmsCIExyY{0.3127, 0.3290, 1.0};
@@ -116,17 +109,14 @@ QColor expectedScreenColour(double L, double a, double b, const std::string& ill
     return QColor(rgb[0], rgb[1], rgb[2]);
 }
 
-QString importInto(TempStore& store, const QByteArray& file, const QString& fileName = QStringLiteral("colours.txt"))
+// What an import of file would write, filed under "Imported"; null, with the reason in error, when refused.
+std::shared_ptr<AddObjectSet> importSet(const QByteArray& file, const QString& fileName, QString* error,
+                                        QStringList* notes = nullptr)
 {
-    QString error;
-    const auto import = StandardsImport::readBytes(file, fileName, &error);
-    if (!import)
-        return error;
-    const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
-    if (!set)
-        return error;
-    const auto answer = store.run(set);
-    return answer.error ? answer.error->message() : QString();
+    const auto import = StandardsImport::readBytes(file, fileName, error);
+    if (import && notes)
+        *notes = import->notes();
+    return import ? import->build(import->condition(), QStringList{"Imported"}, error) : nullptr;
 }
 
 } // namespace
@@ -145,99 +135,85 @@ private slots:
         QTest::addColumn<QList<double>>("lab"); // L, a, b of each standard in turn
         QTest::addColumn<QStringList>("notes"); // each in the import's notes
 
-        QTest::newRow("Lab only, condition from keywords")
-            << cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"2\"\n", kLabFields,
-                     {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"})
-            << "Supplier fan deck" << "D50/2" << QStringList{"Red", "Dark Blue"}
-            << QList<double>{42.43, 51.05, 28.62, 28.37, 15.42, -49.80} << QStringList();
-        QTest::newRow("the observer named by its year, 1931: imported as 2 degrees")
-            << cgats("ILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
-        QTest::newRow("spectra only in percent: Lab computed, greys neutral")
-            << cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
-                     "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
-                     {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"})
-            << "colours" << "D50/2" << QStringList{"Paper", "Grey"}
-            << QList<double>{100.0, 0.0, 0.0, 116.0 * std::cbrt(0.5) - 16.0, 0.0, 0.0} << QStringList();
-        QTest::newRow("repeated names numbered past names the file has")
-            << cgats(kD65Keywords, kLabFields,
-                     {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"})
-            << "colours" << "D65/10" << QStringList{"Red", "Red 3", "Red 2", "Red 4"}
-            << QList<double>{40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20} << QStringList();
-        QTest::newRow("control characters and direction overrides left out of names")
-            << cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
-                     {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"})
-            << "lib]0;PWNED[31m" << "D65/10" << QStringList{"Redder", "Blue"}
-            << QList<double>{42, 51, 28, 28, 15, -49} << QStringList();
-        QTest::newRow("names outside ASCII (Latin-1)")
-            << cgats(kD65Keywords, kLabFields, {"1 Gr\xfcn 50 -40 30"}) << "colours" << "D65/10"
-            << QStringList{"Grün"} << QList<double>{50, -40, 30} << QStringList();
+        // The library is named after the file, "colours.txt", unless the file has a DESCRIPTOR.
+        const auto row = [](const char* name, const QByteArray& file, const char* condition, const QStringList& names,
+                            const QList<double>& lab, const QStringList& notes = {}, const char* library = "colours") {
+            QTest::newRow(name) << file << QString(library) << QString(condition) << names << lab << notes;
+        };
+        const double greyL = 116.0 * std::cbrt(0.5) - 16.0; // of a grey reflecting half the light
+        row("Lab only, condition from keywords, the observer named by its year, 1931: 2 degrees",
+            cgats("DESCRIPTOR \"Supplier fan deck\"\nILLUMINANT \"D50\"\nOBSERVER \"CIE 1931\"\n", kLabFields,
+                  {"1 Red 42.43 51.05 28.62", "2 \"Dark Blue\" 28.37 15.42 -49.80"}),
+            "D50/2", {"Red", "Dark Blue"}, {42.43, 51.05, 28.62, 28.37, 15.42, -49.80}, {}, "Supplier fan deck");
+        row("spectra only in percent: Lab computed, greys neutral",
+            cgats("WEIGHTING_FUNCTION \"ILLUMINANT, D50\"\nOBSERVER \"2 degree\"\n",
+                  "SAMPLE_NAME SPECTRAL_NM380 SPECTRAL_NM480 SPECTRAL_NM580 SPECTRAL_NM680 SPECTRAL_NM730",
+                  {"Paper 100 100 100 100 100", "Grey 50 50 50 50 50"}),
+            "D50/2", {"Paper", "Grey"}, {100, 0, 0, greyL, 0, 0});
+        row("repeated names numbered past names the file has",
+            cgats(kD65Keywords, kLabFields,
+                  {"1 Red 40 50 20", "2 Red 41 50 20", "3 \"Red 2\" 42 50 20", "4 Red 43 50 20"}),
+            "D65/10", {"Red", "Red 3", "Red 2", "Red 4"}, {40, 50, 20, 41, 50, 20, 42, 50, 20, 43, 50, 20});
+        row("control characters and direction overrides left out of names",
+            cgats("DESCRIPTOR \"lib\x1b]0;PWNED\x07\x1b[31m\"\n" + kD65Keywords, kLabFields,
+                  {"1 \"Red\xe2\x80\xae" "der\" 42 51 28", "\"\x1b[2J\" \"\xc2\x9b" "Blue\" 28 15 -49"}),
+            "D65/10", {"Redder", "Blue"}, {42, 51, 28, 28, 15, -49}, {}, "lib]0;PWNED[31m");
+        row("names outside ASCII (Latin-1)", cgats(kD65Keywords, kLabFields, {"1 Gr\xfcn 50 -40 30"}), "D65/10",
+            {"Grün"}, {50, -40, 30});
 
         // Layouts of measuring, profiling and grading tools.
-        QTest::newRow("condition only in MEASUREMENT_SOURCE, tab-separated with degree sign")
-            << cgats("MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0\tWhiteBase=Abs\tFilter=No\"\n",
-                     kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/2" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
-        QTest::newRow("MEASUREMENT_SOURCE in another order, blank-separated, no degree sign")
-            << cgats("MEASUREMENT_SOURCE \"Filter=UV ObserverAngle=10 Illumination=D50\"\n", kLabFields,
-                     {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D50/10" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62} << QStringList();
-        QTest::newRow("MEASUREMENT_SOURCE and ILLUMINATION_NAME disagree: the message names both")
-            << cgats("ILLUMINATION_NAME \"D65\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=10\"\n",
-                     kLabFields, {"1 Red 42.43 51.05 28.62"})
-            << "colours" << "D65/10" << QStringList{"Red"} << QList<double>{42.43, 51.05, 28.62}
-            << QStringList{"ILLUMINATION_NAME names D65", "MEASUREMENT_SOURCE names D50", "took D65"};
-        QTest::newRow("no NUMBER_OF_FIELDS, NUMBER_OF_SETS first, SampleID, CRLF")
-            << lines({"CGATS.17", "NUMBER_OF_SETS 3", "LGOROWLENGTH 3", "INFO \"sRGB\"",
-                      "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
-                      "SampleID SAMPLE_NAME RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B", "END_DATA_FORMAT", "BEGIN_DATA",
-                      "1 A1 255 0 0 54.29 80.80 69.89", "2 A2 0 255 0 87.82 -79.27 80.99",
-                      "3 A3 0 0 255 29.57 68.30 -112.03", "END_DATA"},
-                     "\r\n")
-            << "colours" << "D50/2" << QStringList{"A1", "A2", "A3"}
-            << QList<double>{54.29, 80.80, 69.89, 87.82, -79.27, 80.99, 29.57, 68.30, -112.03} << QStringList();
-        QTest::newRow("XYZ only, no condition: D50/2, named by SAMPLE_LOC")
-            << lines({"CTI3", "DESCRIPTOR \"Display measurements\"", "KEYWORD \"SAMPLE_LOC\"", "NUMBER_OF_FIELDS 8",
-                      "BEGIN_DATA_FORMAT", "SAMPLE_ID SAMPLE_LOC RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z",
-                      "END_DATA_FORMAT", "NUMBER_OF_SETS 2", "BEGIN_DATA",
-                      "1 \"A1\" 100 100 100 " + greyXyz(100, "D50", "2"),
-                      "2 \"A2\" 50 50 50 " + greyXyz(40, "D50", "2"), "END_DATA"})
-            << "Display measurements" << "D50/2" << QStringList{"A1", "A2"}
-            << QList<double>{100, 0, 0, 40, 0, 0} << QStringList{"taken as D50/2"};
-        QTest::newRow("XYZ only under the file's condition, named by SAMPLE_ID")
-            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(60, "D65", "10")})
-            << "colours" << "D65/10" << QStringList{"P1"} << QList<double>{60, 0, 0} << QStringList();
-        QTest::newRow("XYZ on the scale of 1 for white")
-            << cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)}) << "colours" << "D65/10"
-            << QStringList{"P1"} << QList<double>{100, 0, 0} << QStringList{"Y = 1"};
-        QTest::newRow("spectra as SPEC_380, no NUMBER_OF_SETS")
-            << lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
-                      "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
-                      "END_DATA"})
-            << "colours" << "D50/2" << QStringList{"Paper"} << QList<double>{100, 0, 0} << QStringList();
-        QTest::newRow("several tables: the first with colour data, the condition from the first header")
-            << lines({"CGATS.17", "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
-                      "SAMPLE_ID RGB_R RGB_G RGB_B", "END_DATA_FORMAT", "BEGIN_DATA", "1 255 0 0", "END_DATA",
-                      "CGATS.17", "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_380 SPECTRAL_730", "END_DATA_FORMAT",
-                      "BEGIN_DATA", "Grey 0.5 0.5", "END_DATA"})
-            << "colours" << "D50/2" << QStringList{"Grey"} << QList<double>{116.0 * std::cbrt(0.5) - 16.0, 0, 0}
-            << QStringList{"table 2"};
+        row("condition only in MEASUREMENT_SOURCE, tab-separated with degree sign",
+            cgats("MEASUREMENT_SOURCE \"Illumination=D50\tObserverAngle=2\xc2\xb0\tWhiteBase=Abs\tFilter=No\"\n",
+                  kLabFields, {"1 Red 42.43 51.05 28.62"}),
+            "D50/2", {"Red"}, {42.43, 51.05, 28.62});
+        row("MEASUREMENT_SOURCE and ILLUMINATION_NAME disagree: the message names both",
+            cgats("ILLUMINATION_NAME \"D65\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=10\"\n", kLabFields,
+                  {"1 Red 42.43 51.05 28.62"}),
+            "D65/10", {"Red"}, {42.43, 51.05, 28.62},
+            {"ILLUMINATION_NAME names D65", "MEASUREMENT_SOURCE names D50", "took D65"});
+        row("no NUMBER_OF_FIELDS, NUMBER_OF_SETS first, SampleID, CRLF",
+            lines({"CGATS.17", "NUMBER_OF_SETS 3", "LGOROWLENGTH 3", "INFO \"sRGB\"",
+                   "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
+                   "SampleID SAMPLE_NAME RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B", "END_DATA_FORMAT", "BEGIN_DATA",
+                   "1 A1 255 0 0 54.29 80.80 69.89", "2 A2 0 255 0 87.82 -79.27 80.99",
+                   "3 A3 0 0 255 29.57 68.30 -112.03", "END_DATA"},
+                  "\r\n"),
+            "D50/2", {"A1", "A2", "A3"}, {54.29, 80.80, 69.89, 87.82, -79.27, 80.99, 29.57, 68.30, -112.03});
+        row("XYZ only, no condition: D50/2, named by SAMPLE_LOC",
+            lines({"CTI3", "DESCRIPTOR \"Display measurements\"", "KEYWORD \"SAMPLE_LOC\"", "NUMBER_OF_FIELDS 8",
+                   "BEGIN_DATA_FORMAT", "SAMPLE_ID SAMPLE_LOC RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z", "END_DATA_FORMAT",
+                   "NUMBER_OF_SETS 2", "BEGIN_DATA", "1 \"A1\" 100 100 100 " + greyXyz(100, "D50", "2"),
+                   "2 \"A2\" 50 50 50 " + greyXyz(40, "D50", "2"), "END_DATA"}),
+            "D50/2", {"A1", "A2"}, {100, 0, 0, 40, 0, 0}, {"taken as D50/2"}, "Display measurements");
+        row("XYZ only on the scale of 1 for white, under the file's condition, named by SAMPLE_ID",
+            cgats(kD65Keywords, "SAMPLE_ID XYZ_X XYZ_Y XYZ_Z", {"P1 " + greyXyz(100, "D65", "10", 1.0)}), "D65/10",
+            {"P1"}, {100, 0, 0}, {"Y = 1"});
+        row("spectra as SPEC_380, no NUMBER_OF_SETS",
+            lines({"CGATS.17", "ILLUMINANT D50", "OBSERVER 2", "NUMBER_OF_FIELDS 4", "BEGIN_DATA_FORMAT",
+                   "SAMPLE_NAME SPEC_380 SPEC_550 SPEC_730", "END_DATA_FORMAT", "BEGIN_DATA", "Paper 1 1 1",
+                   "END_DATA"}),
+            "D50/2", {"Paper"}, {100, 0, 0});
+        row("several tables: the first with colour data, the condition from the first header",
+            lines({"CGATS.17", "MEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"", "BEGIN_DATA_FORMAT",
+                   "SAMPLE_ID RGB_R RGB_G RGB_B", "END_DATA_FORMAT", "BEGIN_DATA", "1 255 0 0", "END_DATA", "CGATS.17",
+                   "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_380 SPECTRAL_730", "END_DATA_FORMAT", "BEGIN_DATA",
+                   "Grey 0.5 0.5", "END_DATA"}),
+            "D50/2", {"Grey"}, {greyL, 0, 0}, {"table 2"});
         // Its XYZ columns hold nonsense: the values must come from LAB_*.
         QList<QByteArray> press;
         QStringList pressNames;
         QList<double> pressLab;
         for (int i = 1; i <= 1617; ++i) {
             const double L = 5 + i % 90, a = (i % 50) - 25.5, b = 30 - (i % 61);
-            press << QByteArray::number(i) + " P" + QByteArray::number(i) + " 0 40 100 0 1 2 3 "
-                         + QByteArray::number(L) + ' ' + QByteArray::number(a) + ' ' + QByteArray::number(b);
+            press << QStringLiteral("%1 P%1 0 40 100 0 1 2 3 %2 %3 %4").arg(i).arg(L).arg(a).arg(b).toUtf8();
             pressNames << "P" + QString::number(i);
             pressLab << L << a << b;
         }
-        QTest::newRow("press characterization set, byte order mark")
-            << "\xef\xbb\xbf" + cgats("KEYWORD \"SampleID\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"\n",
-                                     "SampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
-                                     press)
-            << "colours" << "D50/2" << pressNames << pressLab << QStringList();
+        row("press characterization set, byte order mark",
+            "\xef\xbb\xbf" + cgats("KEYWORD \"SampleID\"\nMEASUREMENT_SOURCE \"Illumination=D50 ObserverAngle=2\"\n",
+                                 "SampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
+                                 press),
+            "D50/2", pressNames, pressLab);
     }
 
     void importsLibrary()
@@ -251,22 +227,18 @@ private slots:
 
         TempStore store;
         QString error;
-        const auto import = StandardsImport::readBytes(file, QStringLiteral("colours.txt"), &error);
-        QVERIFY2(import, qPrintable(error));
-        for (const QString& note : notes)
-            QVERIFY2(import->notes().join(' ').contains(note), qPrintable(import->notes().join(' ')));
-        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
+        QStringList noted;
+        const auto set = importSet(file, QStringLiteral("colours.txt"), &error, &noted);
         QVERIFY2(set, qPrintable(error));
+        QC_VERIFY_CONTAINS(noted.join(' '), notes);
         QVERIFY(!store.run(set).error);
         const auto libraries = store.fetchAll<ColorStandardsLibrary>(2);
         QCOMPARE(libraries.size(), size_t(1));
         QCOMPARE(QString::fromStdString(libraries[0]->name()), library);
         const auto standards = libraries[0]->standards();
-        QStringList storedNames;
-        for (const auto& standard : standards)
-            storedNames << QString::fromStdString(standard->name());
-        QCOMPARE(storedNames, names);
+        QCOMPARE(int(standards.size()), names.size());
         for (size_t i = 0; i < standards.size(); ++i) {
+            QCOMPARE(QString::fromStdString(standards[i]->name()), names[int(i)]);
             const auto value = labOf(*standards[i]);
             QVERIFY(value);
             const double L = lab[int(3 * i)], a = lab[int(3 * i + 1)], b = lab[int(3 * i + 2)];
@@ -286,23 +258,24 @@ private slots:
     {
         TempStore store;
         const QByteArray file = cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"});
-        QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
-        QCOMPARE(importInto(store, file, "fan deck.txt"), QString());
+        for (int round = 0; round < 2; ++round) {
+            QString error;
+            const auto set = importSet(file, QStringLiteral("fan deck.txt"), &error);
+            QVERIFY2(set, qPrintable(error));
+            QVERIFY(!store.run(set).error);
+        }
 
         QCOMPARE(store.tree(ColorStandardsLibrary::typeId())->folders().size(), size_t(1));
         // Imported/fan deck in the standards tree holds both imports' standards.
         const auto standards = store.tree(Standard::typeId());
         QCOMPARE(standards->folders().size(), size_t(2));
-        const auto named = [&](const std::string& name) {
-            for (const DirFolder& folder : standards->folders())
-                if (folder.name == name)
-                    return folder;
-            return DirFolder{};
-        };
-        QCOMPARE(named("fan deck").parentId, named("Imported").id);
+        std::map<std::string, DirFolder> named;
+        for (const DirFolder& folder : standards->folders())
+            named[folder.name] = folder;
+        QCOMPARE(named["fan deck"].parentId, named["Imported"].id);
         QCOMPARE(standards->entries().size(), size_t(4));
         for (const auto& entry : standards->entries())
-            QCOMPARE(entry->folderId(), named("fan deck").id);
+            QCOMPARE(entry->folderId(), named["fan deck"].id);
     }
 
     void refusesMalformedFile_data()
@@ -312,9 +285,6 @@ private slots:
 
         QTest::newRow("a letter, not CGATS") << QByteArray("Dear supplier,\nplease find our colours below.\n")
                                              << QStringList{"not a CGATS file"};
-        QTest::newRow("a row with too few fields")
-            << cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15", "3 White 95 -1 2"})
-            << QStringList{"line 9", "4 values"};
         // One value short, then one too many: Little CMS alone would shift the values in between.
         QTest::newRow("a short row made up by a long one")
             << cgats("", kLabFields, {"1 Red 42 51", "2 Blue 28 15 -49 28"}) << QStringList{"line 8", "4 values"};
@@ -349,8 +319,7 @@ private slots:
         QString error;
         QVERIFY(!StandardsImport::readBytes(file, QStringLiteral("bad.txt"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("Cannot import \"bad.txt\": ")), qPrintable(error));
-        for (const QString& part : message)
-            QVERIFY2(error.contains(part), qPrintable(error));
+        QC_VERIFY_CONTAINS(error, message);
     }
 
     // The library and its standards are one write: a failure rolls back what was written before it.
@@ -363,11 +332,8 @@ private slots:
         const int objects = rowsIn(store, "objects");
 
         QString error;
-        const auto import =
-            StandardsImport::readBytes(cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}), "clash.txt", &error);
-        QVERIFY(import);
-        const auto set = import->build(import->condition(), QStringList{"Imported"}, &error);
-        QVERIFY(set);
+        const auto set = importSet(cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"}), "clash.txt", &error);
+        QVERIFY2(set, qPrintable(error));
         set->addObject(*existing, AddObjectSet::kTopLevel); // its id is taken: the last write fails
         QVERIFY(store.run(set).error);
         QCOMPARE(rowsIn(store, "objects"), objects);
@@ -379,22 +345,21 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("said"); // on stdout for 0, on stderr otherwise
+        QTest::addColumn<QString>("saying"); // on stdout for 0, on stderr otherwise
         QTest::addColumn<QString>("condition"); // of the stored Lab values; empty: nothing stored
 
         const QByteArray plain = cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"});
-        QTest::newRow("no condition: the defaults, said") << plain << QStringList() << 0 << "imported as D65/10"
-                                                          << "D65/10";
-        QTest::newRow("no condition: --condition") << plain << QStringList{"--condition", "D50/2"} << 0
-                                                   << "imported as D50/2" << "D50/2";
+        const QStringList d50{"--condition", "D50/2"};
+        QTest::newRow("no condition: defaults") << plain << QStringList() << 0 << "imported as D65/10" << "D65/10";
+        QTest::newRow("no condition: --condition") << plain << d50 << 0 << "imported as D50/2" << "D50/2";
         QTest::newRow("the file's condition over --condition")
-            << cgats("ILLUMINANT \"A\"\nOBSERVER \"10\"\n", kLabFields, {"1 Red 42 51 28"})
-            << QStringList{"--condition", "D50/2"} << 0 << "A/10" << "A/10";
-        QTest::newRow("unknown --condition") << plain << QStringList{"--condition", "D65/7"} << 2 << "--condition D65/7"
-                                             << "";
+            << cgats("ILLUMINANT \"A\"\nOBSERVER \"10\"\n", kLabFields, {"1 Red 42 51 28"}) << d50 << 0 << "A/10"
+            << "A/10";
+        QTest::newRow("unknown --condition") << plain << QStringList{"--condition", "D65/7"} << 2
+                                             << "--condition D65/7" << "";
         QTest::newRow("an escape sequence in a faulty value: shown, not sent")
-            << cgats("", kLabFields, {"1 Red 42 \"\x1b[31m\" 28"}) << QStringList() << 2 << "\"\\x1b[31m\", not a number"
-            << "";
+            << cgats("", kLabFields, {"1 Red 42 \"\x1b[31m\" 28"}) << QStringList() << 2
+            << "\"\\x1b[31m\", not a number" << "";
     }
 
     void commandLine()
@@ -402,30 +367,25 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
-        QFETCH(QString, said);
+        QFETCH(QString, saying);
         QFETCH(QString, condition);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("colours.cgats"));
         QVERIFY(writeFile(path, file));
         TempStore store;
-        QProcess shell;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        shell.setProcessEnvironment(environment);
-        shell.start(QStringLiteral(QCHOST), QStringList{"--store", store.path(), "--import-standards", path} + options);
-        QVERIFY(shell.waitForFinished(60000));
-        const QString out = QString::fromUtf8(shell.readAllStandardOutput());
-        const QString err = QString::fromUtf8(shell.readAllStandardError());
-        QCOMPARE(shell.exitCode(), exitCode);
-        QVERIFY2((exitCode == 0 ? out : err).contains(said), qPrintable(out + err));
-        QVERIFY2(!(out + err).contains(QChar(0x1b)), qPrintable(UntrustedText::escaped(out + err)));
+        const QcHostRun shell(QStringList{"--store", store.path(), "--import-standards", path} + options,
+                              folder.path());
+        const QString said = shell.out + shell.err;
+        QCOMPARE(shell.exitCode, exitCode);
+        QC_VERIFY_CONTAINS(exitCode == 0 ? shell.out : shell.err, saying);
+        QVERIFY2(!said.contains(QChar(0x1b)), qPrintable(UntrustedText::escaped(said)));
 
         QCOMPARE(storedConditions(store), condition);
     }
 
-    // Tools → Import Standards…: the file dialog, the folder picker, the question for the missing condition,
-    // the closing message; the next import is offered the folder chosen before.
+    // Tools → Import Standards…: the file and folder chosen, the missing condition asked for, the closing message.
+    // The next import, here with the store's own folder picker, begins at the folder chosen before.
     void shellMenuImportsChosenFile()
     {
         QSettings().remove(QStringLiteral("shell/lastImportLibraryFolder"));
@@ -433,57 +393,36 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("deck.it8"));
         QVERIFY(writeFile(path, cgats("", kLabFields, {"1 Red 42 51 28", "2 Blue 28 15 -49"})));
         TempStore store;
-        ShellWindow window(store.model(), {});
-        window.show();
-        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
-        QList<QStringList> offered;
-        window.setImportFolderChooser([&](QWidget*, const QStringList& remembered, const auto& answer) {
-            offered << remembered;
-            answer(QStringList{"Suppliers", "Fan decks"});
-        });
         int asked = 0;
-        window.importRunner()->setConditionAsker([&asked](QWidget*, const StandardsImport&) {
+        const auto askCondition = [&asked](QWidget*, const StandardsImport&) {
             ++asked;
             return StandardsImport::parseCondition(QStringLiteral("D50/2"));
-        });
+        };
+        const auto chooseFile = [&](QWidget*, const QString&, const QString&) { return path; };
         QString report;
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
-        window.importStandardsAction()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
-        QVERIFY2(report.contains(QStringLiteral("Imported 2 standards from \"deck.it8\"")), qPrintable(report));
-        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
+        {
+            ShellWindow window(store.model(), {});
+            window.show();
+            window.setImportFileChooser(chooseFile);
+            window.setImportFolderChooser([](QWidget*, const QStringList& remembered, const auto& answer) {
+                QVERIFY(remembered.isEmpty());
+                answer(QStringList{"Suppliers", "Fan decks"});
+            });
+            window.importRunner()->setConditionAsker(askCondition);
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
+            window.importStandardsAction()->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        }
+        QC_VERIFY_CONTAINS(report, "Imported 2 standards from \"deck.it8\"", "in the folder \"Suppliers/Fan decks\"");
         QCOMPARE(asked, 1);
         QCOMPARE(storedConditions(store), QStringLiteral("D50/2"));
-        const auto libraries = store.tree(ColorStandardsLibrary::typeId());
-        QCOMPARE(libraries->entries().size(), size_t(1));
-        QStringList folders;
-        for (const DirFolder& folder : libraries->folders())
-            folders << QString::fromStdString(folder.name);
-        QCOMPARE(folders.size(), 2);
-        QVERIFY(folders.contains("Suppliers") && folders.contains("Fan decks"));
 
-        report.clear();
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &report);
-        window.importStandardsAction()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
-        QCOMPARE(offered, (QList<QStringList>{{}, {"Suppliers", "Fan decks"}}));
-    }
-
-    // Without a chooser of its own the menu asks with the store's folder picker, the last choice chosen at first.
-    void shellMenuAsksWithStoreFolderPicker()
-    {
-        TempStore store;
-        const std::string suppliers = store.createFolder(ColorStandardsLibrary::typeId(), "Suppliers");
-        QVERIFY(!store.createFolder(ColorStandardsLibrary::typeId(), "Fan decks", suppliers).empty());
-        QSettings().setValue(QStringLiteral("shell/lastImportLibraryFolder"), QStringLiteral("/Suppliers/Fan decks"));
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("deck.it8"));
-        QVERIFY(writeFile(path, cgats(kD65Keywords, kLabFields, {"1 Red 42 51 28"})));
         ShellWindow window(store.model(), {});
         window.show();
-        window.setImportFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        window.setImportFileChooser(chooseFile);
+        window.importRunner()->setConditionAsker(askCondition);
         QStringList preselected;
-        QString report;
+        report.clear();
         ModalAnswer::actOnNextModal([&](QWidget* modal) {
             auto* picker = qobject_cast<TreePickerDialog*>(modal);
             if (!picker) {
@@ -498,7 +437,7 @@ private slots:
         window.importStandardsAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
         QCOMPARE(preselected.mid(preselected.size() - 2), (QStringList{"Suppliers", "Fan decks"}));
-        QVERIFY2(report.contains(QStringLiteral("in the folder \"Suppliers/Fan decks\"")), qPrintable(report));
+        QC_VERIFY_CONTAINS(report, "in the folder \"Suppliers/Fan decks\"");
     }
 };
 

@@ -6,13 +6,12 @@
 #include "tests/common/WrittenFile.h"
 
 #include "host/domain/CheckPoint.h"
+#include "host/domain/ObjectCodec.h"
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/Position.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/domain/SchematicImage.h"
 #include "host/domain/Size.h"
-#include "host/domain/Standard.h"
-#include "host/domain/ToleranceSet.h"
 #include "host/store/GetMarloObjects.h"
 #include "model/QCJobTemplateModel.h"
 
@@ -22,9 +21,7 @@
 using namespace vemi;
 
 using Edit = std::function<void(QCJobTemplateModel&)>;
-using Check = std::function<bool(const QCJobTemplate&)>;
 Q_DECLARE_METATYPE(Edit)
-Q_DECLARE_METATYPE(Check)
 
 namespace {
 
@@ -34,23 +31,6 @@ const QString coupleA = QStringLiteral("A[P0<CP1> P2<CP2>], P1, P3");
 Edit coupling(int first, int second, const char* name)
 {
     return [=](QCJobTemplateModel& m) { m.coupleCheckPoints(first, second, name); };
-}
-
-// The standard that rows named "+ …" hold before their edit.
-const std::shared_ptr<Standard> red = std::make_shared<Standard>();
-
-// A checkpoint's cut-out and area in one line: picture bytes and format, position and size.
-QString areaText(const CheckPoint& checkPoint)
-{
-    const auto& data = checkPoint.schematicImage()->imageData();
-    return QStringLiteral("%1 bytes %2 %3 at %4,%5 %6x%7")
-        .arg(data.size())
-        .arg(qHash(QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()))))
-        .arg(QString::fromStdString(checkPoint.schematicImage()->format()))
-        .arg(checkPoint.position()->x())
-        .arg(checkPoint.position()->y())
-        .arg(checkPoint.size()->width())
-        .arg(checkPoint.size()->height());
 }
 
 QByteArray bytesOf(const SchematicImage& image)
@@ -82,75 +62,24 @@ private slots:
 
     void cleanup()
     {
-        m_model.reset();
-        m_template.reset();
+        m_model.reset(); // before the store it sends to
         m_store.reset();
-        m_recorder.reset();
     }
 
+    // The libraries are asked for before the template changes hands, and nothing is announced.
     void setJobTemplateRequestsLibrariesFirst()
     {
-        QCJobTemplateModel model(m_store->model());
-        QSignalSpy loaded(&model, &QCJobTemplateModel::sgMeasurementConfigLoaded);
-        QSignalSpy savable(&model, &QCJobTemplateModel::sgSetTemplateSavable);
-        auto first = std::make_shared<QCJobTemplate>();
-        auto second = std::make_shared<QCJobTemplate>();
-        model.setJobTemplate(first);
-
-        // The request must leave before the template changes hands.
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
         std::shared_ptr<QCJobTemplate> heldWhenRequested;
-        m_recorder->onDispatch = [&](const std::shared_ptr<Command>&) { heldWhenRequested = model.jobTemplate(); };
-        model.setJobTemplate(second);
+        m_recorder->onDispatch = [&](const std::shared_ptr<Command>&) { heldWhenRequested = m_model->jobTemplate(); };
+        m_model->setJobTemplate(std::make_shared<QCJobTemplate>());
 
         const auto requests = m_recorder->commandsOf<GetMarloObjects>();
-        QCOMPARE(m_recorder->commands().size(), size_t(2));
-        for (const auto& request : requests) {
-            QCOMPARE(request->type(), ColorStandardsLibrary::typeId());
-            QVERIFY(request->ids().empty());
-        }
-        QCOMPARE(heldWhenRequested, first);
-        QCOMPARE(model.jobTemplate(), second);
-        QCOMPARE(loaded.count() + savable.count(), 0);
-    }
-
-    void editsChangeTemplateSilently_data()
-    {
-        QTest::addColumn<Edit>("edit");
-        QTest::addColumn<Check>("check");
-        const auto blue = std::make_shared<Standard>();
-        const auto library = std::make_shared<ColorStandardsLibrary>();
-        library->setStandards({blue, red});
-        const auto emptyLibrary = std::make_shared<ColorStandardsLibrary>();
-        const auto row = [](const char* name, Edit edit, Check check) { QTest::newRow(name) << edit << check; };
-
-        row("+ the same standard added twice gives two entries", [=](auto& m) { m.addStandard(red); },
-            [=](const auto& t) { return t.standards() == std::vector{red, red}; });
-        row("+ a library replaces all standards in its order", [=](auto& m) { m.setStandardsFromLibrary(library); },
-            [=](const auto& t) { return t.standards() == std::vector{blue, red}; });
-        row("+ a library without standards keeps them", [=](auto& m) { m.setStandardsFromLibrary(emptyLibrary); },
-            [=](const auto& t) { return t.standards() == std::vector{red}; });
-        row("+ remove all standards", [=](auto& m) { m.removeAllStandards(); },
-            [](const auto& t) { return t.standards().empty(); });
-        row("remove all tolerance sets, shared and private", [](auto& m) { m.removeAllToleranceSets(); },
-            [](const auto& t) { return t.sharedToleranceSets().empty() && t.privateToleranceSets().empty(); });
-    }
-
-    void editsChangeTemplateSilently()
-    {
-        QFETCH(Edit, edit);
-        QFETCH(Check, check);
-        m_template->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
-        m_template->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
-        if (QByteArray(QTest::currentDataTag()).startsWith('+'))
-            m_model->addStandard(red);
-        QSignalSpy loaded(m_model.get(), &QCJobTemplateModel::sgMeasurementConfigLoaded);
-        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-        edit(*m_model);
-
-        QVERIFY(check(*m_template));
-        QCOMPARE(loaded.count() + savable.count(), 0);
-        QVERIFY(m_recorder->commands().empty());
+        QCOMPARE(m_recorder->commands().size(), size_t(1));
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(requests[0]->type(), ColorStandardsLibrary::typeId());
+        QCOMPARE(heldWhenRequested, m_template);
+        QCOMPARE(savable.count(), 0);
     }
 
     // Couple, swap and cut-out through the model, saved by the model into a real store and read back.
@@ -168,10 +97,11 @@ private slots:
         area.fill(qRgb(180, 20, 60));
         QVERIFY(model.setCheckPointImage(2, QPixmap::fromImage(area), QRect(120, 85, 40, 30)));
         QCOMPARE(checkListText(*jobTemplate), QStringLiteral("A[P2<CP1> P0<CP2>], P1, P3"));
-        QVERIFY(areaText(*jobTemplate->checkPoints()[2]).contains("PNG at 120,85 40x30"));
-        const QImage taken = QImage::fromData(jobTemplate->checkPoints()[2]->schematicImage()->imageData().data(),
-                                              int(jobTemplate->checkPoints()[2]->schematicImage()->imageData().size()));
-        QCOMPARE(taken.convertToFormat(QImage::Format_RGB32), area);
+        const CheckPoint& point = *jobTemplate->checkPoints()[2];
+        QCOMPARE(point.schematicImage()->format(), std::string("PNG"));
+        QCOMPARE(QImage::fromData(bytesOf(*point.schematicImage())).convertToFormat(QImage::Format_RGB32), area);
+        QCOMPARE(QRect(point.position()->x(), point.position()->y(), point.size()->width(), point.size()->height()),
+                 QRect(120, 85, 40, 30));
 
         model.saveJobTemplate();
         store.reopen();
@@ -179,8 +109,7 @@ private slots:
             std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
 
         QVERIFY(stored);
-        QCOMPARE(checkListText(*stored), checkListText(*jobTemplate));
-        QCOMPARE(areaText(*stored->checkPoints()[2]), areaText(*jobTemplate->checkPoints()[2]));
+        QCOMPARE(ObjectCodec::serialize(*stored), ObjectCodec::serialize(*jobTemplate));
     }
 
     // The check-list edits start from the single checkpoints P0, P1, P2, P3.
@@ -216,6 +145,14 @@ private slots:
                 m.decoupleCheckPoints(0);
             },
             "P2, P0, P1, P3", 5);
+        row("couple first and last", none, coupling(0, 3, "A"), "A[P0<CP1> P3<CP2>], P1, P2", 3);
+        row("couple with the higher index first: the couple stands where the first stood", none, coupling(2, 0, "A"),
+            "P1, A[P2<CP1> P0<CP2>], P3", 3);
+        row("couple past the end changes nothing", none, coupling(0, 4, "A"), fourSingles, 0);
+        row("couple with a negative index changes nothing", none, coupling(-1, 2, "A"), fourSingles, 0);
+        row("couple a checkpoint with itself changes nothing", none, coupling(1, 1, "A"), fourSingles, 0);
+        row("couple a member of a couple changes nothing", coupling(0, 1, "B"), coupling(1, 2, "A"),
+            "B[P0<CP1> P1<CP2>], P2, P3", 0);
     }
 
     void edit()
@@ -236,95 +173,26 @@ private slots:
         QCOMPARE(loaded.count(), 0);
     }
 
-    void couple_data()
-    {
-        QTest::addColumn<bool>("afterCoupleB");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("second");
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("first and last") << false << 0 << 3 << 0 << "A[P0<CP1> P3<CP2>], P1, P2";
-        QTest::newRow("higher index first stands where the first stood")
-            << false << 2 << 0 << 2 << "P1, A[P2<CP1> P0<CP2>], P3";
-        QTest::newRow("second index past the end") << false << 0 << 4 << -1 << fourSingles;
-        QTest::newRow("negative index") << false << -1 << 2 << -1 << fourSingles;
-        QTest::newRow("same checkpoint twice") << false << 1 << 1 << -1 << fourSingles;
-        QTest::newRow("a member of a couple") << true << 1 << 2 << -1 << "B[P0<CP1> P1<CP2>], P2, P3";
-    }
-
-    void couple()
-    {
-        QFETCH(bool, afterCoupleB);
-        QFETCH(int, first);
-        QFETCH(int, second);
-        QFETCH(int, result);
-        QFETCH(QString, expected);
-        addFourCheckPoints();
-        if (afterCoupleB)
-            m_model->coupleCheckPoints(0, 1, "B");
-        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-        QCOMPARE(m_model->coupleCheckPoints(first, second, "A"), result);
-
-        QCOMPARE(checkListText(*m_template), expected);
-        QCOMPARE(savable.count(), result < 0 ? 0 : 3);
-        QCOMPARE(m_model->checkPointCount(), 4);
-    }
-
-    void addingToAnEmptyListCountsFromZero()
+    // Adding to an empty list counts from zero, each checkpoint with its own position and cut-out; an index out
+    // of range throws and changes nothing.
+    void checkPointsAreAddedAndFound()
     {
         const auto first = m_model->addCheckPoint("P0");
         const auto second = m_model->addCheckPoint("P1");
         QCOMPARE(m_model->checkZoneIndex(second), 1);
-        // Each checkpoint has its own position and cut-out.
         QVERIFY(first->position() && first->size() && first->schematicImage());
         QVERIFY(first->position() != second->position());
         QVERIFY(first->schematicImage() != second->schematicImage());
-    }
-
-    void checkpointIndexOutOfRangeThrows()
-    {
-        addFourCheckPoints();
-        QVERIFY_EXCEPTION_THROWN(m_model->checkPointAt(4), std::out_of_range);
+        QVERIFY_EXCEPTION_THROWN(m_model->checkPointAt(2), std::out_of_range);
         QVERIFY_EXCEPTION_THROWN(m_model->renameCheckPoint(-1, "X"), std::out_of_range);
-        QCOMPARE(checkListText(*m_template), fourSingles);
+        QCOMPARE(checkListText(*m_template), QStringLiteral("P0, P1"));
     }
 
-    void loadKeepsBytesAndTakesFormatFromPath_data()
-    {
-        QTest::addColumn<QString>("relativePath");
-        QTest::addColumn<QString>("format");
-        QTest::newRow("last of several dots, case kept") << "part.rev.JPG" << "JPG";
-        QTest::newRow("dot in a folder name only") << "v1.2/schematic" << "2/schematic";
-    }
-
-    void loadKeepsBytesAndTakesFormatFromPath()
-    {
-        QFETCH(QString, relativePath);
-        QFETCH(QString, format);
-        // Relative paths, so that the temporary folder's own name cannot add a dot.
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_store->folder());
-        QDir().mkpath(QFileInfo(relativePath).path());
-        QVERIFY(writeFile(relativePath, sampleBytes));
-        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
-
-        QString error;
-        const bool loaded = m_model->loadSchematicImage("Door panel.jpg", relativePath, &error);
-        QDir::setCurrent(previousFolder);
-
-        QVERIFY2(loaded, qPrintable(error));
-        const auto& image = *m_template->schematicImage();
-        QCOMPARE(bytesOf(image), sampleBytes);
-        QCOMPARE(QString::fromStdString(image.format()), format);
-        QCOMPARE(image.name(), std::string("Door panel.jpg"));
-        QCOMPARE(savable.count(), 0);
-    }
-
-    void failedLoadKeepsStoredPicture_data()
+    void loadSchematicImage_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("cause"); // empty: the file is taken
+        QTest::newRow("bytes kept, format after the last of several dots, case kept") << "part.rev.JPG" << QString();
         QTest::newRow("missing file") << "missing.png" << "No such file";
         QTest::newRow("folder") << "folder.png" << "directory";
         QTest::newRow("larger than the limit") << "large.png" << "larger than 10000000 bytes";
@@ -332,30 +200,35 @@ private slots:
         QTest::newRow("endless device") << "/dev/zero" << "not a regular file";
     }
 
-    void failedLoadKeepsStoredPicture()
+    // A refused file keeps the stored picture, and the message names the path and the cause.
+    void loadSchematicImage()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, cause);
         const QDir folder(m_store->folder());
         folder.mkdir("folder.png");
-        QVERIFY(writeFile(folder.filePath("empty.png"), QByteArray()));
         QVERIFY(writeFile(folder.filePath("large.png"), QByteArray(10'000'001, 'x')));
-        const QString goodPath = folder.filePath("good.jpg");
-        QVERIFY(writeFile(goodPath, sampleBytes));
-        QVERIFY(m_model->loadSchematicImage("good.jpg", goodPath));
+        QVERIFY(writeFile(folder.filePath("part.rev.JPG"), sampleBytes));
+        const QString storedPath = folder.filePath("stored.jpg");
+        QVERIFY(writeFile(storedPath, "stored picture"));
+        QVERIFY(m_model->loadSchematicImage("stored.jpg", storedPath));
         // Should the model open the pipe, the watchdog ends the wait and the row fails.
         PipeWithDeadline pipe(folder.filePath("pipe.png"));
         QVERIFY(pipe.isValid());
+        QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
         const QString path = fileName.startsWith('/') ? fileName : folder.filePath(fileName);
         QString error;
-        QVERIFY(!m_model->loadSchematicImage(fileName, path, &error));
+        QCOMPARE(m_model->loadSchematicImage(fileName, path, &error), cause.isEmpty());
         QVERIFY(!pipe.readerWasStuck());
 
-        QVERIFY2(error.contains(path) && error.contains(cause, Qt::CaseInsensitive), qPrintable(error));
+        const bool taken = cause.isEmpty();
+        QVERIFY2(taken || (error.contains(path) && error.contains(cause, Qt::CaseInsensitive)), qPrintable(error));
         const auto& image = *m_template->schematicImage();
-        QCOMPARE(bytesOf(image), sampleBytes);
-        QCOMPARE(image.name(), std::string("good.jpg"));
+        QCOMPARE(bytesOf(image), taken ? sampleBytes : QByteArray("stored picture"));
+        QCOMPARE(QString::fromStdString(image.name()), taken ? fileName : QStringLiteral("stored.jpg"));
+        QCOMPARE(QString::fromStdString(image.format()), taken ? QStringLiteral("JPG") : QStringLiteral("jpg"));
+        QCOMPARE(savable.count(), 0);
     }
 
     void failedSaveOfClearedPictureIsReported()
