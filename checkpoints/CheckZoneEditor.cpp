@@ -77,6 +77,7 @@ bool CheckZoneEditor::dropRow(QDropEvent* event)
     event->accept();
     if (from < 0 || to == from || m_readOnly)
         return true;
+    commitPendingEdits();
     m_model->moveCheckListItem(from, to);
     rebuild();
     list->clearSelection();
@@ -197,6 +198,7 @@ void CheckZoneEditor::on_deleteCheckZoneButton_clicked()
     const int row = m_currentRow ? m_ui->checkZoneListWidget->row(m_currentRow) : -1;
     if (row < 0)
         return;
+    commitPendingEdits();
     const CheckListRows::Shape removed = m_rows->shapeOf(m_currentRow);
     const QString name = QString::fromStdString(m_model->checkPointAt(removed.number)->name());
     m_model->removeCheckListItem(row);
@@ -237,6 +239,7 @@ void CheckZoneEditor::on_checkZonePropertiesButton_clicked()
     const int cpIndex = selectedCheckPointIndex();
     if (cpIndex < 0 || cpIndex >= m_model->checkPointCount())
         return;
+    commitPendingEdits();
     // The dialog runs an event loop; the item may go with a rebuild meanwhile.
     const QPointer<CheckZoneListItem> item = selectedPartItem();
     const auto checkPoint = m_model->checkPointAt(cpIndex);
@@ -257,6 +260,7 @@ void CheckZoneEditor::on_coupleCheckPointsButton_clicked()
     const QList<QListWidgetItem*> rows = list->selectedItems();
     if (rows.size() != 2 || !selectionCanBeCoupled())
         return;
+    commitPendingEdits();
     // The couple stands where its first member stood; the rows in between
     // move one place down.
     const int first = std::min(m_rows->shapeOf(rows[0]).number, m_rows->shapeOf(rows[1]).number);
@@ -272,6 +276,7 @@ void CheckZoneEditor::on_deCoupleCheckPointsButton_clicked()
 {
     if (!m_currentRow || !m_rows->shapeOf(m_currentRow).coupled)
         return;
+    commitPendingEdits();
     m_model->decoupleCheckPoints(m_ui->checkZoneListWidget->row(m_currentRow));
     rebuild();
 }
@@ -280,6 +285,7 @@ void CheckZoneEditor::on_swapCoupledCheckPoints_clicked()
 {
     if (!m_currentRow || !m_rows->shapeOf(m_currentRow).coupled)
         return;
+    commitPendingEdits();
     QListWidget* list = m_ui->checkZoneListWidget;
     const int row = list->row(m_currentRow);
     m_model->swapCoupledCheckPoints(row);
@@ -407,6 +413,7 @@ void CheckZoneEditor::moveCurrentRow(int direction)
     const int other = row + direction;
     if (row < 0 || other < 0 || other >= list->count())
         return;
+    commitPendingEdits();
     m_model->swapCheckListItems(row, other);
     rebuild();
     list->clearSelection();

@@ -53,6 +53,8 @@ private slots:
     void deleteKey();
     void operationInALongListMakesOnlyTheRowsInView_data();
     void operationInALongListMakesOnlyTheRowsInView();
+    void moveKeysKeepTheNameBeingTyped_data();
+    void moveKeysKeepTheNameBeingTyped();
 
 private:
     void open(std::vector<std::shared_ptr<CheckListItem>> items);
@@ -371,6 +373,34 @@ void tst_CheckZoneEditor::operationInALongListMakesOnlyTheRowsInView()
     const auto* last = qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(expectedRows - 1)));
     QVERIFY(last);
     QCOMPARE(last->item(1)->name(), QString::fromStdString(m_template->checkListItems().back()->name()));
+}
+
+void tst_CheckZoneEditor::moveKeysKeepTheNameBeingTyped_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Ctrl+Down") << 0 << int(Qt::Key_Down) << "P1, Hinge";
+    QTest::newRow("Ctrl+Up") << 1 << int(Qt::Key_Up) << "Hinge, P0";
+}
+
+void tst_CheckZoneEditor::moveKeysKeepTheNameBeingTyped()
+{
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(QString, left);
+    open(checkList("P0, P1"));
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    clickRow(row);
+    auto* name = couplet(row)->item(1)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Hinge"));
+
+    QTest::keyClick(name, Qt::Key(key), Qt::ControlModifier);
+
+    QCOMPARE(checkListText(*m_template), left);
 }
 
 QC_TEST_MAIN(tst_CheckZoneEditor)
