@@ -14,6 +14,7 @@
 #include "host/store/MarloModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
@@ -424,7 +425,13 @@ void DirEntryBrowserWidget::refreshSoon()
     m_refreshPending = true;
     QTimer::singleShot(kRefreshDelayMs, this, [this] {
         m_refreshPending = false;
-        refresh();
+        // A dialog open on the shown object (a checkpoint's properties, a
+        // property's value) writes into it when accepted: the object must
+        // not be replaced by the stored version under it.
+        if (QApplication::activeModalWidget())
+            refreshSoon();
+        else
+            refresh();
     });
 }
 

@@ -120,6 +120,7 @@ private:
     void showError(const QString& message);
     // What the client's fields hold goes into its object before the browser acts on it.
     void commitPendingEdits();
+    // Reads the tree again shortly, once no modal dialog is open.
     void refreshSoon();
     void showContextMenu(const QPoint& position);
 

@@ -19,6 +19,7 @@
 #include "host/widgets/TreePickerDialog.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,7 @@ private slots:
     void pickersOfferOnlyPlacesToGo_data();
     void pickersOfferOnlyPlacesToGo();
     void entryDeletedElsewhereIsSaidAndRemoved();
+    void storeChangeWaitsForOpenDialog();
     void refreshKeepsOpenFoldersAndSelection_data();
     void refreshKeepsOpenFoldersAndSelection();
 };
@@ -749,6 +751,37 @@ void tst_DirEntryBrowser::refreshKeepsOpenFoldersAndSelection()
     QCOMPARE(node->object(), opened);
     QCOMPARE(node->isModified(), changedHere);
     QCOMPARE(handedOn.count(), 0);
+}
+
+// A dialog on the open template writes into it when accepted: a change
+// another program made is read only after the dialog closed.
+void tst_DirEntryBrowser::storeChangeWaitsForOpenDialog()
+{
+    TempStore store;
+    fill(store, {"Door Panel"});
+    Browser browser(store);
+    QTRY_VERIFY(browser.find("Door Panel"));
+    browser.addToSelection({"Door Panel"});
+    QTRY_VERIFY(browser.find("Door Panel")->object());
+    const auto opened = browser.find("Door Panel")->object();
+    MarloModel other(store.path());
+    QCOMPARE(other.open(), QString());
+    const auto theirs = store.fetch(kTemplate, opened->id());
+    theirs->header()->setName("Door Panel, theirs");
+    QVERIFY(!TempStore::saveThrough(other, theirs).error);
+
+    QDialog dialog(&browser.widget);
+    bool keptWhileOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        emit browser.model.sgStoreChanged();
+        QTest::qWait(600); // three times the delay of a refresh
+        keptWhileOpen = browser.find("Door Panel") && browser.find("Door Panel")->object() == opened;
+        dialog.accept();
+    });
+    dialog.exec();
+
+    QVERIFY(keptWhileOpen);
+    QTRY_VERIFY(browser.find("Door Panel, theirs") && browser.find("Door Panel, theirs")->object());
 }
 
 QC_TEST_MAIN(tst_DirEntryBrowser)
