@@ -83,6 +83,8 @@ std::shared_ptr<MeasurementConfiguration> MeasurementConfigurationDialog::measur
 // browser stores it and selects it, and OK follows once it is loaded.
 std::shared_ptr<NamedObject> MeasurementConfigurationDialog::newNamedObject()
 {
+    if (!mayReplaceShown())
+        return nullptr;
     auto configuration = std::make_shared<MeasurementConfiguration>();
     configuration->setName(defaultNamedObjectName(QString()));
     showConfiguration(configuration);
@@ -167,9 +169,38 @@ void MeasurementConfigurationDialog::onSelectedObjectsLoaded(std::shared_ptr<Res
     // away what the user typed meanwhile (into a new one, say).
     const bool alreadyShown = first && shown && shown->id() == first->id()
                               && shown->storedRevision() == first->storedRevision();
-    if (first && !alreadyShown)
+    if (first && !alreadyShown) {
+        if (!mayReplaceShown()) {
+            selectShown();
+            return;
+        }
         showConfiguration(first);
+    }
     okButton()->setEnabled(m_shownId.size() > 0);
+}
+
+// The dialog stores only the configuration chosen with OK: edits to the one
+// shown go when another is shown, and the user must agree to that.
+bool MeasurementConfigurationDialog::mayReplaceShown()
+{
+    if (!m_configurationWidget->hasEdits())
+        return true;
+    const QString name = QString::fromStdString(m_configurationWidget->shownConfiguration()->name());
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    tr("\"%1\" has changes that are kept only if it is chosen with OK. Discard them?").arg(name),
+                    QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
+}
+
+void MeasurementConfigurationDialog::selectShown()
+{
+    DirEntryBrowserWidget* browser = m_browser->browser();
+    for (Node* node : browser->treeModel()->descendants(browser->treeModel()->root())) {
+        const auto* entryNode = dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node);
+        if (entryNode && entryNode->dirEntry() && entryNode->dirEntry()->entryObjectId() == m_shownId)
+            return browser->showNode(node);
+    }
 }
 
 void MeasurementConfigurationDialog::onDirEntryChanged(std::shared_ptr<DirEntry> dirEntry)

@@ -63,6 +63,9 @@ private slots:
 private:
     void onSelectionChanged(const QVector<BaseObjectTreeModel::Node*>& nodes);
     void showConfiguration(const std::shared_ptr<MeasurementConfiguration>& configuration);
+    bool mayReplaceShown();
+    // Selects the entry of the configuration shown again.
+    void selectShown();
     bool isListed(const std::string& objectId) const;
     void forgetShownIfGone();
     QPushButton* okButton() const;

@@ -94,6 +94,30 @@ void MeasurementConfigurationWidget::setMeasurementConfiguration(std::shared_ptr
     if (!config)
         return;
     m_configuration = std::move(config);
+    showFields();
+    m_shownTexts = fieldTexts();
+}
+
+bool MeasurementConfigurationWidget::hasEdits() const
+{
+    return m_configuration && fieldTexts() != m_shownTexts;
+}
+
+QStringList MeasurementConfigurationWidget::fieldTexts() const
+{
+    QStringList texts{m_ui->descLineEdit->text(), m_ui->instrumentComboBox->currentData(Qt::UserRole).toString()};
+    const auto conditions = m_conditionsWidget->measurementConditions();
+    if (!conditions)
+        return texts;
+    for (const auto& group : conditions->settings()->groups())
+        for (const auto& section : group->sections())
+            for (const auto& setting : section->settings())
+                texts << conditions->settingValue(QString::fromStdString(setting->name()));
+    return texts;
+}
+
+void MeasurementConfigurationWidget::showFields()
+{
     m_ui->descLineEdit->setEnabled(true);
     m_ui->descLineEdit->setText(QString::fromStdString(m_configuration->header()->description()));
     // The beginning of a long description shows, not its end.
@@ -170,6 +194,7 @@ std::vector<std::shared_ptr<Property>> MeasurementConfigurationWidget::currentPr
 void MeasurementConfigurationWidget::clearMeasurementConfiguration()
 {
     m_configuration.reset();
+    m_shownTexts.clear();
     m_keepStoredConditions = false;
     m_ui->descLineEdit->clear();
     m_ui->descLineEdit->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -41,6 +42,8 @@ public:
     std::shared_ptr<MeasurementConfiguration> shownConfiguration() const { return m_configuration; }
     // Shows nothing, as before the first configuration: fields empty and disabled.
     void clearMeasurementConfiguration();
+    // True when the fields differ from what they showed of the configuration.
+    bool hasEdits() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -54,6 +57,9 @@ private:
     int indexOfLibrary(const QString& libraryName) const;
     void fillInstrumentList();
     std::vector<std::shared_ptr<Property>> currentProperties() const;
+    void showFields();
+    // Description, instrument and every condition as the fields hold them.
+    QStringList fieldTexts() const;
 
     Ui::MeasurementConfigurationWidget* m_ui;
     std::shared_ptr<GeneralSettings> m_generalSettings;
@@ -63,6 +69,7 @@ private:
     // (its driver is missing or unknown): writing back then keeps its stored
     // model and properties, until the user chooses an instrument.
     bool m_keepStoredConditions = false;
+    QStringList m_shownTexts; // fieldTexts() when the configuration was shown
 };
 
 } // namespace vemi

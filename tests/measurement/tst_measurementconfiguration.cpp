@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
 
 using namespace vemi;
@@ -250,6 +252,67 @@ private slots:
         const auto shown = dialog.measurementConfiguration();
         QCOMPARE(shown ? QString::fromStdString(shown->name()) : QString(), shownName);
         QCOMPARE(ok->isEnabled(), !shownName.isEmpty());
+    }
+
+    void editsAreNotDroppedUnasked_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: nothing typed, nothing asked
+        QTest::addColumn<bool>("viaNew");    // New instead of selecting "Other"
+        QTest::addColumn<int>("answer");    // 0: Return, the question's default
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("no edits: the other one is shown unasked") << "" << false << 0 << "Other";
+        QTest::newRow("Return keeps the edited configuration shown") << "Edited" << false << 0 << "Sphere D65";
+        QTest::newRow("Discard shows the other one") << "Edited" << false << int(QMessageBox::Discard) << "Other";
+        QTest::newRow("New asks too") << "Edited" << true << 0 << "Sphere D65";
+    }
+
+    // The dialog stores only the configuration chosen: showing another one asks first.
+    void editsAreNotDroppedUnasked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, viaNew);
+        QFETCH(int, answer);
+        QFETCH(QString, shownName);
+        auto other = std::make_shared<MeasurementConfiguration>();
+        other->setName("Other");
+        const std::string topLevel;
+        QVERIFY(m_store->save(other, &topLevel));
+        MeasurementConfigurationDialog dialog(m_store->model(), nullptr);
+        DirEntryBrowserWidget* browser = dialog.folderBrowser()->browser();
+        const auto indexOf = [browser](const QString& name) {
+            return browser->treeModel()->indexFromNode(nodeNamed(*browser->treeModel(), name));
+        };
+        QTRY_VERIFY(nodeNamed(*browser->treeModel(), "Other") && nodeNamed(*browser->treeModel(), "Sphere D65"));
+        browser->treeView()->setCurrentIndex(indexOf("Sphere D65"));
+        QTRY_VERIFY(dialog.configurationWidget()->shownConfiguration());
+        auto* description = dialog.findChild<QLineEdit*>("descLineEdit");
+        description->setText(typed);
+
+        QString question;
+        std::optional<UnexpectedModals> unexpected;
+        if (typed.isEmpty()) {
+            unexpected.emplace();
+        } else {
+            ModalAnswer::actOnNextModal([&question, answer](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                question = box ? box->text() : QStringLiteral("not a question");
+                if (box && answer)
+                    box->button(QMessageBox::StandardButton(answer))->click();
+                else
+                    QTest::keyClick(modal, Qt::Key_Return);
+            });
+        }
+        if (viaNew)
+            dialog.folderBrowser()->createButton()->click();
+        else
+            browser->treeView()->setCurrentIndex(indexOf("Other"));
+
+        QTRY_COMPARE(QString::fromStdString(dialog.configurationWidget()->shownConfiguration()->name()), shownName);
+        QTRY_COMPARE(browser->treeView()->currentIndex(), indexOf(shownName));
+        QCOMPARE(description->text(), shownName == "Other" ? QString() : typed);
+        QCOMPARE(question.isEmpty(), typed.isEmpty());
+        if (unexpected)
+            QCOMPARE(unexpected->titles(), QStringList());
     }
 
     void loadsDefaultsBeforeStoredProperties_data()
