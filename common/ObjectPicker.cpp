@@ -14,7 +14,7 @@ namespace vemi {
 
 bool ObjectPicker::run(MarloModel& store, QWidget* parent, const Request& request,
                        std::shared_ptr<SelectedPath>& position, const std::function<void()>& onAccepted,
-                       QObject* context, OnAnswer onAnswer)
+                       QObject* context, OnAnswer onAnswer, OnFailure onFailure)
 {
     ObjectBrowserDialog dialog(store, parent);
     dialog.initialize(true, false, {request.typeId}, request.title, false);
@@ -35,8 +35,12 @@ bool ObjectPicker::run(MarloModel& store, QWidget* parent, const Request& reques
                 [onAnswer](const std::shared_ptr<BaseObject>& object) {
                     onAnswer(std::make_shared<GetMarloObjectResponse>(object));
                 },
-                [](const std::shared_ptr<ErrorInfo>& error) {
-                    qWarning("%s", qPrintable(error ? error->message() : QStringLiteral("Cannot fetch an object.")));
+                [onFailure](const std::shared_ptr<ErrorInfo>& error) {
+                    const QString message = error ? error->message() : QStringLiteral("Cannot fetch an object.");
+                    if (onFailure)
+                        onFailure(message);
+                    else
+                        qWarning("%s", qPrintable(message));
                 },
                 request.depth > 0 ? request.depth : 1);
         }

@@ -98,8 +98,21 @@ void TemplateLists::pick(Picker picker, Answer answer)
     std::shared_ptr<SelectedPath>& position = picker == Picker::Standards ? m_standardPath
         : picker == Picker::Tolerance                                     ? m_tolerancePath
                                                                           : m_propertyPath;
+    // The objects come after the picker closed: the template they were
+    // picked for may no longer be the one shown, and must not get them.
+    const std::weak_ptr<QCJobTemplate> pickedFor = m_model->jobTemplate();
+    const auto answerIfShown = [this, pickedFor, answer = std::move(answer)](const std::shared_ptr<Response>& response) {
+        const auto target = pickedFor.lock();
+        if (target && target == m_model->jobTemplate())
+            return answer(response);
+        const auto fetched = std::dynamic_pointer_cast<GetMarloObjectResponse>(response);
+        const auto object = std::dynamic_pointer_cast<NamedObject>(fetched ? fetched->object() : nullptr);
+        emit sgStatusMessage(tr("\"%1\" was not added: the job template it was chosen for is no longer shown.")
+                                 .arg(object ? QString::fromStdString(object->name()) : QString()));
+    };
     ObjectPicker::run(
-        m_store, m_dialogParent, request, position, [this] { saveSelectedPaths(); }, this, std::move(answer));
+        m_store, m_dialogParent, request, position, [this] { saveSelectedPaths(); }, this, answerIfShown,
+        [this](const QString& message) { emit sgStatusMessage(tr("Error: %1").arg(message)); });
 }
 
 void TemplateLists::saveSelectedPaths() const

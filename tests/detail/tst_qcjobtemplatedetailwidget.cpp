@@ -56,7 +56,8 @@ private slots:
     void fetchedObjectsMeetWhatIsThere();
     void standardsAddedAfterTolerancesShareTheirCondition_data();
     void standardsAddedAfterTolerancesShareTheirCondition();
-    void vanishedObjectIsReportedNotApplied();
+    void pickThatCannotBeAddedIsSaid_data();
+    void pickThatCannotBeAddedIsSaid();
 };
 
 void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
@@ -327,31 +328,41 @@ void tst_QCJobTemplateDetailWidget::standardsAddedAfterTolerancesShareTheirCondi
     QCOMPARE(m_modified->count(), message.isEmpty() ? 1 : 0);
 }
 
-void tst_QCJobTemplateDetailWidget::vanishedObjectIsReportedNotApplied()
+void tst_QCJobTemplateDetailWidget::pickThatCannotBeAddedIsSaid_data()
 {
+    QTest::addColumn<bool>("deletedBeforeOk"); // else another template is shown before the fetch answers
+    QTest::addColumn<QString>("said");
+    QTest::newRow("object deleted by another program before OK") << true << "Error: ";
+    QTest::newRow("another template shown before the object came")
+        << false << "\"Fleeting\" was not added: the job template it was chosen for is no longer shown.";
+}
+
+void tst_QCJobTemplateDetailWidget::pickThatCannotBeAddedIsSaid()
+{
+    QFETCH(bool, deletedBeforeOk);
+    QFETCH(QString, said);
     const std::string id = save(standardUnder("Fleeting", "D65/10"));
     auto jobTemplate = named<QCJobTemplate>("T");
     open(jobTemplate);
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && text.startsWith("Cannot"))
-                warnings.append(text);
-        });
-    // The entry is listed, then another program deletes its object before OK.
+    QSignalSpy status(m_widget.get(), &QCJobTemplateDetailWidget::sgStatusMessage);
     const QString path = m_store->path();
-    pickInNextDialog({}, {}, {"Fleeting"}, nullptr, nullptr, [path, id] {
+    pickInNextDialog({}, {}, {"Fleeting"}, nullptr, nullptr, [path, id, deletedBeforeOk] {
+        if (!deletedBeforeOk)
+            return;
         RawConnection raw(path);
         raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         raw.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(id)});
     });
-    QTest::mouseClick(child<QToolButton>("addStandardButton"), Qt::LeftButton);
-    (void)QTest::qWaitFor([] { return !warnings.isEmpty(); }, 5000);
-    qInstallMessageHandler(previous); // before any check, so that the test log is not swallowed
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().contains(QString::fromStdString(id)), qPrintable(warnings.first()));
+    // click() returns before the fetch can answer.
+    child<QToolButton>("addStandardButton")->click();
+    const auto other = named<QCJobTemplate>("Other");
+    if (!deletedBeforeOk)
+        open(other);
+
+    QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, 5000);
+    QVERIFY2(status.first().first().toString().startsWith(said), qPrintable(status.first().first().toString()));
     QVERIFY(jobTemplate->standards().empty());
+    QVERIFY(other->standards().empty());
     QCOMPARE(m_modified->count(), 0);
 }
 
