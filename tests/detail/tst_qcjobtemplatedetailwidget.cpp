@@ -42,318 +42,302 @@ private slots:
     void init() { setUp(kSecondStore); }
     void cleanup() { tearDown(); }
 
-    void reloadLeavesNothingOfThePreviousTemplate();
-    void readOnlyTemplateIsShownNotEdited();
+    void reloadLeavesNothingOfThePreviousTemplate()
+    {
+        open(fullTemplate());
+        const auto second = named<QCJobTemplate>("Second");
+        open(second);
 
-    void toleranceButtonsFollowTheNumberOfSets_data();
-    void toleranceButtonsFollowTheNumberOfSets();
-
-    void pickersFetchAndRememberTheirPlace_data();
-    void pickersFetchAndRememberTheirPlace();
-    void severalChosenEntries_data();
-    void severalChosenEntries();
-    void fetchedObjectsMeetWhatIsThere_data();
-    void fetchedObjectsMeetWhatIsThere();
-    void standardsAddedAfterTolerancesShareTheirCondition_data();
-    void standardsAddedAfterTolerancesShareTheirCondition();
-    void vanishedObjectIsReportedNotApplied();
-};
-
-void tst_QCJobTemplateDetailWidget::reloadLeavesNothingOfThePreviousTemplate()
-{
-    open(fullTemplate());
-    const auto second = named<QCJobTemplate>("Second");
-    open(second);
-
-    // As an editor that showed only the second template.
-    const QStringList reloaded = shown();
-    QCOMPARE(m_modified->count(), 0);
-    makeEditor();
-    open(second);
-    QCOMPARE(reloaded, shown());
-}
-
-void tst_QCJobTemplateDetailWidget::readOnlyTemplateIsShownNotEdited()
-{
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setDescription("ab");
-    jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-    jobTemplate->setSharedToleranceSets({labToleranceSet("dE2000 1.0", "D65")});
-    jobTemplate->setTagDefinitions({definition("Plant", "Nord")});
-    jobTemplate->setMeasurementConfiguration(named<MeasurementConfiguration>("Spectro 45/0"));
-    m_widget->setReadOnly(true);
-    open(jobTemplate);
-    m_model->notifyMeasurementConfigLoaded();
-
-    for (const char* name : {"addProperty", "addPropertyLibrary", "removeTag", "addStandardButton", "libraryLoadButton",
-                             "clearAllStandards", "addMeasurementConfigurationButton", "insertToleranceButton",
-                             "removeToleranceButton", "browseSchematicButton", "clearSchematicButton",
-                             "enableRepeatCheckBox", "addCheckZoneButton"})
-        QVERIFY2(!child<QAbstractButton>(name)->isEnabled(), name);
-    auto* description = child<QLineEdit>("descriptionEdit");
-    description->setFocus();
-    QTest::keyClick(description, Qt::Key_C);
-    QCOMPARE(description->text(), QStringLiteral("ab"));
-    // A property row picked for its value opens no editor.
-    const UnexpectedModals modals;
-    QVERIFY(QMetaObject::invokeMethod(m_widget.get(), "tagEditSelected", Q_ARG(int, 0), Q_ARG(std::string, "Plant")));
-    QMetaObject::invokeMethod(m_widget.get(), "tagRowsSelected", Q_ARG(int, 0), Q_ARG(QStringList, {"Plant"}));
-    QCOMPARE(modals.titles(), QStringList());
-    QVERIFY(!child<QAbstractButton>("removeTag")->isEnabled());
-    QCOMPARE(m_modified->count(), 0);
-}
-
-void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets_data()
-{
-    QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
-    QTest::addColumn<QStringList>("sets");               // added one by one: "lab" or "plain"
-    QTest::addColumn<QString>("message");                // empty: the sets are accepted
-    const QStringList lab{"lab"};
-    QTest::newRow("one set of the standards' condition: a second may be inserted")
-        << QStringList{"D65/10", "D65/10"} << lab << QString();
-    QTest::newRow("two sets, without standards: no third") << QStringList{} << lab + lab << QString();
-    QTest::newRow("a standard's condition differs by letter case: refused")
-        << QStringList{"D65/10", "d65/10", "A/2"} << lab
-        << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10");
-    QTest::newRow("a set without a Lab tolerance is not compared") << QStringList{"A/2"} << QStringList{"plain"}
-                                                                   << QString();
-}
-
-// Remove is offered while there is a set, and takes the shared and the private ones.
-void tst_QCJobTemplateDetailWidget::toleranceButtonsFollowTheNumberOfSets()
-{
-    QFETCH(QStringList, standardConditions);
-    QFETCH(QStringList, sets);
-    QFETCH(QString, message);
-    std::vector<std::shared_ptr<Standard>> standards;
-    for (int i = 0; i < standardConditions.size(); ++i)
-        standards.push_back(standardUnder("S" + std::to_string(i + 1), standardConditions[i].toStdString()));
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards(standards);
-    jobTemplate->setPrivateToleranceSets({labToleranceSet("Private", "D65")});
-    open(jobTemplate);
-    auto* remove = child<QToolButton>("removeToleranceButton");
-
-    QString shown;
-    if (!message.isEmpty())
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
-    for (const QString& kind : sets) {
-        auto set = kind == "lab" ? labToleranceSet("Set", "D65") : named<ToleranceSet>("Plain");
-        if (kind != "lab")
-            set->setTolerances({named<Tolerance>("dE")});
-        invoke("onNewToleranceLoaded", answer(set));
+        // As an editor that showed only the second template.
+        const QStringList reloaded = shown();
+        QCOMPARE(m_modified->count(), 0);
+        makeEditor();
+        open(second);
+        QCOMPARE(reloaded, shown());
     }
 
-    QCOMPARE(shown, message);
-    const int accepted = message.isEmpty() ? sets.size() : 0;
-    QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), accepted);
-    QCOMPARE(m_modified->count(), accepted);
-    QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), accepted < 2); // at most two sets
-    QCOMPARE(!remove->isHidden(), accepted > 0);
-    if (!accepted)
-        return;
+    void readOnlyTemplateIsShownNotEdited()
+    {
+        auto jobTemplate = named<QCJobTemplate>("T");
+        jobTemplate->setDescription("ab");
+        jobTemplate->setStandards({standardUnder("Red", "D65/10")});
+        jobTemplate->setSharedToleranceSets({labToleranceSet("dE2000 1.0", "D65")});
+        jobTemplate->setTagDefinitions({definition("Plant", "Nord")});
+        jobTemplate->setMeasurementConfiguration(named<MeasurementConfiguration>("Spectro 45/0"));
+        m_widget->setReadOnly(true);
+        open(jobTemplate);
+        m_model->notifyMeasurementConfigLoaded();
 
-    QTest::mouseClick(remove, Qt::LeftButton);
-
-    QVERIFY(jobTemplate->sharedToleranceSets().empty());
-    QVERIFY(jobTemplate->privateToleranceSets().empty());
-    QVERIFY(remove->isHidden());
-    QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
-}
-
-void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards
-    QTest::newRow("standard") << "addStandardButton" << QStringList{"Picked"};
-    QTest::newRow("standards library") << "libraryLoadButton" << QStringList{"In Library"};
-    QTest::newRow("property") << "addProperty" << QStringList{"Picked"};
-    QTest::newRow("property library") << "addPropertyLibrary" << QStringList{"Shift", "Picked"};
-    QTest::newRow("default tolerance") << "insertToleranceButton" << QStringList{"Picked"};
-}
-
-void tst_QCJobTemplateDetailWidget::pickersFetchAndRememberTheirPlace()
-{
-    QFETCH(QString, button);
-    QFETCH(QStringList, added);
-    // Each kind of object is in a folder "Shelf" of the second store only.
-    save(standardUnder("Picked", "D65/10"), "Shelf", kSecondStore);
-    auto library = named<ColorStandardsLibrary>("Picked");
-    library->setStandards({standardUnder("In Library", "D65/10")});
-    save(library->standards()[0], {}, kSecondStore);
-    save(library, "Shelf", kSecondStore);
-    save(definition("Picked", "x"), "Shelf", kSecondStore);
-    auto properties = named<PropertyLibrary>("Picked");
-    properties->setProperties({definition("Shift"), definition("Picked", "y")});
-    save(properties->properties()[0], {}, kSecondStore);
-    save(properties->properties()[1], {}, kSecondStore);
-    save(properties, "Shelf", kSecondStore);
-    save(labToleranceSet("Picked", "D65"), "Shelf", kSecondStore);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    open(jobTemplate);
-
-    pickInNextDialog(kSecondStore, {"Shelf"}, {"Picked"});
-    QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
-
-    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget"))
-                 + listTexts(child<QListWidget>("defaultToleranceList")) + names(jobTemplate->tagDefinitions()),
-             added);
-
-    // After a restart the same picker opens where it was left.
-    makeEditor();
-    m_widget->reloadFromModel();
-    std::shared_ptr<SelectedPath> openedAt;
-    pickInNextDialog({}, {}, {}, nullptr, &openedAt);
-    QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
-    QVERIFY(openedAt);
-    QCOMPARE(openedAt->dispatcherId(), std::string(kSecondStore));
-    QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
-}
-
-void tst_QCJobTemplateDetailWidget::severalChosenEntries_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QStringList>("chosen");
-    QTest::addColumn<QStringList>("standards");
-    QTest::newRow("three standards are fetched and added each")
-        << "addStandardButton" << QStringList{"Red", "Green", "Blue"} << QStringList{"Blue", "Green", "Red"};
-    QTest::newRow("of two libraries only the first chosen is loaded")
-        << "libraryLoadButton" << QStringList{"Library A", "Library B"} << QStringList{"In A"};
-}
-
-void tst_QCJobTemplateDetailWidget::severalChosenEntries()
-{
-    QFETCH(QString, button);
-    QFETCH(QStringList, chosen);
-    QFETCH(QStringList, standards);
-    for (const char* name : {"Red", "Green", "Blue"})
-        save(standardUnder(name, "D65/10"), {});
-    for (const char* name : {"A", "B"}) {
-        auto library = named<ColorStandardsLibrary>(std::string("Library ") + name);
-        library->setStandards({standardUnder(std::string("In ") + name, "D65/10")});
-        save(library->standards()[0], {});
-        save(library, {});
-    }
-    open(named<QCJobTemplate>("T"));
-
-    pickInNextDialog({}, {}, chosen);
-    QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), standards.size() > 1 ? standards.size() : 1, 5000);
-    QTest::qWait(100); // a fetch for a second library would have answered by now
-    QStringList shown = listTexts(child<QListWidget>("standardsListWidget"));
-    shown.sort();
-    QCOMPARE(shown, standards);
-}
-
-// The template holds the standard "Red" and the property "Plant"; each row brings one fetched object.
-void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere_data()
-{
-    QTest::addColumn<QString>("fetched");
-    QTest::addColumn<QStringList>("standards");
-    QTest::addColumn<int>("announced");
-    QTest::newRow("a standard of a name already there is not added, yet announced")
-        << "standard Red" << QStringList{"Red"} << 1;
-    QTest::newRow("a library without standards keeps the template's") << "empty library" << QStringList{"Red"} << 1;
-    QTest::newRow("a library with standards replaces them all") << "library Blue" << QStringList{"Blue"} << 1;
-    QTest::newRow("a property of a name already there changes nothing and says nothing")
-        << "property Plant" << QStringList{"Red"} << 0;
-}
-
-void tst_QCJobTemplateDetailWidget::fetchedObjectsMeetWhatIsThere()
-{
-    QFETCH(QString, fetched);
-    QFETCH(QStringList, standards);
-    QFETCH(int, announced);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-    jobTemplate->setTagDefinitions({definition("Plant")});
-    open(jobTemplate);
-
-    if (fetched == "standard Red") {
-        invoke("onNewStandardLoaded", answer(standardUnder("Red", "D50/2")));
-    } else if (fetched == "empty library" || fetched == "library Blue") {
-        auto library = named<ColorStandardsLibrary>("Library");
-        if (fetched == "library Blue")
-            library->setStandards({standardUnder("Blue", "D65/10")});
-        invoke("onColorLibraryLoaded", answer(library));
-    } else {
-        invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
+        for (const char* name : {"addProperty", "addPropertyLibrary", "removeTag", "addStandardButton", "libraryLoadButton",
+                                 "clearAllStandards", "addMeasurementConfigurationButton", "insertToleranceButton",
+                                 "removeToleranceButton", "browseSchematicButton", "clearSchematicButton",
+                                 "enableRepeatCheckBox", "addCheckZoneButton"})
+            QVERIFY2(!child<QAbstractButton>(name)->isEnabled(), name);
+        auto* description = child<QLineEdit>("descriptionEdit");
+        description->setFocus();
+        QTest::keyClick(description, Qt::Key_C);
+        QCOMPARE(description->text(), QStringLiteral("ab"));
+        // A property row picked for its value opens no editor.
+        const UnexpectedModals modals;
+        QVERIFY(QMetaObject::invokeMethod(m_widget.get(), "tagEditSelected", Q_ARG(int, 0), Q_ARG(std::string, "Plant")));
+        QMetaObject::invokeMethod(m_widget.get(), "tagRowsSelected", Q_ARG(int, 0), Q_ARG(QStringList, {"Plant"}));
+        QCOMPARE(modals.titles(), QStringList());
+        QVERIFY(!child<QAbstractButton>("removeTag")->isEnabled());
+        QCOMPARE(m_modified->count(), 0);
     }
 
-    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);
-    QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
-    QCOMPARE(int(jobTemplate->standards().size()), standards.size());
-    QCOMPARE(m_modified->count(), announced);
-}
-
-void tst_QCJobTemplateDetailWidget::standardsAddedAfterTolerancesShareTheirCondition_data()
-{
-    QTest::addColumn<bool>("library");
-    QTest::addColumn<QString>("condition"); // of the standard "Green" that comes
-    QTest::addColumn<QString>("message");   // empty: it is added
-    QTest::newRow("a standard under the tolerances' condition is added") << false << "D65/10" << QString();
-    QTest::newRow("a standard under another condition is refused")
-        << false << "A/2" << "Your standard \"Green\" uses A/2, while the default tolerance \"Tight\" uses D65/10";
-    QTest::newRow("a library holding a standard under another condition is refused")
-        << true << "D65/2" << "Your standard \"Green\" uses D65/2, while the default tolerance \"Tight\" uses D65/10";
-}
-
-void tst_QCJobTemplateDetailWidget::standardsAddedAfterTolerancesShareTheirCondition()
-{
-    QFETCH(bool, library);
-    QFETCH(QString, condition);
-    QFETCH(QString, message);
-    auto jobTemplate = named<QCJobTemplate>("T");
-    jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-    jobTemplate->setSharedToleranceSets({labToleranceSet("Tight", "D65")});
-    open(jobTemplate);
-    QString shown;
-    if (!message.isEmpty())
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
-
-    const auto green = standardUnder("Green", condition.toStdString());
-    if (library) {
-        auto greens = named<ColorStandardsLibrary>("Greens");
-        greens->setStandards({standardUnder("Lime", "D65/10"), green});
-        invoke("onColorLibraryLoaded", answer(greens));
-    } else {
-        invoke("onNewStandardLoaded", answer(green));
+    void toleranceButtonsFollowTheNumberOfSets_data()
+    {
+        QTest::addColumn<QStringList>("standardConditions"); // one standard per entry, named S1, S2, …
+        QTest::addColumn<QStringList>("sets");               // added one by one: "lab" or "plain"
+        QTest::addColumn<QString>("message");                // empty: the sets are accepted
+        const QStringList lab{"lab"};
+        QTest::newRow("one set of the standards' condition: a second may be inserted")
+            << QStringList{"D65/10", "D65/10"} << lab << QString();
+        QTest::newRow("two sets, without standards: no third") << QStringList{} << lab + lab << QString();
+        QTest::newRow("a standard's condition differs by letter case: refused")
+            << QStringList{"D65/10", "d65/10", "A/2"} << lab
+            << QStringLiteral("Your standard \"S2\" uses d65/10, while the tolerance you want to add uses D65/10");
+        QTest::newRow("a set without a Lab tolerance is not compared") << QStringList{"A/2"} << QStringList{"plain"}
+                                                                       << QString();
     }
 
-    QCOMPARE(shown, message);
-    const QStringList kept = message.isEmpty() ? QStringList{"Red", "Green"} : QStringList{"Red"};
-    QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), kept);
-    QCOMPARE(m_modified->count(), message.isEmpty() ? 1 : 0);
-}
+    // Remove is offered while there is a set, and takes the shared and the private ones.
+    void toleranceButtonsFollowTheNumberOfSets()
+    {
+        QFETCH(QStringList, standardConditions);
+        QFETCH(QStringList, sets);
+        QFETCH(QString, message);
+        std::vector<std::shared_ptr<Standard>> standards;
+        for (int i = 0; i < standardConditions.size(); ++i)
+            standards.push_back(standardUnder("S" + std::to_string(i + 1), standardConditions[i].toStdString()));
+        auto jobTemplate = named<QCJobTemplate>("T");
+        jobTemplate->setStandards(standards);
+        jobTemplate->setPrivateToleranceSets({labToleranceSet("Private", "D65")});
+        open(jobTemplate);
+        auto* remove = child<QToolButton>("removeToleranceButton");
 
-void tst_QCJobTemplateDetailWidget::vanishedObjectIsReportedNotApplied()
-{
-    const std::string id = save(standardUnder("Fleeting", "D65/10"));
-    auto jobTemplate = named<QCJobTemplate>("T");
-    open(jobTemplate);
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && text.startsWith("Cannot"))
-                warnings.append(text);
+        QString shown;
+        if (!message.isEmpty())
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
+        for (const QString& kind : sets) {
+            auto set = kind == "lab" ? labToleranceSet("Set", "D65") : named<ToleranceSet>("Plain");
+            if (kind != "lab")
+                set->setTolerances({named<Tolerance>("dE")});
+            invoke("onNewToleranceLoaded", answer(set));
+        }
+
+        QCOMPARE(shown, message);
+        const int accepted = message.isEmpty() ? sets.size() : 0;
+        QCOMPARE(int(jobTemplate->sharedToleranceSets().size()), accepted);
+        QCOMPARE(m_modified->count(), accepted);
+        QCOMPARE(!child<QToolButton>("insertToleranceButton")->isHidden(), accepted < 2); // at most two sets
+        QCOMPARE(!remove->isHidden(), accepted > 0);
+        if (!accepted)
+            return;
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+
+        QVERIFY(jobTemplate->sharedToleranceSets().empty());
+        QVERIFY(jobTemplate->privateToleranceSets().empty());
+        QVERIFY(remove->isHidden());
+        QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
+    }
+
+    void pickersFetchAndRememberTheirPlace_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards
+        QTest::newRow("standard") << "addStandardButton" << QStringList{"Picked"};
+        QTest::newRow("standards library") << "libraryLoadButton" << QStringList{"In Library"};
+        QTest::newRow("property") << "addProperty" << QStringList{"Picked"};
+        QTest::newRow("property library") << "addPropertyLibrary" << QStringList{"Shift", "Picked"};
+        QTest::newRow("default tolerance") << "insertToleranceButton" << QStringList{"Picked"};
+    }
+
+    void pickersFetchAndRememberTheirPlace()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, added);
+        // Each kind of object is in a folder "Shelf" of the second store only.
+        save(standardUnder("Picked", "D65/10"), "Shelf", kSecondStore);
+        auto library = named<ColorStandardsLibrary>("Picked");
+        library->setStandards({standardUnder("In Library", "D65/10")});
+        save(library->standards()[0], {}, kSecondStore);
+        save(library, "Shelf", kSecondStore);
+        save(definition("Picked", "x"), "Shelf", kSecondStore);
+        auto properties = named<PropertyLibrary>("Picked");
+        properties->setProperties({definition("Shift"), definition("Picked", "y")});
+        save(properties->properties()[0], {}, kSecondStore);
+        save(properties->properties()[1], {}, kSecondStore);
+        save(properties, "Shelf", kSecondStore);
+        save(labToleranceSet("Picked", "D65"), "Shelf", kSecondStore);
+        auto jobTemplate = named<QCJobTemplate>("T");
+        open(jobTemplate);
+
+        pickInNextDialog(kSecondStore, {"Shelf"}, {"Picked"});
+        QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
+
+        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget"))
+                     + listTexts(child<QListWidget>("defaultToleranceList")) + names(jobTemplate->tagDefinitions()),
+                 added);
+
+        // After a restart the same picker opens where it was left.
+        makeEditor();
+        m_widget->reloadFromModel();
+        std::shared_ptr<SelectedPath> openedAt;
+        pickInNextDialog({}, {}, {}, nullptr, &openedAt);
+        QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
+        QVERIFY(openedAt);
+        QCOMPARE(openedAt->dispatcherId(), std::string(kSecondStore));
+        QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
+    }
+
+    void severalChosenEntries_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("standards");
+        QTest::newRow("three standards are fetched and added each")
+            << "addStandardButton" << QStringList{"Red", "Green", "Blue"} << QStringList{"Blue", "Green", "Red"};
+        QTest::newRow("of two libraries only the first chosen is loaded")
+            << "libraryLoadButton" << QStringList{"Library A", "Library B"} << QStringList{"In A"};
+    }
+
+    void severalChosenEntries()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, standards);
+        for (const char* name : {"Red", "Green", "Blue"})
+            save(standardUnder(name, "D65/10"), {});
+        for (const char* name : {"A", "B"}) {
+            auto library = named<ColorStandardsLibrary>(std::string("Library ") + name);
+            library->setStandards({standardUnder(std::string("In ") + name, "D65/10")});
+            save(library->standards()[0], {});
+            save(library, {});
+        }
+        open(named<QCJobTemplate>("T"));
+
+        pickInNextDialog({}, {}, chosen);
+        QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), standards.size() > 1 ? standards.size() : 1, 5000);
+        QTest::qWait(100); // a fetch for a second library would have answered by now
+        QStringList shown = listTexts(child<QListWidget>("standardsListWidget"));
+        shown.sort();
+        QCOMPARE(shown, standards);
+    }
+
+    // The template holds the standard "Red" and the property "Plant"; each row brings one fetched object.
+    void fetchedObjectsMeetWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("fetched");
+        QTest::addColumn<QStringList>("standards");
+        QTest::addColumn<int>("announced");
+        QTest::newRow("a standard of a name already there is not added, yet announced")
+            << "standard Red" << QStringList{"Red"} << 1;
+        QTest::newRow("a library without standards keeps the template's") << "empty library" << QStringList{"Red"} << 1;
+        QTest::newRow("a library with standards replaces them all") << "library Blue" << QStringList{"Blue"} << 1;
+        QTest::newRow("a property of a name already there changes nothing and says nothing")
+            << "property Plant" << QStringList{"Red"} << 0;
+    }
+
+    void fetchedObjectsMeetWhatIsThere()
+    {
+        QFETCH(QString, fetched);
+        QFETCH(QStringList, standards);
+        QFETCH(int, announced);
+        auto jobTemplate = named<QCJobTemplate>("T");
+        jobTemplate->setStandards({standardUnder("Red", "D65/10")});
+        jobTemplate->setTagDefinitions({definition("Plant")});
+        open(jobTemplate);
+
+        if (fetched == "standard Red") {
+            invoke("onNewStandardLoaded", answer(standardUnder("Red", "D50/2")));
+        } else if (fetched == "empty library" || fetched == "library Blue") {
+            auto library = named<ColorStandardsLibrary>("Library");
+            if (fetched == "library Blue")
+                library->setStandards({standardUnder("Blue", "D65/10")});
+            invoke("onColorLibraryLoaded", answer(library));
+        } else {
+            invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
+        }
+
+        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);
+        QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
+        QCOMPARE(int(jobTemplate->standards().size()), standards.size());
+        QCOMPARE(m_modified->count(), announced);
+    }
+
+    void standardsAddedAfterTolerancesShareTheirCondition_data()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<QString>("condition"); // of the standard "Green" that comes
+        QTest::addColumn<QString>("message");   // empty: it is added
+        QTest::newRow("a standard under the tolerances' condition is added") << false << "D65/10" << QString();
+        QTest::newRow("a standard under another condition is refused")
+            << false << "A/2" << "Your standard \"Green\" uses A/2, while the default tolerance \"Tight\" uses D65/10";
+        QTest::newRow("a library holding a standard under another condition is refused")
+            << true << "D65/2" << "Your standard \"Green\" uses D65/2, while the default tolerance \"Tight\" uses D65/10";
+    }
+
+    void standardsAddedAfterTolerancesShareTheirCondition()
+    {
+        QFETCH(bool, library);
+        QFETCH(QString, condition);
+        QFETCH(QString, message);
+        auto jobTemplate = named<QCJobTemplate>("T");
+        jobTemplate->setStandards({standardUnder("Red", "D65/10")});
+        jobTemplate->setSharedToleranceSets({labToleranceSet("Tight", "D65")});
+        open(jobTemplate);
+        QString shown;
+        if (!message.isEmpty())
+            ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
+
+        const auto green = standardUnder("Green", condition.toStdString());
+        if (library) {
+            auto greens = named<ColorStandardsLibrary>("Greens");
+            greens->setStandards({standardUnder("Lime", "D65/10"), green});
+            invoke("onColorLibraryLoaded", answer(greens));
+        } else {
+            invoke("onNewStandardLoaded", answer(green));
+        }
+
+        QCOMPARE(shown, message);
+        const QStringList kept = message.isEmpty() ? QStringList{"Red", "Green"} : QStringList{"Red"};
+        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), kept);
+        QCOMPARE(m_modified->count(), message.isEmpty() ? 1 : 0);
+    }
+
+    void vanishedObjectIsReportedNotApplied()
+    {
+        const std::string id = save(standardUnder("Fleeting", "D65/10"));
+        auto jobTemplate = named<QCJobTemplate>("T");
+        open(jobTemplate);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && text.startsWith("Cannot"))
+                    warnings.append(text);
+            });
+        // The entry is listed, then another program deletes its object before OK.
+        const QString path = m_store->path();
+        pickInNextDialog({}, {}, {"Fleeting"}, nullptr, nullptr, [path, id] {
+            RawConnection raw(path);
+            raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            raw.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(id)});
         });
-    // The entry is listed, then another program deletes its object before OK.
-    const QString path = m_store->path();
-    pickInNextDialog({}, {}, {"Fleeting"}, nullptr, nullptr, [path, id] {
-        RawConnection raw(path);
-        raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        raw.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(id)});
-    });
-    QTest::mouseClick(child<QToolButton>("addStandardButton"), Qt::LeftButton);
-    (void)QTest::qWaitFor([] { return !warnings.isEmpty(); }, 5000);
-    qInstallMessageHandler(previous); // before any check, so that the test log is not swallowed
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().contains(QString::fromStdString(id)), qPrintable(warnings.first()));
-    QVERIFY(jobTemplate->standards().empty());
-    QCOMPARE(m_modified->count(), 0);
-}
+        QTest::mouseClick(child<QToolButton>("addStandardButton"), Qt::LeftButton);
+        (void)QTest::qWaitFor([] { return !warnings.isEmpty(); }, 5000);
+        qInstallMessageHandler(previous); // before any check, so that the test log is not swallowed
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QString::fromStdString(id)), qPrintable(warnings.first()));
+        QVERIFY(jobTemplate->standards().empty());
+        QCOMPARE(m_modified->count(), 0);
+    }
+};
 
 QC_TEST_MAIN(tst_QCJobTemplateDetailWidget)
 #include "tst_qcjobtemplatedetailwidget.moc"
