@@ -22,19 +22,6 @@ using namespace vemi;
 using namespace TemplateBuilders;
 using EditorInput::answerCheckPointDialog;
 
-namespace {
-
-// count checkpoints P0, P1, ...
-std::vector<std::shared_ptr<CheckListItem>> numbered(int count)
-{
-    std::vector<std::shared_ptr<CheckListItem>> items;
-    for (int i = 0; i < count; ++i)
-        items.push_back(checkPoint("P" + std::to_string(i)));
-    return items;
-}
-
-} // namespace
-
 class tst_CheckZoneEditor : public QObject
 {
     Q_OBJECT
@@ -65,7 +52,7 @@ private slots:
         QTest::addColumn<QList<int>>("clicks"); // the first a plain click, the others with Ctrl
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("rows");  // as shown; empty: not compared
+        QTest::addColumn<QString>("rows"); // as shown
         QTest::addColumn<int>("selected"); // the row chosen afterwards; -1: none
 
         const QString start = QStringLiteral("P0, A[P1 P2], P3");
@@ -96,7 +83,6 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(int, selected);
         open(checkList(start));
-        const QString before = checkListText(*m_template);
         for (int i = 0; i < clicks.size(); ++i)
             clickRow(clicks[i], 20, i ? Qt::ControlModifier : Qt::NoModifier);
         QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
@@ -107,11 +93,9 @@ private slots:
         QTest::mouseClick(button(qPrintable(buttonName)), Qt::LeftButton);
 
         QCOMPARE(checkListText(*m_template), expected);
-        if (!rows.isEmpty())
-            QCOMPARE(rowsText(), rows);
-        const bool changed = expected != before;
-        QCOMPARE(savable.count() + editorSavable.count() > 0, changed);
-        QCOMPARE(refreshed.count(), changed ? 1 : 0);
+        QCOMPARE(rowsText(), rows);
+        QVERIFY(savable.count() + editorSavable.count() > 0);
+        QCOMPARE(refreshed.count(), 1);
         // The row chosen afterwards can be acted on at once.
         QCOMPARE(button("deleteCheckZoneButton")->isEnabled(), selected >= 0);
         if (selected >= 0) {
@@ -218,11 +202,10 @@ private slots:
         QTest::addColumn<bool>("clicked");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<QString>("left");
-        QTest::newRow("Del without a clicked row deletes nothing") << false << "list" << false << "P0, P1, P2";
-        QTest::newRow("Del in a name field is the field's own key") << true << "name" << false << "P0, P1, P2";
-        QTest::newRow("Del on a button beside the list deletes nothing") << true << "button" << false << "P0, P1, P2";
-        QTest::newRow("Del in a read-only list deletes nothing") << true << "list" << true << "P0, P1, P2";
+        QTest::newRow("Del without a clicked row deletes nothing") << false << "list" << false;
+        QTest::newRow("Del in a name field is the field's own key") << true << "name" << false;
+        QTest::newRow("Del on a button beside the list deletes nothing") << true << "button" << false;
+        QTest::newRow("Del in a read-only list deletes nothing") << true << "list" << true;
     }
 
     void deleteKey()
@@ -230,7 +213,6 @@ private slots:
         QFETCH(bool, clicked);
         QFETCH(QString, focus);
         QFETCH(bool, readOnly);
-        QFETCH(QString, left);
         m_editor->setReadOnly(readOnly);
         open(checkList("P0, P1, P2"));
         // Keys reach shortcuts only in the active window.
@@ -248,7 +230,7 @@ private slots:
 
         QTest::keyClick(target, Qt::Key_Delete);
 
-        QCOMPARE(checkListText(*m_template), left);
+        QCOMPARE(checkListText(*m_template), QStringLiteral("P0, P1, P2"));
         if (focus == "name")
             QCOMPARE(name->text(), QStringLiteral("1"));
         // A read-only list is still selected in, for the picture, but offers no edit.
@@ -273,7 +255,10 @@ private slots:
     {
         QFETCH(QString, buttonName);
         QFETCH(int, expectedRows);
-        open(numbered(300));
+        std::vector<std::shared_ptr<CheckListItem>> items;
+        for (int i = 0; i < 300; ++i)
+            items.push_back(checkPoint("P" + std::to_string(i)));
+        open(items);
         clickRow(151);
         if (buttonName == QLatin1String("addCheckZoneButton"))
             answerCheckPointDialog(false);

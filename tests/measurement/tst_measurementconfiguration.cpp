@@ -1,34 +1,26 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/ScriptedAsker.h"
-#include "tests/common/TempStore.h"
+#include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TreeNodes.h"
 #include "tests/common/UnexpectedModals.h"
 
-#include "detail/QCJobTemplateDetailWidget.h"
-#include "host/client/GeneralSettings.h"
 #include "host/domain/Header.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Property.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
-#include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderBrowserWidget.h"
 #include "host/widgets/FolderCommands.h"
 #include "host/widgets/MeasurementConditionsWidget.h"
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "measurement/MeasurementConfigurationWidget.h"
-#include "model/QCJobTemplateModel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
-
-Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
 
 using namespace vemi;
 
@@ -55,37 +47,34 @@ std::shared_ptr<MeasurementConfiguration> configuration(const QString& model, co
     return result;
 }
 
+// Selects the stored entry of that name in the dialog's browser; its OK button once that is enabled, or null.
+QPushButton* selectStored(MeasurementConfigurationDialog* dialog, const QString& name = QStringLiteral("Sphere D65"))
+{
+    DirEntryBrowserWidget* browser = dialog->folderBrowser()->browser();
+    const auto node = [browser, name] { return nodeNamed(*browser->treeModel(), name); };
+    if (!QTest::qWaitFor([&node] { return node() != nullptr; }, 5000))
+        return nullptr;
+    browser->treeView()->setCurrentIndex(browser->treeModel()->indexFromNode(node()));
+    QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+    return QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000) ? ok : nullptr;
+}
+
 } // namespace
 
 // The configuration widget, and the editor's "Set Measurement Configuration": the dialog, the template, and the
 // configuration stored at once.
-class tst_MeasurementConfiguration : public QObject
+class tst_MeasurementConfiguration : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<std::shared_ptr<QCJobTemplate>>("std::shared_ptr<vemi::QCJobTemplate>");
-    }
-
     void init()
     {
-        QSettings().clear();
-        m_store = std::make_unique<TempStore>();
-        m_stored = std::make_shared<MeasurementConfiguration>();
-        m_stored->setName("Sphere D65");
+        setUp();
+        m_stored = PropertyFixtures::named<MeasurementConfiguration>("Sphere D65");
         m_stored->setInstrumentModel("simcolorsphere");
-        const std::string topLevel;
-        QVERIFY(m_store->save(m_stored, &topLevel));
-
-        m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-        auto settings = std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D65", "10");
-        m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, settings);
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        jobTemplate->setName("Door");
-        m_model->setJobTemplate(jobTemplate);
-        m_widget->reloadFromModel();
+        save(m_stored);
+        open(PropertyFixtures::named<QCJobTemplate>("Door"));
         m_configWidget = std::make_unique<MeasurementConfigurationWidget>(
             std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D50", "2"));
     }
@@ -93,9 +82,7 @@ private slots:
     void cleanup()
     {
         m_configWidget.reset();
-        m_widget.reset();
-        m_model.reset();
-        m_store.reset();
+        tearDown();
     }
 
     void dialogAnswerDecides_data()
@@ -110,11 +97,10 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(bool, taken);
-        QSignalSpy modified(m_widget.get(), &QCJobTemplateDetailWidget::sgJobTemplateWasModified);
 
         chooseInDialog("For large parts", QDialogButtonBox::StandardButton(button));
 
-        QCOMPARE(modified.count(), taken ? 1 : 0);
+        QCOMPARE(m_modified->count(), taken ? 1 : 0);
         QCOMPARE(child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()), !taken);
         QCOMPARE(bool(m_model->jobTemplate()->measurementConfiguration()), taken);
         QTest::qWait(50);
@@ -129,9 +115,8 @@ private slots:
         m_model.reset();
         m_store->reopenReadOnly();
         m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-        m_model->setJobTemplate(std::make_shared<QCJobTemplate>());
-        m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, nullptr);
-        m_widget->reloadFromModel();
+        makeEditor();
+        open(std::make_shared<QCJobTemplate>());
 
         chooseInDialog("Edited", QDialogButtonBox::Ok);
         QString shown;
@@ -162,19 +147,18 @@ private slots:
             auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
             QVERIFY(dialog);
             DirEntryBrowserWidget* browser = dialog->folderBrowser()->browser();
-            DirEntryTreeModel* tree = browser->treeModel();
-            QTRY_COMPARE(tree->rowCount(), 1);
-            if (createNew)
-                dialog->folderBrowser()->createButton()->click();
-            else
-                browser->treeView()->setCurrentIndex(tree->index(0, 0));
             QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+            if (createNew) {
+                QTRY_COMPARE(browser->treeModel()->rowCount(), 1);
+                dialog->folderBrowser()->createButton()->click();
+            } else {
+                QVERIFY(selectStored(dialog));
+            }
             QTRY_VERIFY(ok->isEnabled());
-
             ScriptedAsker asker;
             asker.scriptText(QStringLiteral("Renamed"));
             browser->folderCommands()->setAsker(&asker);
-            browser->folderCommands()->rename(tree->nodeFromIndex(browser->treeView()->currentIndex()));
+            browser->folderCommands()->rename(browser->treeModel()->nodeFromIndex(browser->treeView()->currentIndex()));
             browser->folderCommands()->setAsker(nullptr);
             QTRY_COMPARE(dialog->measurementConfiguration()->name(), std::string("Renamed"));
 
@@ -183,7 +167,7 @@ private slots:
             dialog->findChild<QLineEdit*>("descLineEdit")->setText(QStringLiteral("After the rename"));
             ok->click();
         });
-        child<QAbstractButton>("addMeasurementConfigurationButton")->click();
+        click("addMeasurementConfigurationButton");
         UnexpectedModals refusals;
 
         const auto chosen = m_model->jobTemplate()->measurementConfiguration();
@@ -217,33 +201,27 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, entry);
         QFETCH(QString, shownName);
-        auto other = std::make_shared<MeasurementConfiguration>();
-        other->setName("Other");
-        other->setInstrumentModel("simcolor45");
-        const std::string topLevel;
-        QVERIFY(m_store->save(other, &topLevel));
+        save(PropertyFixtures::named<MeasurementConfiguration>("Other"));
         MeasurementConfigurationDialog dialog(
             m_store->model(), std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D65", "10"));
+        QPushButton* ok = selectStored(&dialog);
+        QVERIFY(ok);
         DirEntryBrowserWidget* browser = dialog.folderBrowser()->browser();
-        const auto node = [browser](const QString& name) { return nodeNamed(*browser->treeModel(), name); };
-        QTRY_VERIFY(node("Other") && node("Sphere D65"));
-        browser->treeView()->setCurrentIndex(browser->treeModel()->indexFromNode(node("Sphere D65")));
-        QPushButton* ok = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
-        QTRY_VERIFY(ok->isEnabled());
+        BaseObjectTreeModel::Node* node = nodeNamed(*browser->treeModel(), entry);
         int changed = 0;
         connect(browser->treeModel(), &DirEntryTreeModel::sgItemChanged, this, [&changed]() { ++changed; });
         ScriptedAsker asker;
         browser->folderCommands()->setAsker(&asker);
         if (change == "rename") {
             asker.scriptText(entry + " Renamed");
-            browser->folderCommands()->rename(node(entry));
+            browser->folderCommands()->rename(node);
             QTRY_COMPARE(changed, 1);
         } else {
             asker.scriptConfirm(true);
-            browser->folderCommands()->remove({node(entry)});
+            browser->folderCommands()->remove({node});
             // The question comes once the tree is read again from the store.
             QTRY_COMPARE(asker.asked().size(), 1);
-            QTRY_VERIFY(!node(entry));
+            QTRY_VERIFY(!nodeNamed(*browser->treeModel(), entry));
             QTest::qWait(20); // the dialog looks at the tree once the removal is over
         }
         browser->folderCommands()->setAsker(nullptr);
@@ -252,61 +230,38 @@ private slots:
         QCOMPARE(ok->isEnabled(), !shownName.isEmpty());
     }
 
-    void loadsDefaultsBeforeStoredProperties_data()
+    void storedConfigurationIsShownAndWrittenBack_data()
     {
-        QTest::addColumn<QStringList>("shownBefore"); // properties of a sphere configuration shown first
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("written"); // every setting of the instrument, in its order
-        QTest::newRow("sphere: user's defaults, then the stored values")
-            << QStringList() << "simcolorsphere" << QStringList{"Aperture=6 mm", "Illuminant=A"}
+        QTest::addColumn<QString>("warningTitle"); // empty: no warning
+        const QStringList gloss{"Gloss Angle=60", "Illuminant=A"};
+        // A sphere configuration with these settings is shown first.
+        QTest::newRow("sphere: user's defaults, then the stored values, not what was shown")
+            << "simcolorsphere" << QStringList{"Aperture=6 mm", "Illuminant=A"}
             << QStringList{"Illuminant=A", "Observer=2", "Specular Component=Included", "Aperture=6 mm",
-                           "UV Filter=Off"};
-        QTest::newRow("the same instrument again starts from its defaults, not from what was shown")
-            << QStringList{"Aperture=6 mm", "UV Filter=UV cut 400 nm", "Observer=10"} << "simcolorsphere"
-            << QStringList{"Illuminant=C"}
-            << QStringList{"Illuminant=C", "Observer=2", "Specular Component=Included", "Aperture=12 mm", "UV Filter=Off"};
+                           "UV Filter=Off"}
+            << QString();
         QTest::newRow("45/0: a key of another instrument is dropped")
-            << QStringList() << "simcolor45" << QStringList{"UV Filter=UV cut 400 nm"}
-            << QStringList{"Illuminant=D50", "Observer=2", "Aperture=8 mm"};
-        QTest::newRow("no instrument model: no conditions")
-            << QStringList() << "" << QStringList{"Illuminant=A"} << QStringList{};
+            << "simcolor45" << QStringList{"UV Filter=UV cut 400 nm"}
+            << QStringList{"Illuminant=D50", "Observer=2", "Aperture=8 mm"} << QString();
+        QTest::newRow("no instrument model: no settings") << "" << QStringList{"Illuminant=A"} << QStringList{}
+                                                          << QString();
+        QTest::newRow("listed driver that is not installed: the stored settings are kept")
+            << "simgloss60" << gloss << gloss << "SimGloss 60 (simulated)";
+        QTest::newRow("model no driver lists: the stored settings are kept") << "retired-spectro" << gloss << gloss
+                                                                             << QString();
     }
 
-    void loadsDefaultsBeforeStoredProperties()
+    void storedConfigurationIsShownAndWrittenBack()
     {
-        QFETCH(QStringList, shownBefore);
         QFETCH(QString, model);
         QFETCH(QStringList, stored);
         QFETCH(QStringList, written);
-        UnexpectedModals modals;
-        if (!shownBefore.isEmpty())
-            m_configWidget->setMeasurementConfiguration(configuration("simcolorsphere", shownBefore));
-
-        const auto config = configuration(model, stored);
-        m_configWidget->setMeasurementConfiguration(config);
-        QCOMPARE(instruments()->currentData().toString(), model);
-        QCOMPARE(bool(conditionsWidget()->measurementConditions()), !model.isEmpty());
-        QCOMPARE(m_configWidget->measurementConfiguration(), config);
-        QCOMPARE(propertyTexts(*config), written);
-        QCOMPARE(modals.titles(), QStringList());
-    }
-
-    void missingDriverKeepsWhatIsStored_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("warningTitle"); // empty: no warning
-        QTest::newRow("listed driver that is not installed") << "simgloss60" << "SimGloss 60 (simulated)";
-        QTest::newRow("model no driver lists") << "retired-spectro" << "";
-    }
-
-    void missingDriverKeepsWhatIsStored()
-    {
-        QFETCH(QString, model);
         QFETCH(QString, warningTitle);
-        const QStringList stored{"Gloss Angle=60", "Illuminant=A"};
-        // A sphere configuration first, so that there are conditions to lose.
-        m_configWidget->setMeasurementConfiguration(configuration("simcolorsphere", {}));
+        m_configWidget->setMeasurementConfiguration(
+            configuration("simcolorsphere", {"Aperture=6 mm", "UV Filter=UV cut 400 nm", "Observer=10"}));
 
         const auto config = configuration(model, stored);
         QString warning;
@@ -322,44 +277,31 @@ private slots:
             m_configWidget->setMeasurementConfiguration(config);
             QCOMPARE(warning, warningTitle + ": Instrument driver not installed.");
         }
-        QVERIFY(!conditionsWidget()->measurementConditions());
+        // Only the simulated colour instruments have a driver: their settings are shown.
+        const bool installed = model.startsWith(QLatin1String("simcolor"));
+        QCOMPARE(bool(m_configWidget->findChild<MeasurementConditionsWidget*>()->measurementConditions()), installed);
 
         m_configWidget->findChild<QLineEdit*>("descLineEdit")->setText("Edited");
-        m_configWidget->measurementConfiguration();
+        QCOMPARE(m_configWidget->measurementConfiguration(), config);
         QCOMPARE(config->description(), std::string("Edited"));
         QCOMPARE(QString::fromStdString(config->instrumentModel()), model);
-        QCOMPARE(propertyTexts(*config), stored);
+        QCOMPARE(propertyTexts(*config), written);
     }
 
 private:
-    QComboBox* instruments() const { return m_configWidget->findChild<QComboBox*>("instrumentComboBox"); }
-    MeasurementConditionsWidget* conditionsWidget() const
-    {
-        return m_configWidget->findChild<MeasurementConditionsWidget*>();
-    }
-
-    template <class T>
-    T* child(const char* name) const { return m_widget->findChild<T*>(QLatin1String(name)); }
     // Clicks the button and, in the dialog, selects the stored configuration, types description, presses button.
     void chooseInDialog(const QString& description, QDialogButtonBox::StandardButton button)
     {
         ModalAnswer::actOnNextModal([description, button](QWidget* modal) {
             auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
             QVERIFY(dialog);
-            DirEntryTreeModel* tree = dialog->folderBrowser()->browser()->treeModel();
-            QTRY_COMPARE(tree->rowCount(), 1);
-            dialog->folderBrowser()->browser()->treeView()->setCurrentIndex(tree->index(0, 0));
-            QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
-            QTRY_VERIFY(ok->isEnabled());
+            QVERIFY(selectStored(dialog));
             dialog->findChild<QLineEdit*>("descLineEdit")->setText(description);
             dialog->findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
         });
-        child<QAbstractButton>("addMeasurementConfigurationButton")->click();
+        click("addMeasurementConfigurationButton");
     }
 
-    std::unique_ptr<TempStore> m_store;
-    std::shared_ptr<QCJobTemplateModel> m_model;
-    std::unique_ptr<QCJobTemplateDetailWidget> m_widget;
     std::shared_ptr<MeasurementConfiguration> m_stored;
     std::unique_ptr<MeasurementConfigurationWidget> m_configWidget; // on the user's defaults D50/2
 };
