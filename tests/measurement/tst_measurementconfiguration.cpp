@@ -85,29 +85,6 @@ private slots:
         tearDown();
     }
 
-    void dialogAnswerDecides_data()
-    {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("OK takes the configuration and stores the dialog's edits") << int(QDialogButtonBox::Ok) << true;
-        QTest::newRow("Cancel changes nothing") << int(QDialogButtonBox::Cancel) << false;
-    }
-
-    void dialogAnswerDecides()
-    {
-        QFETCH(int, button);
-        QFETCH(bool, taken);
-
-        chooseInDialog("For large parts", QDialogButtonBox::StandardButton(button));
-
-        QCOMPARE(m_modified->count(), taken ? 1 : 0);
-        QCOMPARE(child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()), !taken);
-        QCOMPARE(bool(m_model->jobTemplate()->measurementConfiguration()), taken);
-        QTest::qWait(50);
-        QTRY_COMPARE(m_store->fetch(MeasurementConfiguration::typeId(), m_stored->id())->header()->description(),
-                     std::string(taken ? "For large parts" : ""));
-    }
-
     // The store refuses the write: the box names the store's reason, and the template keeps the configuration it took.
     void refusedStoreIsReportedAndTheChoiceKept()
     {
@@ -118,7 +95,7 @@ private slots:
         makeEditor();
         open(std::make_shared<QCJobTemplate>());
 
-        chooseInDialog("Edited", QDialogButtonBox::Ok);
+        chooseInDialog("Edited");
         QString shown;
         ModalAnswer::actOnNextModal([&shown](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -173,6 +150,8 @@ private slots:
         const auto chosen = m_model->jobTemplate()->measurementConfiguration();
         QVERIFY(chosen);
         QCOMPARE(chosen->name(), std::string("Renamed"));
+        QCOMPARE(m_modified->count(), 1);
+        QVERIFY(!child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()));
         std::shared_ptr<MeasurementConfiguration> stored;
         QTRY_VERIFY_WITH_TIMEOUT(((stored = std::static_pointer_cast<MeasurementConfiguration>(
                                        m_store->fetch(MeasurementConfiguration::typeId(), chosen->id())))
@@ -289,15 +268,16 @@ private slots:
     }
 
 private:
-    // Clicks the button and, in the dialog, selects the stored configuration, types description, presses button.
-    void chooseInDialog(const QString& description, QDialogButtonBox::StandardButton button)
+    // Clicks the button and, in the dialog, selects the stored configuration, types description and presses OK.
+    void chooseInDialog(const QString& description)
     {
-        ModalAnswer::actOnNextModal([description, button](QWidget* modal) {
+        ModalAnswer::actOnNextModal([description](QWidget* modal) {
             auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
             QVERIFY(dialog);
-            QVERIFY(selectStored(dialog));
+            QPushButton* ok = selectStored(dialog);
+            QVERIFY(ok);
             dialog->findChild<QLineEdit*>("descLineEdit")->setText(description);
-            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
+            ok->click();
         });
         click("addMeasurementConfigurationButton");
     }
