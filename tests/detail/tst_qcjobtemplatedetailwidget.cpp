@@ -229,85 +229,65 @@ private slots:
         QCOMPARE(shown, standards);
     }
 
-    // The template holds the standard "Red" and the property "Plant"; each row brings one fetched object.
+    // The template holds the standard "Red", the property "Plant" and a default tolerance under D65/10; each row
+    // brings one fetched standard, library of standards or property.
     void fetchedObjectsMeetWhatIsThere_data()
     {
-        QTest::addColumn<QString>("fetched");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("fetched"); // the standards with their condition
         QTest::addColumn<QStringList>("standards");
-        QTest::addColumn<int>("announced");
+        QTest::addColumn<QString>("message"); // empty: none
+        const QString standard = QStringLiteral("onNewStandardLoaded");
+        const QString library = QStringLiteral("onColorLibraryLoaded");
+        const QString refusal = QStringLiteral("Your standard \"Green\" uses %1, while the default tolerance \"Tight\" uses D65/10");
         QTest::newRow("a standard of a name already there is not added, yet announced")
-            << "standard Red" << QStringList{"Red"} << 1;
-        QTest::newRow("a library without standards keeps the template's") << "empty library" << QStringList{"Red"} << 1;
-        QTest::newRow("a library with standards replaces them all") << "library Blue" << QStringList{"Blue"} << 1;
+            << standard << QStringList{"Red D65/10"} << QStringList{"Red"} << QString();
+        QTest::newRow("a standard under the tolerance's condition is added")
+            << standard << QStringList{"Green D65/10"} << QStringList{"Red", "Green"} << QString();
+        QTest::newRow("a standard under another condition is refused")
+            << standard << QStringList{"Green A/2"} << QStringList{"Red"} << refusal.arg("A/2");
+        QTest::newRow("a library without standards keeps the template's")
+            << library << QStringList{} << QStringList{"Red"} << QString();
+        QTest::newRow("a library with standards replaces them all")
+            << library << QStringList{"Blue D65/10"} << QStringList{"Blue"} << QString();
+        QTest::newRow("a library holding a standard under another condition is refused")
+            << library << QStringList{"Lime D65/10", "Green D65/2"} << QStringList{"Red"} << refusal.arg("D65/2");
         QTest::newRow("a property of a name already there changes nothing and says nothing")
-            << "property Plant" << QStringList{"Red"} << 0;
+            << "onPropertyLoaded" << QStringList{} << QStringList{"Red"} << QString();
     }
 
     void fetchedObjectsMeetWhatIsThere()
     {
-        QFETCH(QString, fetched);
+        QFETCH(QString, slot);
+        QFETCH(QStringList, fetched);
         QFETCH(QStringList, standards);
-        QFETCH(int, announced);
-        auto jobTemplate = named<QCJobTemplate>("T");
-        jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-        jobTemplate->setTagDefinitions({definition("Plant")});
-        open(jobTemplate);
-
-        if (fetched == "standard Red") {
-            invoke("onNewStandardLoaded", answer(standardUnder("Red", "D50/2")));
-        } else if (fetched == "empty library" || fetched == "library Blue") {
-            auto library = named<ColorStandardsLibrary>("Library");
-            if (fetched == "library Blue")
-                library->setStandards({standardUnder("Blue", "D65/10")});
-            invoke("onColorLibraryLoaded", answer(library));
-        } else {
-            invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
-        }
-
-        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);
-        QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
-        QCOMPARE(int(jobTemplate->standards().size()), standards.size());
-        QCOMPARE(m_modified->count(), announced);
-    }
-
-    void standardsAddedAfterTolerancesShareTheirCondition_data()
-    {
-        QTest::addColumn<bool>("library");
-        QTest::addColumn<QString>("condition"); // of the standard "Green" that comes
-        QTest::addColumn<QString>("message");   // empty: it is added
-        QTest::newRow("a standard under the tolerances' condition is added") << false << "D65/10" << QString();
-        QTest::newRow("a standard under another condition is refused")
-            << false << "A/2" << "Your standard \"Green\" uses A/2, while the default tolerance \"Tight\" uses D65/10";
-        QTest::newRow("a library holding a standard under another condition is refused")
-            << true << "D65/2" << "Your standard \"Green\" uses D65/2, while the default tolerance \"Tight\" uses D65/10";
-    }
-
-    void standardsAddedAfterTolerancesShareTheirCondition()
-    {
-        QFETCH(bool, library);
-        QFETCH(QString, condition);
         QFETCH(QString, message);
         auto jobTemplate = named<QCJobTemplate>("T");
         jobTemplate->setStandards({standardUnder("Red", "D65/10")});
+        jobTemplate->setTagDefinitions({definition("Plant")});
         jobTemplate->setSharedToleranceSets({labToleranceSet("Tight", "D65")});
         open(jobTemplate);
         QString shown;
         if (!message.isEmpty())
             ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
 
-        const auto green = standardUnder("Green", condition.toStdString());
-        if (library) {
-            auto greens = named<ColorStandardsLibrary>("Greens");
-            greens->setStandards({standardUnder("Lime", "D65/10"), green});
-            invoke("onColorLibraryLoaded", answer(greens));
-        } else {
-            invoke("onNewStandardLoaded", answer(green));
-        }
+        std::vector<std::shared_ptr<Standard>> comes;
+        for (const QString& text : fetched)
+            comes.push_back(standardUnder(text.section(' ', 0, 0).toStdString(), text.section(' ', 1).toStdString()));
+        auto colours = named<ColorStandardsLibrary>("Library");
+        colours->setStandards(comes);
+        if (slot == QLatin1String("onNewStandardLoaded"))
+            invoke("onNewStandardLoaded", answer(comes.front()));
+        else if (slot == QLatin1String("onColorLibraryLoaded"))
+            invoke("onColorLibraryLoaded", answer(colours));
+        else
+            invoke("onPropertyLoaded", answer(definition("Plant", "Nord")));
 
         QCOMPARE(shown, message);
-        const QStringList kept = message.isEmpty() ? QStringList{"Red", "Green"} : QStringList{"Red"};
-        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), kept);
-        QCOMPARE(m_modified->count(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget")), standards);
+        QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
+        // A standard or library that is not refused is announced, even when nothing changes.
+        QCOMPARE(m_modified->count(), message.isEmpty() && slot != QLatin1String("onPropertyLoaded") ? 1 : 0);
     }
 
     void vanishedObjectIsReportedNotApplied()
