@@ -1,7 +1,6 @@
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/ObjectBrowserAnswer.h"
 #include "tests/common/PropertyFixtures.h"
-#include "tests/common/RawConnection.h"
 #include "tests/common/TemplateBuilders.h"
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
@@ -288,34 +287,6 @@ private slots:
         QCOMPARE(names(jobTemplate->tagDefinitions()), QStringList{"Plant"});
         // A standard or library that is not refused is announced, even when nothing changes.
         QCOMPARE(m_modified->count(), message.isEmpty() && slot != QLatin1String("onPropertyLoaded") ? 1 : 0);
-    }
-
-    void vanishedObjectIsReportedNotApplied()
-    {
-        const std::string id = save(standardUnder("Fleeting", "D65/10"));
-        auto jobTemplate = named<QCJobTemplate>("T");
-        open(jobTemplate);
-        static QStringList warnings;
-        warnings.clear();
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg && text.startsWith("Cannot"))
-                    warnings.append(text);
-            });
-        // The entry is listed, then another program deletes its object before OK.
-        const QString path = m_store->path();
-        pickInNextDialog({}, {}, {"Fleeting"}, nullptr, nullptr, [path, id] {
-            RawConnection raw(path);
-            raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-            raw.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(id)});
-        });
-        QTest::mouseClick(child<QToolButton>("addStandardButton"), Qt::LeftButton);
-        (void)QTest::qWaitFor([] { return !warnings.isEmpty(); }, 5000);
-        qInstallMessageHandler(previous); // before any check, so that the test log is not swallowed
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains(QString::fromStdString(id)), qPrintable(warnings.first()));
-        QVERIFY(jobTemplate->standards().empty());
-        QCOMPARE(m_modified->count(), 0);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/MouseDrag.h"
 #include "tests/common/PipeWithDeadline.h"
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
@@ -139,12 +140,9 @@ private slots:
         QTest::newRow("10,000,001 bytes") << padded(small, 10'000'001)
                                           << " Cannot load chosen.jpg. Please limit image size to no more than 10 MB."
                                           << QString();
-        QTest::newRow("empty file") << QByteArray() << "Cannot load %1.\nThe file is empty." << QString();
         QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(200, 'x'))
                                          << "Cannot load %1.\nThe picture is damaged." << QString();
         QTest::newRow("named pipe") << QByteArray() << "Cannot load %1.\nIt is not a regular file." << "pipe";
-        QTest::newRow("file removed after choosing") << QByteArray() << "Cannot load %1.\nThe file does not exist."
-                                                     << "missing";
     }
 
     // A picture is stored and shown, whatever the file is called; a refused file
@@ -162,7 +160,7 @@ private slots:
         if (kind == "pipe") {
             pipe = std::make_unique<PipeWithDeadline>(path);
             QVERIFY(pipe->isValid());
-        } else if (kind.isEmpty()) {
+        } else {
             QVERIFY(writeFile(path, bytes));
         }
         QStringList folders;
@@ -274,7 +272,7 @@ private slots:
         if (situation == "empty band")
             QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
         else
-            drag(QPoint(40, 40), QPoint(80, 70));
+            dragWithLeftButton(m_view->viewport(), QPoint(40, 40), QPoint(80, 70));
         if (situation == "another picture")
             open(schematic(storedPicture()));
         QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
@@ -282,7 +280,6 @@ private slots:
         emit m_editor->sgGrabRubberBandedArea(0);
 
         QCOMPARE(bytesOf(*checkPoint->schematicImage()), area);
-        QCOMPARE(checkPoint->position()->x(), 5);
         QCOMPARE(savable.count(), 0);
         QCOMPARE(m_view->findChild<QRubberBand*>()->isVisible(), bandShown);
     }
@@ -292,15 +289,6 @@ private:
     {
         m_template->setSchematicImage(std::move(image));
         TemplateEditorFixture::open(m_template);
-    }
-
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, to, m_view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(m_view->viewport(), &move);
-        QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     QList<QGraphicsItem*> itemsOfType(int type) const

@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/MouseDrag.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TemplateBuilders.h"
 #include "tests/common/TreeNodes.h"
@@ -83,14 +84,9 @@ private slots:
         QVERIFY(showHost());
         auto* splitter = m_widget->findChild<QSplitter*>();
         if (dragToLeftEdge) {
-            // QTest moves the mouse without buttons, which a splitter handle ignores.
             QSplitterHandle* handle = splitter->handle(1);
             const QPoint grip = handle->rect().center();
-            const QPoint edge = handle->mapFrom(m_widget, QPoint(0, grip.y()));
-            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-            QMouseEvent drag(QEvent::MouseMove, edge, handle->mapToGlobal(edge), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(handle, &drag);
-            QTest::mouseRelease(handle, Qt::LeftButton, {}, edge);
+            dragWithLeftButton(handle, grip, handle->mapFrom(m_widget, QPoint(0, grip.y())));
         }
         QApplication::processEvents();
 
