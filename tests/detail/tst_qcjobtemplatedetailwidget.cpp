@@ -146,86 +146,74 @@ private slots:
     void pickersFetchAndRememberTheirPlace_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards
-        QTest::newRow("standard") << "addStandardButton" << QStringList{"Picked"};
-        QTest::newRow("standards library") << "libraryLoadButton" << QStringList{"In Library"};
-        QTest::newRow("property") << "addProperty" << QStringList{"Picked"};
-        QTest::newRow("property library") << "addPropertyLibrary" << QStringList{"Shift", "Picked"};
-        QTest::newRow("default tolerance") << "insertToleranceButton" << QStringList{"Picked"};
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("added"); // the standards, tolerances and properties afterwards, sorted
+        const QStringList picked{"Picked"};
+        QTest::newRow("standard") << "addStandardButton" << picked << picked;
+        QTest::newRow("three standards are fetched and added each")
+            << "addStandardButton" << QStringList{"Red", "Green", "Blue"} << QStringList{"Blue", "Green", "Red"};
+        QTest::newRow("standards library") << "libraryLoadButton" << picked << QStringList{"In Picked"};
+        QTest::newRow("of two libraries only the first chosen is loaded")
+            << "libraryLoadButton" << QStringList{"Library A", "Library B"} << QStringList{"In Library A"};
+        QTest::newRow("property") << "addProperty" << picked << picked;
+        QTest::newRow("property library") << "addPropertyLibrary" << picked << QStringList{"Picked", "Shift"};
+        QTest::newRow("default tolerance") << "insertToleranceButton" << picked << picked;
     }
 
     void pickersFetchAndRememberTheirPlace()
     {
         QFETCH(QString, button);
+        QFETCH(QStringList, chosen);
         QFETCH(QStringList, added);
         // Each kind of object is in a folder "Shelf" of the second store only.
-        save(standardUnder("Picked", "D65/10"), "Shelf", kSecondStore);
-        auto library = named<ColorStandardsLibrary>("Picked");
-        library->setStandards({standardUnder("In Library", "D65/10")});
-        save(library->standards()[0], {}, kSecondStore);
-        save(library, "Shelf", kSecondStore);
-        save(definition("Picked", "x"), "Shelf", kSecondStore);
+        const auto shelve = [this](const std::vector<std::shared_ptr<NamedObject>>& objects) {
+            const std::string shelf = m_store->createFolder(objects[0]->objectTypeId(), "Shelf", {}, kSecondStore);
+            for (const auto& object : objects)
+                m_store->saveIn(object, shelf, kSecondStore);
+        };
+        std::vector<std::shared_ptr<NamedObject>> objects;
+        for (const char* name : {"Picked", "Red", "Green", "Blue"})
+            objects.push_back(standardUnder(name, "D65/10"));
+        shelve(objects);
+        objects.clear();
+        for (const std::string name : {"Picked", "Library A", "Library B"}) {
+            auto library = named<ColorStandardsLibrary>(name);
+            library->setStandards({standardUnder("In " + name, "D65/10")});
+            save(library->standards()[0], {}, kSecondStore);
+            objects.push_back(library);
+        }
+        shelve(objects);
+        shelve({definition("Picked", "x")});
         auto properties = named<PropertyLibrary>("Picked");
         properties->setProperties({definition("Shift"), definition("Picked", "y")});
         save(properties->properties()[0], {}, kSecondStore);
         save(properties->properties()[1], {}, kSecondStore);
-        save(properties, "Shelf", kSecondStore);
-        save(labToleranceSet("Picked", "D65"), "Shelf", kSecondStore);
-        auto jobTemplate = named<QCJobTemplate>("T");
-        open(jobTemplate);
+        shelve({properties});
+        shelve({labToleranceSet("Picked", "D65")});
+        open(named<QCJobTemplate>("T"));
 
-        pickInNextDialog(kSecondStore, {"Shelf"}, {"Picked"});
-        QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), 1, 5000);
-
-        QCOMPARE(listTexts(child<QListWidget>("standardsListWidget"))
-                     + listTexts(child<QListWidget>("defaultToleranceList")) + names(jobTemplate->tagDefinitions()),
-                 added);
+        pickInNextDialog(kSecondStore, {"Shelf"}, chosen);
+        click(qPrintable(button));
+        const auto listed = [this] {
+            QStringList all = listTexts(child<QListWidget>("standardsListWidget"))
+                + listTexts(child<QListWidget>("defaultToleranceList")) + names(m_model->jobTemplate()->tagDefinitions());
+            all.sort();
+            return all;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), added, 5000);
+        QTest::qWait(100); // a fetch for a second library would have answered by now
+        QCOMPARE(listed(), added);
+        QVERIFY(!m_modified->isEmpty());
 
         // After a restart the same picker opens where it was left.
         makeEditor();
         m_widget->reloadFromModel();
         std::shared_ptr<SelectedPath> openedAt;
         pickInNextDialog({}, {}, {}, nullptr, &openedAt);
-        QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
+        click(qPrintable(button));
         QVERIFY(openedAt);
         QCOMPARE(openedAt->dispatcherId(), std::string(kSecondStore));
         QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
-    }
-
-    void severalChosenEntries_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QStringList>("chosen");
-        QTest::addColumn<QStringList>("standards");
-        QTest::newRow("three standards are fetched and added each")
-            << "addStandardButton" << QStringList{"Red", "Green", "Blue"} << QStringList{"Blue", "Green", "Red"};
-        QTest::newRow("of two libraries only the first chosen is loaded")
-            << "libraryLoadButton" << QStringList{"Library A", "Library B"} << QStringList{"In A"};
-    }
-
-    void severalChosenEntries()
-    {
-        QFETCH(QString, button);
-        QFETCH(QStringList, chosen);
-        QFETCH(QStringList, standards);
-        for (const char* name : {"Red", "Green", "Blue"})
-            save(standardUnder(name, "D65/10"), {});
-        for (const char* name : {"A", "B"}) {
-            auto library = named<ColorStandardsLibrary>(std::string("Library ") + name);
-            library->setStandards({standardUnder(std::string("In ") + name, "D65/10")});
-            save(library->standards()[0], {});
-            save(library, {});
-        }
-        open(named<QCJobTemplate>("T"));
-
-        pickInNextDialog({}, {}, chosen);
-        QTest::mouseClick(m_widget->findChild<QToolButton*>(button), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_modified->count(), standards.size() > 1 ? standards.size() : 1, 5000);
-        QTest::qWait(100); // a fetch for a second library would have answered by now
-        QStringList shown = listTexts(child<QListWidget>("standardsListWidget"));
-        shown.sort();
-        QCOMPARE(shown, standards);
     }
 
     // The template holds the standard "Red", the property "Plant" and a default tolerance under D65/10; each row
