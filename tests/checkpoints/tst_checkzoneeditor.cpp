@@ -10,7 +10,6 @@
 #include "checkpoints/CheckZoneListItem.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/domain/TagDefinition.h"
 #include "model/QCJobTemplateModel.h"
 
 #include <QGraphicsPixmapItem>

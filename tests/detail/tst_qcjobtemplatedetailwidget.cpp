@@ -8,7 +8,6 @@
 #include "tests/detail/FullTemplate.h"
 
 #include "host/domain/ColorStandardsLibrary.h"
-#include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/PropertyLibrary.h"
 #include "host/widgets/SelectedPath.h"
 

@@ -9,12 +9,8 @@
 #include "checkpoints/CheckZoneEditor.h"
 #include "checkpoints/SchematicGraphicsView.h"
 #include "host/domain/CheckPoint.h"
-#include "host/domain/Position.h"
 #include "host/domain/SchematicImage.h"
 
-#include <QGraphicsPixmapItem>
-#include <QGraphicsSimpleTextItem>
-#include <QRubberBand>
 
 using namespace vemi;
 using namespace TestPictures;

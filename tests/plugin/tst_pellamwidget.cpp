@@ -7,7 +7,6 @@
 #include "tests/common/UnexpectedModals.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
-#include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
 #include "plugin/TemplateExchange.h"
 #include "plugin/WorkInstructionActions.h"
@@ -22,11 +21,8 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QSplitterHandle>
-#include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTreeView>
-#include <QtTest>
 
 using namespace vemi;
 using Node = BaseObjectTreeModel::Node;
@@ -156,9 +152,10 @@ private slots:
         QTest::newRow("Ctrl+S saves it") << "save";
         QTest::newRow("opening another template keeps it") << "switch";
         QTest::newRow("closing asks about it and saves it") << "close";
+        QTest::newRow("Export then Import of the file: a numbered copy, shown, has it") << "export";
     }
 
-    // A name typed in a check-list row, not yet confirmed, must survive all three.
+    // A name typed in a check-list row, not yet confirmed, must survive all four.
     void nameTypedInPlaceIsKept()
     {
         QFETCH(QString, then);
@@ -176,10 +173,29 @@ private slots:
             // As the keyboard does in the tree: the name field keeps the focus.
             auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
             browser->treeView()->selectionModel()->setCurrentIndex(
-                browser->treeModel()->indexFromNode(nodeNamed(QStringLiteral("Hood"))), QItemSelectionModel::ClearAndSelect);
+                browser->treeModel()->indexFromNode(::nodeNamed(*browser->treeModel(), QStringLiteral("Hood"))),
+                QItemSelectionModel::ClearAndSelect);
             QTRY_COMPARE(QString::fromStdString(m_widget->model()->jobTemplate()->name()), QStringLiteral("Hood"));
             QCOMPARE(opened->checkPoints().front()->name(), std::string("Hinge"));
             QVERIFY(node->isModified());
+            return;
+        } else if (then == QLatin1String("export")) {
+            TemplateExchange* exchange = m_widget->templateExchange();
+            QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
+            const QString path = m_store->folder() + QStringLiteral("/door");
+            exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+            exchange->setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+                return path + QStringLiteral(".qcjt");
+            });
+            exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
+            const UnexpectedModals unexpected;
+            exchange->exportAction()->trigger();
+            QVERIFY(finished.wait(10000));
+            exchange->importAction()->trigger();
+            QVERIFY(finished.wait(10000));
+            QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
+            QCOMPARE(m_widget->model()->jobTemplate()->checkPoints().front()->name(), std::string("Hinge"));
+            QCOMPARE(unexpected.titles(), QStringList());
             return;
         } else {
             ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
@@ -252,31 +268,6 @@ private slots:
         QCOMPARE(tabs->currentWidget()->objectName(), tab);
     }
 
-    // Export then Import of the same file: a second, numbered template, shown, with the name typed in place and not
-    // yet confirmed.
-    void exportedTemplateImportsAsANumberedCopy()
-    {
-        QVERIFY(openStoredTemplate());
-        QVERIFY(showHost());
-        QVERIFY(typeCheckPointName());
-        TemplateExchange* exchange = m_widget->templateExchange();
-        QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
-        auto unexpected = std::make_unique<UnexpectedModals>();
-        const QString path = m_store->folder() + QStringLiteral("/door");
-        exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
-        exchange->exportAction()->trigger();
-        QVERIFY(finished.wait(10000));
-
-        const QString chosen = path + QStringLiteral(".qcjt");
-        exchange->setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
-        exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
-        exchange->importAction()->trigger();
-        QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
-        QCOMPARE(m_widget->model()->jobTemplate()->checkPoints().front()->name(), std::string("Hinge"));
-        QCOMPARE(unexpected->titles(), QStringList());
-    }
-
 private:
     // Shows the tab in its host window and waits until the window is active, so that keys reach it.
     bool showHost()
@@ -312,7 +303,7 @@ private:
         const int stored = int(others.size()) + 1;
         if (!QTest::qWaitFor([browser, stored] { return browser->treeModel()->rowCount() == stored; }, 5000))
             return nullptr;
-        Node* node = nodeNamed(QStringLiteral("Door Panel"));
+        Node* node = ::nodeNamed(*browser->treeModel(), QStringLiteral("Door Panel"));
         browser->treeView()->selectionModel()->setCurrentIndex(browser->treeModel()->indexFromNode(node),
                                                                QItemSelectionModel::ClearAndSelect);
         if (!QTest::qWaitFor([this] { return pages()->currentIndex() == 1; }, 5000))
@@ -344,10 +335,6 @@ private:
 
     QGroupBox* heading() const { return m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox")); }
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
-    Node* nodeNamed(const QString& name) const
-    {
-        return ::nodeNamed(*m_widget->findChild<DirEntryBrowserWidget*>()->treeModel(), name);
-    }
 
     std::unique_ptr<TempStore> m_store;
     std::unique_ptr<QWidget> m_host;
