@@ -20,6 +20,7 @@
 using namespace vemi;
 using namespace TemplateBuilders;
 using EditorInput::answerCheckPointDialog;
+using EditorInput::clickCheckListRow;
 
 class tst_CheckZoneEditor : public QObject
 {
@@ -83,7 +84,7 @@ private slots:
         QFETCH(int, selected);
         open(checkList(start));
         for (int i = 0; i < clicks.size(); ++i)
-            clickRow(clicks[i], 20, i ? Qt::ControlModifier : Qt::NoModifier);
+            clickCheckListRow(list(), clicks[i], 20, i ? Qt::ControlModifier : Qt::NoModifier);
         QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
         QSignalSpy editorSavable(m_editor.get(), &CheckZoneEditor::sgSetTemplateSavable);
         QSignalSpy refreshed(m_editor.get(), &CheckZoneEditor::sgRefreshCheckPointLayer);
@@ -111,8 +112,8 @@ private slots:
         QSignalSpy grab(m_editor.get(), &CheckZoneEditor::sgGrabRubberBandedArea);
         QVERIFY(list()->visualItemRect(list()->item(1)).height() >= 160);
         for (const int y : {80, 81}) {
-            clickRow(0);
-            clickRow(1, y);
+            clickCheckListRow(list(), 0);
+            clickCheckListRow(list(), 1, y);
             QTest::mouseClick(button("addImageButton"), Qt::LeftButton);
             QCOMPARE(grab.takeFirst().at(0).toInt(), y == 80 ? 1 : 2);
         }
@@ -218,7 +219,7 @@ private slots:
         m_editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
         if (clicked)
-            clickRow(1);
+            clickCheckListRow(list(), 1);
         auto* name = couplet(1)->item(1)->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
         QWidget* target = list();
         if (focus != "list")
@@ -258,7 +259,7 @@ private slots:
         for (int i = 0; i < 300; ++i)
             items.push_back(checkPoint("P" + std::to_string(i)));
         open(items);
-        clickRow(151);
+        clickCheckListRow(list(), 151);
         if (buttonName == QLatin1String("addCheckZoneButton"))
             answerCheckPointDialog(false);
         // A mark, since a row made anew may take the old one's address.
@@ -310,10 +311,6 @@ private:
     {
         list()->scrollToItem(list()->item(row));
         return qobject_cast<CheckPointCouplet*>(list()->itemWidget(list()->item(row)));
-    }
-    void clickRow(int row, int y = 20, Qt::KeyboardModifiers modifiers = {})
-    {
-        EditorInput::clickCheckListRow(list(), row, y, modifiers);
     }
 
     // The rows as the user sees them: letter, then each item's shown number and name.

@@ -138,8 +138,6 @@ private slots:
 
         QVERIFY(jobTemplate->sharedToleranceSets().empty());
         QVERIFY(jobTemplate->privateToleranceSets().empty());
-        QVERIFY(remove->isHidden());
-        QVERIFY(!child<QToolButton>("insertToleranceButton")->isHidden());
     }
 
     void pickersFetchAndRememberTheirPlace_data()

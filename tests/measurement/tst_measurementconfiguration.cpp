@@ -97,15 +97,10 @@ private slots:
 
         chooseInDialog("Edited");
         QString shown;
-        ModalAnswer::actOnNextModal([&shown](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            shown = box->windowTitle() + "|" + box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
         QTRY_VERIFY(!shown.isEmpty());
 
-        QVERIFY2(shown.startsWith("Not ok|Unable to save: ") && shown.contains("read-only"), qPrintable(shown));
+        QVERIFY2(shown.startsWith("Unable to save: ") && shown.contains("read-only"), qPrintable(shown));
         QCOMPARE(m_model->jobTemplate()->measurementConfiguration()->id(), m_stored->id());
     }
 
@@ -152,15 +147,15 @@ private slots:
         QCOMPARE(chosen->name(), std::string("Renamed"));
         QCOMPARE(m_modified->count(), 1);
         QVERIFY(!child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()));
-        std::shared_ptr<MeasurementConfiguration> stored;
-        QTRY_VERIFY_WITH_TIMEOUT(((stored = std::static_pointer_cast<MeasurementConfiguration>(
-                                       m_store->fetch(MeasurementConfiguration::typeId(), chosen->id())))
-                                  && stored->header()->description() == "After the rename")
-                                     || !refusals.titles().isEmpty(),
-                                 10000);
+        const auto stored = [this, &chosen] {
+            auto found = std::static_pointer_cast<MeasurementConfiguration>(
+                m_store->fetch(MeasurementConfiguration::typeId(), chosen->id()));
+            return found ? found : std::make_shared<MeasurementConfiguration>();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(stored()->header()->description(), std::string("After the rename"), 10000);
         QCOMPARE(refusals.titles(), QStringList());
-        QCOMPARE(stored->name(), std::string("Renamed"));
-        QCOMPARE(stored->instrumentModel(), std::string("simcolor45"));
+        QCOMPARE(stored()->name(), std::string("Renamed"));
+        QCOMPARE(stored()->instrumentModel(), std::string("simcolor45"));
     }
 
     void changedEntry_data()

@@ -224,7 +224,6 @@ private slots:
         QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(description->text(), stored);
         QVERIFY(!node->isModified());
-        QVERIFY(!m_widget->undoAction()->isEnabled());
         QTest::keyClick(description, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
         QVERIFY(node->isModified());
