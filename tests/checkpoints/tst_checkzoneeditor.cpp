@@ -96,7 +96,6 @@ private slots:
         QCOMPARE(rowsText(), rows);
         QVERIFY(savable.count() + editorSavable.count() > 0);
         QCOMPARE(refreshed.count(), 1);
-        // The row chosen afterwards can be acted on at once.
         QCOMPARE(button("deleteCheckZoneButton")->isEnabled(), selected >= 0);
         if (selected >= 0) {
             const CheckPointCouplet* row = couplet(selected);
@@ -105,7 +104,6 @@ private slots:
         }
     }
 
-    // Up to 80 pixels down a couple row the click picks the first member, below it the second.
     void clickInCoupleRowPicksMember()
     {
         open(checkList("P0, A[P1 P2], P3"));
@@ -281,7 +279,6 @@ private slots:
             if (!list()->visualItemRect(list()->item(r)).intersects(list()->viewport()->rect()))
                 continue;
             ++inView;
-            // A row in view has its widget, and the widget shows the row's entry.
             QVERIFY2(widget, qPrintable(QStringLiteral("row %1 in view").arg(r)));
             QCOMPARE(widget->item(1)->name().toStdString(), m_template->checkListItems()[std::size_t(r)]->name());
         }
@@ -306,7 +303,6 @@ private:
     }
     QListWidget* list() const { return m_editor->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget")); }
     QPushButton* button(const char* name) const { return m_editor->findChild<QPushButton*>(QLatin1String(name)); }
-    // A row has its widget once it came into view.
     CheckPointCouplet* couplet(int row) const
     {
         list()->scrollToItem(list()->item(row));

@@ -100,7 +100,6 @@ private slots:
                                                                        << QString();
     }
 
-    // Remove is offered while there is a set, and takes the shared and the private ones.
     void toleranceButtonsFollowTheNumberOfSets()
     {
         QFETCH(QStringList, standardConditions);

@@ -141,8 +141,7 @@ private slots:
         QTest::newRow("named pipe") << QByteArray() << "Cannot load %1.\nIt is not a regular file." << "pipe";
     }
 
-    // A picture is stored and shown, whatever the file is called; a refused file
-    // leaves the stored one, and the user hears which file failed and why.
+    // A refused file leaves the stored picture, and the user hears which file failed and why.
     void chosenFile()
     {
         QFETCH(QByteArray, bytes);
@@ -211,7 +210,6 @@ private slots:
         QVERIFY2(text.contains("database is read-only: /tmp/store.sqlite"), qPrintable(text));
     }
 
-    // Each publication of the check list replaces the overlay; a cropped picture empties it.
     void overlayIsReplacedNotPiledUp()
     {
         open(schematic(encoded(filled(QSize(300, 200), Qt::gray))));
@@ -297,7 +295,6 @@ private:
         return result;
     }
 
-    // Invalid unless one is shown.
     QSize shownPicture() const
     {
         const auto pictures = itemsOfType(QGraphicsPixmapItem::Type); // more than one: piled up

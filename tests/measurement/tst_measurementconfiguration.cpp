@@ -61,8 +61,6 @@ QPushButton* selectStored(MeasurementConfigurationDialog* dialog, const QString&
 
 } // namespace
 
-// The configuration widget, and the editor's "Set Measurement Configuration": the dialog, the template, and the
-// configuration stored at once.
 class tst_MeasurementConfiguration : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
@@ -169,7 +167,6 @@ private slots:
         QTest::newRow("another entry deleted leaves the shown one") << "delete" << "Other" << "Sphere D65";
     }
 
-    // An entry renamed or deleted in the dialog's own browser while another or the same one is shown.
     void changedEntry()
     {
         QFETCH(QString, change);

@@ -125,7 +125,6 @@ private slots:
     {
         Node* node = openStoredTemplate();
         QVERIFY(node);
-        QVERIFY(showHost());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int before = m_widget->minimumSizeHint().width();
         const QString name = QStringLiteral("Left Inner Trim Gloss Check ").repeated(12);
@@ -155,14 +154,11 @@ private slots:
         QTest::newRow("Export then Import of the file: a numbered copy, shown, has it") << "export";
     }
 
-    // A name typed in a check-list row, not yet confirmed, must survive all four.
     void nameTypedInPlaceIsKept()
     {
         QFETCH(QString, then);
-        Node* node = openStoredTemplate({"Hood"});
+        Node* node = openStoredTemplate();
         QVERIFY(node);
-        m_widget->addBrowserActions(m_host.get());
-        QVERIFY(showHost());
         QLineEdit* nameEdit = typeCheckPointName();
         QVERIFY(nameEdit);
         const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
@@ -212,7 +208,6 @@ private slots:
     {
         Node* node = openStoredTemplate();
         QVERIFY(node);
-        QVERIFY(showHost());
         auto* description = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
         const QString stored = description->text();
         description->setFocus();
@@ -250,8 +245,7 @@ private slots:
         QFETCH(int, problemRow);
         QFETCH(int, checkListRow);
         QFETCH(QString, tab);
-        QVERIFY(openStoredTemplate({}, "P0, P1"));
-        QVERIFY(showHost());
+        QVERIFY(openStoredTemplate("P0, P1"));
         auto* tabs = m_widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
         tabs->setCurrentIndex(0);
         QTRY_COMPARE(checkList()->count(), 2);
@@ -284,23 +278,20 @@ private:
         return widget;
     }
 
-    // Stores "Door Panel" with the check list given and the others, starts the tab anew and opens "Door Panel".
-    Node* openStoredTemplate(const std::vector<std::string>& others = {}, const QString& checkList = "P0")
+    // Stores "Door Panel" with the check list given and "Hood", starts the tab anew, shows it and opens "Door Panel".
+    Node* openStoredTemplate(const QString& checkList = "P0")
     {
         auto jobTemplate = PropertyFixtures::named<QCJobTemplate>("Door Panel");
         jobTemplate->setCheckListItems(TemplateBuilders::checkList(checkList));
         const std::string topLevel;
-        if (!m_store->save(jobTemplate, &topLevel))
+        if (!m_store->save(jobTemplate, &topLevel)
+            || !m_store->save(PropertyFixtures::named<QCJobTemplate>("Hood"), &topLevel))
             return nullptr;
-        for (const std::string& name : others) {
-            if (!m_store->save(PropertyFixtures::named<QCJobTemplate>(name), &topLevel))
-                return nullptr;
-        }
         delete m_widget;
         m_widget = createWidget();
+        m_widget->addBrowserActions(m_host.get());
         auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-        const int stored = int(others.size()) + 1;
-        if (!QTest::qWaitFor([browser, stored] { return browser->treeModel()->rowCount() == stored; }, 5000))
+        if (!showHost() || !QTest::qWaitFor([browser] { return browser->treeModel()->rowCount() == 2; }, 5000))
             return nullptr;
         Node* node = ::nodeNamed(*browser->treeModel(), QStringLiteral("Door Panel"));
         browser->treeView()->selectionModel()->setCurrentIndex(browser->treeModel()->indexFromNode(node),
@@ -312,7 +303,6 @@ private:
 
     QListWidget* checkList() const { return m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget")); }
 
-    // The name field of the first check-list row, once the row is there.
     QLineEdit* nameField() const
     {
         if (!QTest::qWaitFor([this] { return checkList()->count() > 0; }, 5000))
@@ -320,7 +310,7 @@ private:
         return checkList()->itemWidget(checkList()->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
     }
 
-    // Types "Hinge" over the first checkpoint's name without confirming it.
+    // Types "Hinge" over the first checkpoint's name, not confirmed.
     QLineEdit* typeCheckPointName() const
     {
         QLineEdit* name = nameField();
