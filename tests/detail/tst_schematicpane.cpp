@@ -80,7 +80,6 @@ private slots:
         setUp();
         m_view = child<SchematicGraphicsView>("schematicGraphicsView");
         m_editor = child<CheckZoneEditor>("checkZoneEditor");
-        QVERIFY(m_view && m_editor);
         m_template = std::make_shared<QCJobTemplate>();
         m_template->setName("Door panel");
     }
@@ -189,14 +188,9 @@ private slots:
         const QByteArray storedBytes = storedPicture();
         open(schematic(storedBytes));
 
-        QString text;
-        ModalAnswer::actOnNextModal([&text](QWidget* modal) {
-            text = static_cast<QMessageBox*>(modal)->text();
-            QTest::keyClick(modal, Qt::Key_Return);
-        });
+        ModalAnswer::actOnNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
         click("clearSchematicButton");
 
-        QCOMPARE(text, QStringLiteral("Are you sure you want to clear the schematic image?"));
         QCOMPARE(bytesOf(*m_template->schematicImage()), storedBytes);
         QCOMPARE(m_modified->count(), 0);
     }

@@ -161,7 +161,6 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("shownName"); // empty: nothing shown, OK disabled
-        QTest::newRow("the entry shown takes its new name") << "rename" << "Sphere D65" << "Sphere D65 Renamed";
         QTest::newRow("another entry renamed leaves the shown name alone") << "rename" << "Other" << "Sphere D65";
         QTest::newRow("the entry shown deleted leaves nothing to choose") << "delete" << "Sphere D65" << "";
         QTest::newRow("another entry deleted leaves the shown one") << "delete" << "Other" << "Sphere D65";

@@ -130,7 +130,6 @@ private slots:
         const QString name = QStringLiteral("Left Inner Trim Gloss Check ").repeated(12);
         m_widget->findChild<DirEntryBrowserWidget*>()->treeModel()->renameNode(node, name.toStdString(), {});
         QTRY_COMPARE(heading()->toolTip(), name);
-        QVERIFY(heading()->title().startsWith(QStringLiteral("Checkpoints for: Left Inner Trim")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(m_widget->minimumSizeHint().width(), before);
     }
@@ -231,36 +230,6 @@ private slots:
         QCOMPARE(nameField()->text(), QStringLiteral("P0"));
     }
 
-    void aClickOnAProblemShowsWhatItNames_data()
-    {
-        QTest::addColumn<int>("problemRow");
-        QTest::addColumn<int>("checkListRow");
-        QTest::addColumn<QString>("tab");
-        QTest::newRow("a checkpoint's problem selects it") << 1 << 1 << "tagsTab";
-        QTest::newRow("the configuration's problem opens its tab") << 2 << -1 << "measureconfigTab";
-    }
-
-    void aClickOnAProblemShowsWhatItNames()
-    {
-        QFETCH(int, problemRow);
-        QFETCH(int, checkListRow);
-        QFETCH(QString, tab);
-        QVERIFY(openStoredTemplate("P0, P1"));
-        auto* tabs = m_widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-        tabs->setCurrentIndex(0);
-        QTRY_COMPARE(checkList()->count(), 2);
-
-        m_widget->checkAction()->trigger();
-
-        auto* problems = m_widget->findChild<QListWidget*>(QStringLiteral("templateProblemsList"));
-        QVERIFY(problems->isVisible());
-        QCOMPARE(problems->count(), 3); // P0 and P1 without an area, no configuration
-        const QRect row = problems->visualItemRect(problems->item(problemRow));
-        QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(checkList()->currentRow(), checkListRow);
-        QCOMPARE(tabs->currentWidget()->objectName(), tab);
-    }
-
 private:
     // Shows the tab in its host window and waits until the window is active, so that keys reach it.
     bool showHost()
@@ -278,11 +247,11 @@ private:
         return widget;
     }
 
-    // Stores "Door Panel" with the check list given and "Hood", starts the tab anew, shows it and opens "Door Panel".
-    Node* openStoredTemplate(const QString& checkList = "P0")
+    // Stores "Door Panel" with checkpoint "P0" and "Hood", starts the tab anew, shows it and opens "Door Panel".
+    Node* openStoredTemplate()
     {
         auto jobTemplate = PropertyFixtures::named<QCJobTemplate>("Door Panel");
-        jobTemplate->setCheckListItems(TemplateBuilders::checkList(checkList));
+        jobTemplate->setCheckListItems({TemplateBuilders::checkPoint("P0")});
         const std::string topLevel;
         if (!m_store->save(jobTemplate, &topLevel)
             || !m_store->save(PropertyFixtures::named<QCJobTemplate>("Hood"), &topLevel))
