@@ -42,7 +42,6 @@ private slots:
     {
         m_editor.reset();
         m_model.reset();
-        m_template.reset();
         m_store.reset();
     }
 

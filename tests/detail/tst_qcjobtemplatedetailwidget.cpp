@@ -56,14 +56,8 @@ private slots:
 
     void readOnlyTemplateIsShownNotEdited()
     {
-        auto jobTemplate = named<QCJobTemplate>("T");
-        jobTemplate->setDescription("ab");
-        jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-        jobTemplate->setSharedToleranceSets({labToleranceSet("dE2000 1.0", "D65")});
-        jobTemplate->setTagDefinitions({definition("Plant", "Nord")});
-        jobTemplate->setMeasurementConfiguration(named<MeasurementConfiguration>("Spectro 45/0"));
         m_widget->setReadOnly(true);
-        open(jobTemplate);
+        open(fullTemplate());
         m_model->notifyMeasurementConfigLoaded();
 
         for (const char* name : {"addProperty", "addPropertyLibrary", "removeTag", "addStandardButton", "libraryLoadButton",
@@ -74,7 +68,7 @@ private slots:
         auto* description = child<QLineEdit>("descriptionEdit");
         description->setFocus();
         QTest::keyClick(description, Qt::Key_C);
-        QCOMPARE(description->text(), QStringLiteral("ab"));
+        QCOMPARE(description->text(), QStringLiteral("Left door"));
         // A property row picked for its value opens no editor.
         const UnexpectedModals modals;
         QVERIFY(QMetaObject::invokeMethod(m_widget.get(), "tagEditSelected", Q_ARG(int, 0), Q_ARG(std::string, "Plant")));
@@ -212,8 +206,8 @@ private slots:
         QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
     }
 
-    // The template holds the standard "Red", the property "Plant" and a default tolerance under D65/10; each row
-    // brings one fetched standard, library of standards or property.
+    // The full template holds the standards "Grey" and "Red", the property "Plant" and a default tolerance under
+    // D65/10; each row brings one fetched standard, library of standards or property.
     void fetchedObjectsMeetWhatIsThere_data()
     {
         QTest::addColumn<QString>("slot");
@@ -223,20 +217,21 @@ private slots:
         const QString standard = QStringLiteral("onNewStandardLoaded");
         const QString library = QStringLiteral("onColorLibraryLoaded");
         const QString refusal = QStringLiteral("Your standard \"Green\" uses %1, while the default tolerance \"Tight\" uses D65/10");
+        const QStringList kept{"Grey", "Red"};
         QTest::newRow("a standard of a name already there is not added, yet announced")
-            << standard << QStringList{"Red D65/10"} << QStringList{"Red"} << QString();
+            << standard << QStringList{"Red D65/10"} << kept << QString();
         QTest::newRow("a standard under the tolerance's condition is added")
-            << standard << QStringList{"Green D65/10"} << QStringList{"Red", "Green"} << QString();
+            << standard << QStringList{"Green D65/10"} << kept + QStringList{"Green"} << QString();
         QTest::newRow("a standard under another condition is refused")
-            << standard << QStringList{"Green A/2"} << QStringList{"Red"} << refusal.arg("A/2");
+            << standard << QStringList{"Green A/2"} << kept << refusal.arg("A/2");
         QTest::newRow("a library without standards keeps the template's")
-            << library << QStringList{} << QStringList{"Red"} << QString();
+            << library << QStringList{} << kept << QString();
         QTest::newRow("a library with standards replaces them all")
             << library << QStringList{"Blue D65/10"} << QStringList{"Blue"} << QString();
         QTest::newRow("a library holding a standard under another condition is refused")
-            << library << QStringList{"Lime D65/10", "Green D65/2"} << QStringList{"Red"} << refusal.arg("D65/2");
+            << library << QStringList{"Lime D65/10", "Green D65/2"} << kept << refusal.arg("D65/2");
         QTest::newRow("a property of a name already there changes nothing and says nothing")
-            << "onPropertyLoaded" << QStringList{} << QStringList{"Red"} << QString();
+            << "onPropertyLoaded" << QStringList{} << kept << QString();
     }
 
     void fetchedObjectsMeetWhatIsThere()
@@ -245,10 +240,7 @@ private slots:
         QFETCH(QStringList, fetched);
         QFETCH(QStringList, standards);
         QFETCH(QString, message);
-        auto jobTemplate = named<QCJobTemplate>("T");
-        jobTemplate->setStandards({standardUnder("Red", "D65/10")});
-        jobTemplate->setTagDefinitions({definition("Plant")});
-        jobTemplate->setSharedToleranceSets({labToleranceSet("Tight", "D65")});
+        const auto jobTemplate = fullTemplate();
         open(jobTemplate);
         QString shown;
         if (!message.isEmpty())

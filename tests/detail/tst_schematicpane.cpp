@@ -52,12 +52,6 @@ std::shared_ptr<SchematicImage> schematic(const QByteArray& bytes, const QString
     return image;
 }
 
-// Large enough to be shown when stored.
-QByteArray storedPicture()
-{
-    return encoded(filled(QSize(40, 30), Qt::blue));
-}
-
 // Pictures too large to show (padded past the 100 bytes that count as none), with their sizes.
 void addOversizedRows()
 {
@@ -147,7 +141,7 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QString, kind);
         const bool refused = !said.isEmpty();
-        const QByteArray storedBytes = storedPicture();
+        const QByteArray storedBytes = encoded(filled(QSize(40, 30), Qt::blue));
         open(schematic(storedBytes));
         const QString path = m_store->folder() + QStringLiteral("/chosen.jpg");
         std::unique_ptr<PipeWithDeadline> pipe;
@@ -185,7 +179,7 @@ private slots:
     // Clearing stores the template at once: one Return must not do it.
     void clearAsksFirst()
     {
-        const QByteArray storedBytes = storedPicture();
+        const QByteArray storedBytes = encoded(filled(QSize(40, 30), Qt::blue));
         open(schematic(storedBytes));
 
         ModalAnswer::actOnNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
@@ -262,7 +256,7 @@ private slots:
         else
             dragWithLeftButton(m_view->viewport(), QPoint(40, 40), QPoint(80, 70));
         if (situation == "another picture")
-            open(schematic(storedPicture()));
+            open(schematic(encoded(filled(QSize(40, 30), Qt::blue))));
         QSignalSpy savable(m_model.get(), &QCJobTemplateModel::sgSetTemplateSavable);
 
         emit m_editor->sgGrabRubberBandedArea(0);
