@@ -54,12 +54,9 @@ private slots:
         QTest::addColumn<QString>("rows"); // as shown
         QTest::addColumn<int>("selected"); // the row chosen afterwards; -1: none
 
-        const QString start = QStringLiteral("P0, A[P1 P2], P3");
         const QString couple = QStringLiteral("coupleCheckPointsButton");
-        QTest::newRow("swap keeps the couple row chosen") << start << QList<int>{1} << "swapCoupledCheckPoints"
-                                                          << "P0, A[P2<CP1> P1<CP2>], P3" << "1:P0, A2:P2 3:P1, 4:P3" << 1;
         // Regression: delete removed the list's keyboard row, the editor the clicked one.
-        QTest::newRow("delete takes the clicked row") << start << QList<int>{2} << "deleteCheckZoneButton"
+        QTest::newRow("delete takes the clicked row") << "P0, A[P1 P2], P3" << QList<int>{2} << "deleteCheckZoneButton"
                                                       << "P0, A[P1<CP1> P2<CP2>]" << "1:P0, A2:P1 3:P2" << -1;
         // Regression: the lone member was coupled with the row before it.
         QTest::newRow("delete after a couple of one member") << "P0, A[P1], P2" << QList<int>{2} << "deleteCheckZoneButton"

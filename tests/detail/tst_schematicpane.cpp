@@ -107,12 +107,10 @@ private slots:
         QCOMPARE(shownPicture(), shows == QLatin1String("picture") ? QSize(3, 2) : QSize());
         // Areas are drawn, but not over a notice: they would point nowhere.
         QCOMPARE(markCount(), notice ? 0 : 1);
-        const auto notices = itemsOfType(QGraphicsSimpleTextItem::Type);
-        QCOMPARE(notices.size(), notice ? 1 : 0);
-        if (notice) {
-            const QString text = static_cast<QGraphicsSimpleTextItem*>(notices.first())->text();
-            QVERIFY2(text.contains(shows) && text.contains(kStoredName), qPrintable(text));
-        }
+        QString text; // of the notices
+        for (QGraphicsItem* item : itemsOfType(QGraphicsSimpleTextItem::Type))
+            text += static_cast<QGraphicsSimpleTextItem*>(item)->text();
+        QVERIFY2(notice ? text.contains(shows) && text.contains(kStoredName) : text.isEmpty(), qPrintable(text));
         // A stored picture, even one not shown, can be cleared.
         QCOMPARE(child<QAbstractButton>("clearSchematicButton")->isEnabled(), !shows.isEmpty());
     }

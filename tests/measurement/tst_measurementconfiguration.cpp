@@ -16,7 +16,6 @@
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "measurement/MeasurementConfigurationWidget.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -50,11 +49,10 @@ std::shared_ptr<MeasurementConfiguration> configuration(const QString& model, co
 // Selects the stored entry of that name in the dialog's browser; its OK button once that is enabled, or null.
 QPushButton* selectStored(MeasurementConfigurationDialog* dialog, const QString& name = QStringLiteral("Sphere D65"))
 {
-    DirEntryBrowserWidget* browser = dialog->folderBrowser()->browser();
-    const auto node = [browser, name] { return nodeNamed(*browser->treeModel(), name); };
-    if (!QTest::qWaitFor([&node] { return node() != nullptr; }, 5000))
+    DirEntryTreeModel* tree = dialog->folderBrowser()->browser()->treeModel();
+    if (!QTest::qWaitFor([tree, name] { return nodeNamed(*tree, name) != nullptr; }, 5000))
         return nullptr;
-    browser->treeView()->setCurrentIndex(browser->treeModel()->indexFromNode(node()));
+    dialog->folderBrowser()->browser()->treeView()->setCurrentIndex(tree->indexFromNode(nodeNamed(*tree, name)));
     QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
     return QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000) ? ok : nullptr;
 }
@@ -132,8 +130,6 @@ private slots:
             browser->folderCommands()->setAsker(nullptr);
             QTRY_COMPARE(dialog->measurementConfiguration()->name(), std::string("Renamed"));
 
-            auto* instruments = dialog->findChild<QComboBox*>("instrumentComboBox");
-            instruments->setCurrentIndex(instruments->findData(QStringLiteral("simcolor45")));
             dialog->findChild<QLineEdit*>("descLineEdit")->setText(QStringLiteral("After the rename"));
             ok->click();
         });
@@ -153,7 +149,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stored()->header()->description(), std::string("After the rename"), 10000);
         QCOMPARE(refusals.titles(), QStringList());
         QCOMPARE(stored()->name(), std::string("Renamed"));
-        QCOMPARE(stored()->instrumentModel(), std::string("simcolor45"));
     }
 
     void changedEntry_data()

@@ -51,10 +51,10 @@ private slots:
         QVERIFY(showHost());
         auto* splitter = m_widget->findChild<QSplitter*>();
         // About 1 : 6, the browser above its minimum (without default sizes it is squeezed to it).
-        const int browserMinimum = m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width();
         QVERIFY(splitter->sizes()[1] >= 2 * splitter->sizes()[0]);
-        QVERIFY(splitter->sizes()[0] > browserMinimum);
+        QVERIFY(splitter->sizes()[0] > m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width());
         QCOMPARE(pages()->currentIndex(), 0);
+        QVERIFY(readOnlyNotice()->isHidden());
 
         // The layout the user chose comes back at the next start.
         splitter->setSizes({300, 400});
@@ -136,12 +136,10 @@ private slots:
 
     void editorIsReadOnlyWhereTheStoreIs()
     {
-        const auto notice = [this] { return m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice")); };
-        QVERIFY(notice()->isHidden());
         delete m_widget;
         m_store->reopenReadOnly();
         m_widget = createWidget();
-        QVERIFY(!notice()->isHidden());
+        QVERIFY(!readOnlyNotice()->isHidden());
     }
 
     void nameTypedInPlaceIsKept_data()
@@ -292,6 +290,7 @@ private:
     }
 
     QGroupBox* heading() const { return m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox")); }
+    QLabel* readOnlyNotice() const { return m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice")); }
     QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
 
     std::unique_ptr<TempStore> m_store;
