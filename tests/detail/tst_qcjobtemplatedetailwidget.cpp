@@ -186,7 +186,8 @@ private slots:
         click(qPrintable(button));
         const auto listed = [this] {
             QStringList all = listTexts(child<QListWidget>("standardsListWidget"))
-                + listTexts(child<QListWidget>("defaultToleranceList")) + names(m_model->jobTemplate()->tagDefinitions());
+                + listTexts(child<QListWidget>("defaultToleranceList"))
+                + names(m_model->jobTemplate()->tagDefinitions());
             all.sort();
             return all;
         };
@@ -216,7 +217,8 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: none
         const QString standard = QStringLiteral("onNewStandardLoaded");
         const QString library = QStringLiteral("onColorLibraryLoaded");
-        const QString refusal = QStringLiteral("Your standard \"Green\" uses %1, while the default tolerance \"Tight\" uses D65/10");
+        const QString refusal =
+            QStringLiteral("Your standard \"Green\" uses %1, while the default tolerance \"Tight\" uses D65/10");
         const QStringList kept{"Grey", "Red"};
         QTest::newRow("a standard of a name already there is not added, yet announced")
             << standard << QStringList{"Red D65/10"} << kept << QString();

@@ -75,11 +75,7 @@ private slots:
             std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D50", "2"));
     }
 
-    void cleanup()
-    {
-        m_configWidget.reset();
-        tearDown();
-    }
+    void cleanup() { tearDown(); }
 
     // The store refuses the write: the box names the store's reason, and the template keeps the configuration it took.
     void refusedStoreIsReportedAndTheChoiceKept()

@@ -176,10 +176,8 @@ private slots:
             TemplateExchange* exchange = m_widget->templateExchange();
             QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
             const QString path = m_store->folder() + QStringLiteral("/door");
-            exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
-            exchange->setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
-                return path + QStringLiteral(".qcjt");
-            });
+            exchange->setSaveFileChooser([&](auto&&...) { return path; });
+            exchange->setOpenFileChooser([&](auto&&...) { return path + QStringLiteral(".qcjt"); });
             exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
             const UnexpectedModals unexpected;
             exchange->exportAction()->trigger();
@@ -274,7 +272,8 @@ private:
     {
         if (!QTest::qWaitFor([this] { return checkList()->count() > 0; }, 5000))
             return nullptr;
-        return checkList()->itemWidget(checkList()->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
+        return checkList()->itemWidget(checkList()->item(0))->findChild<QLineEdit*>(
+            QStringLiteral("checkZoneNameLineEdit"));
     }
 
     // Types "Hinge" over the first checkpoint's name, not confirmed.
