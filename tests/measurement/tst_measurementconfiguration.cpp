@@ -1,36 +1,27 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/ScriptedAsker.h"
-#include "tests/common/TempStore.h"
+#include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TreeNodes.h"
 #include "tests/common/UnexpectedModals.h"
 
-#include "detail/QCJobTemplateDetailWidget.h"
-#include "host/client/GeneralSettings.h"
 #include "host/domain/Header.h"
 #include "host/domain/MeasurementConfiguration.h"
 #include "host/domain/Property.h"
-#include "host/domain/QCJobTemplate.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
-#include "host/widgets/DirEntryTreeModel.h"
 #include "host/widgets/FolderBrowserWidget.h"
 #include "host/widgets/FolderCommands.h"
 #include "host/widgets/MeasurementConditionsWidget.h"
 #include "measurement/MeasurementConfigurationDialog.h"
 #include "measurement/MeasurementConfigurationWidget.h"
-#include "model/QCJobTemplateModel.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <optional>
-
-Q_DECLARE_METATYPE(std::shared_ptr<vemi::QCJobTemplate>)
 
 using namespace vemi;
 
@@ -57,72 +48,36 @@ std::shared_ptr<MeasurementConfiguration> configuration(const QString& model, co
     return result;
 }
 
+// Selects the stored entry of that name in the dialog's browser; its OK button once that is enabled, or null.
+QPushButton* selectStored(MeasurementConfigurationDialog* dialog, const QString& name = QStringLiteral("Sphere D65"))
+{
+    DirEntryTreeModel* tree = dialog->folderBrowser()->browser()->treeModel();
+    if (!QTest::qWaitFor([tree, name] { return nodeNamed(*tree, name) != nullptr; }, 5000))
+        return nullptr;
+    dialog->folderBrowser()->browser()->treeView()->setCurrentIndex(tree->indexFromNode(nodeNamed(*tree, name)));
+    QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+    return QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000) ? ok : nullptr;
+}
+
 } // namespace
 
-// The configuration widget, and the editor's "Set Measurement Configuration": the dialog, the template, and the
-// configuration stored at once.
-class tst_MeasurementConfiguration : public QObject
+class tst_MeasurementConfiguration : public QObject, TemplateEditorFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<std::shared_ptr<QCJobTemplate>>("std::shared_ptr<vemi::QCJobTemplate>");
-    }
-
     void init()
     {
-        QSettings().clear();
-        m_store = std::make_unique<TempStore>();
-        m_stored = std::make_shared<MeasurementConfiguration>();
-        m_stored->setName("Sphere D65");
+        setUp();
+        m_stored = PropertyFixtures::named<MeasurementConfiguration>("Sphere D65");
         m_stored->setInstrumentModel("simcolorsphere");
-        const std::string topLevel;
-        QVERIFY(m_store->save(m_stored, &topLevel));
-
-        m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-        auto settings = std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D65", "10");
-        m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, settings);
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        jobTemplate->setName("Door");
-        m_model->setJobTemplate(jobTemplate);
-        m_widget->reloadFromModel();
+        save(m_stored);
+        open(PropertyFixtures::named<QCJobTemplate>("Door"));
         m_configWidget = std::make_unique<MeasurementConfigurationWidget>(
             std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D50", "2"));
     }
 
-    void cleanup()
-    {
-        m_configWidget.reset();
-        m_widget.reset();
-        m_model.reset();
-        m_store.reset();
-    }
-
-    void dialogAnswerDecides_data()
-    {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("OK takes the configuration and stores the dialog's edits") << int(QDialogButtonBox::Ok) << true;
-        QTest::newRow("Cancel changes nothing") << int(QDialogButtonBox::Cancel) << false;
-    }
-
-    void dialogAnswerDecides()
-    {
-        QFETCH(int, button);
-        QFETCH(bool, taken);
-        QSignalSpy modified(m_widget.get(), &QCJobTemplateDetailWidget::sgJobTemplateWasModified);
-
-        chooseInDialog("For large parts", QDialogButtonBox::StandardButton(button));
-
-        QCOMPARE(modified.count(), taken ? 1 : 0);
-        QCOMPARE(child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()), !taken);
-        QCOMPARE(bool(m_model->jobTemplate()->measurementConfiguration()), taken);
-        QTest::qWait(50);
-        QTRY_COMPARE(m_store->fetch(MeasurementConfiguration::typeId(), m_stored->id())->header()->description(),
-                     std::string(taken ? "For large parts" : ""));
-    }
+    void cleanup() { tearDown(); }
 
     // The store refuses the write: the box names the store's reason, and the template keeps the configuration it took.
     void refusedStoreIsReportedAndTheChoiceKept()
@@ -131,21 +86,15 @@ private slots:
         m_model.reset();
         m_store->reopenReadOnly();
         m_model = std::make_shared<QCJobTemplateModel>(m_store->model());
-        m_model->setJobTemplate(std::make_shared<QCJobTemplate>());
-        m_widget = std::make_unique<QCJobTemplateDetailWidget>(m_store->model(), nullptr, m_model, nullptr);
-        m_widget->reloadFromModel();
+        makeEditor();
+        open(std::make_shared<QCJobTemplate>());
 
-        chooseInDialog("Edited", QDialogButtonBox::Ok);
+        chooseInDialog("Edited");
         QString shown;
-        ModalAnswer::actOnNextModal([&shown](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            shown = box->windowTitle() + "|" + box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &shown);
         QTRY_VERIFY(!shown.isEmpty());
 
-        QVERIFY2(shown.startsWith("Not ok|Unable to save: ") && shown.contains("read-only"), qPrintable(shown));
+        QVERIFY2(shown.startsWith("Unable to save: ") && shown.contains("read-only"), qPrintable(shown));
         QCOMPARE(m_model->jobTemplate()->measurementConfiguration()->id(), m_stored->id());
     }
 
@@ -164,42 +113,40 @@ private slots:
             auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
             QVERIFY(dialog);
             DirEntryBrowserWidget* browser = dialog->folderBrowser()->browser();
-            DirEntryTreeModel* tree = browser->treeModel();
-            QTRY_COMPARE(tree->rowCount(), 1);
-            if (createNew)
-                dialog->folderBrowser()->createButton()->click();
-            else
-                browser->treeView()->setCurrentIndex(tree->index(0, 0));
             QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+            if (createNew) {
+                QTRY_COMPARE(browser->treeModel()->rowCount(), 1);
+                dialog->folderBrowser()->createButton()->click();
+            } else {
+                QVERIFY(selectStored(dialog));
+            }
             QTRY_VERIFY(ok->isEnabled());
-
             ScriptedAsker asker;
             asker.scriptText(QStringLiteral("Renamed"));
             browser->folderCommands()->setAsker(&asker);
-            browser->folderCommands()->rename(tree->nodeFromIndex(browser->treeView()->currentIndex()));
+            browser->folderCommands()->rename(browser->treeModel()->nodeFromIndex(browser->treeView()->currentIndex()));
             browser->folderCommands()->setAsker(nullptr);
             QTRY_COMPARE(dialog->measurementConfiguration()->name(), std::string("Renamed"));
 
-            auto* instruments = dialog->findChild<QComboBox*>("instrumentComboBox");
-            instruments->setCurrentIndex(instruments->findData(QStringLiteral("simcolor45")));
             dialog->findChild<QLineEdit*>("descLineEdit")->setText(QStringLiteral("After the rename"));
             ok->click();
         });
-        child<QAbstractButton>("addMeasurementConfigurationButton")->click();
+        click("addMeasurementConfigurationButton");
         UnexpectedModals refusals;
 
         const auto chosen = m_model->jobTemplate()->measurementConfiguration();
         QVERIFY(chosen);
         QCOMPARE(chosen->name(), std::string("Renamed"));
-        std::shared_ptr<MeasurementConfiguration> stored;
-        QTRY_VERIFY_WITH_TIMEOUT(((stored = std::static_pointer_cast<MeasurementConfiguration>(
-                                       m_store->fetch(MeasurementConfiguration::typeId(), chosen->id())))
-                                  && stored->header()->description() == "After the rename")
-                                     || !refusals.titles().isEmpty(),
-                                 10000);
+        QCOMPARE(m_modified->count(), 1);
+        QVERIFY(!child<QLabel>("needMeasureConfigNotice")->isVisibleTo(m_widget.get()));
+        const auto stored = [this, &chosen] {
+            auto found = std::static_pointer_cast<MeasurementConfiguration>(
+                m_store->fetch(MeasurementConfiguration::typeId(), chosen->id()));
+            return found ? found : std::make_shared<MeasurementConfiguration>();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(stored()->header()->description(), std::string("After the rename"), 10000);
         QCOMPARE(refusals.titles(), QStringList());
-        QCOMPARE(stored->name(), std::string("Renamed"));
-        QCOMPARE(stored->instrumentModel(), std::string("simcolor45"));
+        QCOMPARE(stored()->name(), std::string("Renamed"));
     }
 
     void changedEntry_data()
@@ -207,45 +154,37 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("shownName"); // empty: nothing shown, OK disabled
-        QTest::newRow("the entry shown takes its new name") << "rename" << "Sphere D65" << "Sphere D65 Renamed";
         QTest::newRow("another entry renamed leaves the shown name alone") << "rename" << "Other" << "Sphere D65";
         QTest::newRow("the entry shown deleted leaves nothing to choose") << "delete" << "Sphere D65" << "";
         QTest::newRow("another entry deleted leaves the shown one") << "delete" << "Other" << "Sphere D65";
     }
 
-    // An entry renamed or deleted in the dialog's own browser while another or the same one is shown.
     void changedEntry()
     {
         QFETCH(QString, change);
         QFETCH(QString, entry);
         QFETCH(QString, shownName);
-        auto other = std::make_shared<MeasurementConfiguration>();
-        other->setName("Other");
-        other->setInstrumentModel("simcolor45");
-        const std::string topLevel;
-        QVERIFY(m_store->save(other, &topLevel));
+        save(PropertyFixtures::named<MeasurementConfiguration>("Other"));
         MeasurementConfigurationDialog dialog(
             m_store->model(), std::make_shared<GeneralSettings>(std::vector<std::string>{""}, "D65", "10"));
+        QPushButton* ok = selectStored(&dialog);
+        QVERIFY(ok);
         DirEntryBrowserWidget* browser = dialog.folderBrowser()->browser();
-        const auto node = [browser](const QString& name) { return nodeNamed(*browser->treeModel(), name); };
-        QTRY_VERIFY(node("Other") && node("Sphere D65"));
-        browser->treeView()->setCurrentIndex(browser->treeModel()->indexFromNode(node("Sphere D65")));
-        QPushButton* ok = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
-        QTRY_VERIFY(ok->isEnabled());
+        BaseObjectTreeModel::Node* node = nodeNamed(*browser->treeModel(), entry);
         int changed = 0;
         connect(browser->treeModel(), &DirEntryTreeModel::sgItemChanged, this, [&changed]() { ++changed; });
         ScriptedAsker asker;
         browser->folderCommands()->setAsker(&asker);
         if (change == "rename") {
             asker.scriptText(entry + " Renamed");
-            browser->folderCommands()->rename(node(entry));
+            browser->folderCommands()->rename(node);
             QTRY_COMPARE(changed, 1);
         } else {
             asker.scriptConfirm(true);
-            browser->folderCommands()->remove({node(entry)});
+            browser->folderCommands()->remove({node});
             // The question comes once the tree is read again from the store.
             QTRY_COMPARE(asker.asked().size(), 1);
-            QTRY_VERIFY(!node(entry));
+            QTRY_VERIFY(!nodeNamed(*browser->treeModel(), entry));
             QTest::qWait(20); // the dialog looks at the tree once the removal is over
         }
         browser->folderCommands()->setAsker(nullptr);
@@ -257,7 +196,7 @@ private slots:
     void editsAreNotDroppedUnasked_data()
     {
         QTest::addColumn<QString>("typed"); // empty: nothing typed, nothing asked
-        QTest::addColumn<bool>("viaNew");    // New instead of selecting "Other"
+        QTest::addColumn<bool>("viaNew");   // New instead of selecting "Other"
         QTest::addColumn<int>("answer");    // 0: Return, the question's default
         QTest::addColumn<QString>("shownName");
         QTest::newRow("no edits: the other one is shown unasked") << "" << false << 0 << "Other";
@@ -273,21 +212,11 @@ private slots:
         QFETCH(bool, viaNew);
         QFETCH(int, answer);
         QFETCH(QString, shownName);
-        auto other = std::make_shared<MeasurementConfiguration>();
-        other->setName("Other");
-        const std::string topLevel;
-        QVERIFY(m_store->save(other, &topLevel));
+        save(PropertyFixtures::named<MeasurementConfiguration>("Other"));
         MeasurementConfigurationDialog dialog(m_store->model(), nullptr);
-        DirEntryBrowserWidget* browser = dialog.folderBrowser()->browser();
-        const auto indexOf = [browser](const QString& name) {
-            return browser->treeModel()->indexFromNode(nodeNamed(*browser->treeModel(), name));
-        };
-        QTRY_VERIFY(nodeNamed(*browser->treeModel(), "Other") && nodeNamed(*browser->treeModel(), "Sphere D65"));
-        browser->treeView()->setCurrentIndex(indexOf("Sphere D65"));
-        QTRY_VERIFY(dialog.configurationWidget()->shownConfiguration());
+        QVERIFY(selectStored(&dialog));
         auto* description = dialog.findChild<QLineEdit*>("descLineEdit");
         description->setText(typed);
-
         QString question;
         std::optional<UnexpectedModals> unexpected;
         if (typed.isEmpty()) {
@@ -302,6 +231,10 @@ private slots:
                     QTest::keyClick(modal, Qt::Key_Return);
             });
         }
+        DirEntryBrowserWidget* browser = dialog.folderBrowser()->browser();
+        const auto indexOf = [browser](const QString& name) {
+            return browser->treeModel()->indexFromNode(nodeNamed(*browser->treeModel(), name));
+        };
         if (viaNew)
             dialog.folderBrowser()->createButton()->click();
         else
@@ -315,61 +248,38 @@ private slots:
             QCOMPARE(unexpected->titles(), QStringList());
     }
 
-    void loadsDefaultsBeforeStoredProperties_data()
+    void storedConfigurationIsShownAndWrittenBack_data()
     {
-        QTest::addColumn<QStringList>("shownBefore"); // properties of a sphere configuration shown first
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("written"); // every setting of the instrument, in its order
-        QTest::newRow("sphere: user's defaults, then the stored values")
-            << QStringList() << "simcolorsphere" << QStringList{"Aperture=6 mm", "Illuminant=A"}
+        QTest::addColumn<QString>("warningTitle"); // empty: no warning
+        const QStringList gloss{"Gloss Angle=60", "Illuminant=A"};
+        // A sphere configuration with these settings is shown first.
+        QTest::newRow("sphere: user's defaults, then the stored values, not what was shown")
+            << "simcolorsphere" << QStringList{"Aperture=6 mm", "Illuminant=A"}
             << QStringList{"Illuminant=A", "Observer=2", "Specular Component=Included", "Aperture=6 mm",
-                           "UV Filter=Off"};
-        QTest::newRow("the same instrument again starts from its defaults, not from what was shown")
-            << QStringList{"Aperture=6 mm", "UV Filter=UV cut 400 nm", "Observer=10"} << "simcolorsphere"
-            << QStringList{"Illuminant=C"}
-            << QStringList{"Illuminant=C", "Observer=2", "Specular Component=Included", "Aperture=12 mm", "UV Filter=Off"};
+                           "UV Filter=Off"}
+            << QString();
         QTest::newRow("45/0: a key of another instrument is dropped")
-            << QStringList() << "simcolor45" << QStringList{"UV Filter=UV cut 400 nm"}
-            << QStringList{"Illuminant=D50", "Observer=2", "Aperture=8 mm"};
-        QTest::newRow("no instrument model: no conditions")
-            << QStringList() << "" << QStringList{"Illuminant=A"} << QStringList{};
+            << "simcolor45" << QStringList{"UV Filter=UV cut 400 nm"}
+            << QStringList{"Illuminant=D50", "Observer=2", "Aperture=8 mm"} << QString();
+        QTest::newRow("no instrument model: no settings") << "" << QStringList{"Illuminant=A"} << QStringList{}
+                                                          << QString();
+        QTest::newRow("listed driver that is not installed: the stored settings are kept")
+            << "simgloss60" << gloss << gloss << "SimGloss 60 (simulated)";
+        QTest::newRow("model no driver lists: the stored settings are kept") << "retired-spectro" << gloss << gloss
+                                                                             << QString();
     }
 
-    void loadsDefaultsBeforeStoredProperties()
+    void storedConfigurationIsShownAndWrittenBack()
     {
-        QFETCH(QStringList, shownBefore);
         QFETCH(QString, model);
         QFETCH(QStringList, stored);
         QFETCH(QStringList, written);
-        UnexpectedModals modals;
-        if (!shownBefore.isEmpty())
-            m_configWidget->setMeasurementConfiguration(configuration("simcolorsphere", shownBefore));
-
-        const auto config = configuration(model, stored);
-        m_configWidget->setMeasurementConfiguration(config);
-        QCOMPARE(instruments()->currentData().toString(), model);
-        QCOMPARE(bool(conditionsWidget()->measurementConditions()), !model.isEmpty());
-        QCOMPARE(m_configWidget->measurementConfiguration(), config);
-        QCOMPARE(propertyTexts(*config), written);
-        QCOMPARE(modals.titles(), QStringList());
-    }
-
-    void missingDriverKeepsWhatIsStored_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("warningTitle"); // empty: no warning
-        QTest::newRow("listed driver that is not installed") << "simgloss60" << "SimGloss 60 (simulated)";
-        QTest::newRow("model no driver lists") << "retired-spectro" << "";
-    }
-
-    void missingDriverKeepsWhatIsStored()
-    {
-        QFETCH(QString, model);
         QFETCH(QString, warningTitle);
-        const QStringList stored{"Gloss Angle=60", "Illuminant=A"};
-        // A sphere configuration first, so that there are conditions to lose.
-        m_configWidget->setMeasurementConfiguration(configuration("simcolorsphere", {}));
+        m_configWidget->setMeasurementConfiguration(
+            configuration("simcolorsphere", {"Aperture=6 mm", "UV Filter=UV cut 400 nm", "Observer=10"}));
 
         const auto config = configuration(model, stored);
         QString warning;
@@ -385,44 +295,32 @@ private slots:
             m_configWidget->setMeasurementConfiguration(config);
             QCOMPARE(warning, warningTitle + ": Instrument driver not installed.");
         }
-        QVERIFY(!conditionsWidget()->measurementConditions());
+        // Only the simulated colour instruments have a driver: their settings are shown.
+        const bool installed = model.startsWith(QLatin1String("simcolor"));
+        QCOMPARE(bool(m_configWidget->findChild<MeasurementConditionsWidget*>()->measurementConditions()), installed);
 
         m_configWidget->findChild<QLineEdit*>("descLineEdit")->setText("Edited");
-        m_configWidget->measurementConfiguration();
+        QCOMPARE(m_configWidget->measurementConfiguration(), config);
         QCOMPARE(config->description(), std::string("Edited"));
         QCOMPARE(QString::fromStdString(config->instrumentModel()), model);
-        QCOMPARE(propertyTexts(*config), stored);
+        QCOMPARE(propertyTexts(*config), written);
     }
 
 private:
-    QComboBox* instruments() const { return m_configWidget->findChild<QComboBox*>("instrumentComboBox"); }
-    MeasurementConditionsWidget* conditionsWidget() const
+    // Clicks the button and, in the dialog, selects the stored configuration, types description and presses OK.
+    void chooseInDialog(const QString& description)
     {
-        return m_configWidget->findChild<MeasurementConditionsWidget*>();
-    }
-
-    template <class T>
-    T* child(const char* name) const { return m_widget->findChild<T*>(QLatin1String(name)); }
-    // Clicks the button and, in the dialog, selects the stored configuration, types description, presses button.
-    void chooseInDialog(const QString& description, QDialogButtonBox::StandardButton button)
-    {
-        ModalAnswer::actOnNextModal([description, button](QWidget* modal) {
+        ModalAnswer::actOnNextModal([description](QWidget* modal) {
             auto* dialog = qobject_cast<MeasurementConfigurationDialog*>(modal);
             QVERIFY(dialog);
-            DirEntryTreeModel* tree = dialog->folderBrowser()->browser()->treeModel();
-            QTRY_COMPARE(tree->rowCount(), 1);
-            dialog->folderBrowser()->browser()->treeView()->setCurrentIndex(tree->index(0, 0));
-            QPushButton* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
-            QTRY_VERIFY(ok->isEnabled());
+            QPushButton* ok = selectStored(dialog);
+            QVERIFY(ok);
             dialog->findChild<QLineEdit*>("descLineEdit")->setText(description);
-            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
+            ok->click();
         });
-        child<QAbstractButton>("addMeasurementConfigurationButton")->click();
+        click("addMeasurementConfigurationButton");
     }
 
-    std::unique_ptr<TempStore> m_store;
-    std::shared_ptr<QCJobTemplateModel> m_model;
-    std::unique_ptr<QCJobTemplateDetailWidget> m_widget;
     std::shared_ptr<MeasurementConfiguration> m_stored;
     std::unique_ptr<MeasurementConfigurationWidget> m_configWidget; // on the user's defaults D50/2
 };

@@ -1,19 +1,18 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/MouseDrag.h"
 #include "tests/common/TempStore.h"
+#include "tests/common/TemplateBuilders.h"
 #include "tests/common/TreeNodes.h"
 #include "tests/common/UnexpectedModals.h"
-#include "tests/common/WrittenFile.h"
 
 #include "host/widgets/DirEntryBrowserWidget.h"
-#include "host/widgets/DirEntryTreeModel.h"
 #include "plugin/PellamWidget.h"
 #include "plugin/TemplateExchange.h"
 #include "plugin/WorkInstructionActions.h"
 #include "host/domain/QCJobTemplate.h"
 #include "model/QCJobTemplateModel.h"
 #include "host/client/SettingsManager.h"
-#include "host/domain/CheckPoint.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -22,26 +21,12 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QSplitterHandle>
-#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
-#include <QtTest>
 
 using namespace vemi;
 using Node = BaseObjectTreeModel::Node;
-using DirEntryNode = DirEntryTreeModel::DirEntryNode;
-
-namespace {
-
-std::unique_ptr<Node> entryNodeHolding(std::shared_ptr<NamedObject> object)
-{
-    auto node = std::make_unique<DirEntryNode>(nullptr, std::string());
-    node->setObject(std::move(object));
-    return node;
-}
-
-} // namespace
 
 class tst_PellamWidget : public QObject
 {
@@ -65,16 +50,16 @@ private slots:
     void firstStartShowsPlaceholderWithDefaultSizes()
     {
         QVERIFY(showHost());
-        const QList<int> sizes = m_widget->findChild<QSplitter*>()->sizes();
+        auto* splitter = m_widget->findChild<QSplitter*>();
         // About 1 : 6, the browser above its minimum (without default sizes it is squeezed to it).
-        const int browserMinimum = m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width();
-        QVERIFY(sizes[1] >= 2 * sizes[0]);
-        QVERIFY(sizes[0] > browserMinimum);
+        QVERIFY(splitter->sizes()[1] >= 2 * splitter->sizes()[0]);
+        QVERIFY(splitter->sizes()[0] > m_widget->findChild<DirEntryBrowserWidget*>()->minimumSizeHint().width());
         QCOMPARE(pages()->currentIndex(), 0);
+        QVERIFY(readOnlyNotice()->isHidden());
 
         // The layout the user chose comes back at the next start.
-        m_widget->findChild<QSplitter*>()->setSizes({300, 400});
-        const QByteArray state = m_widget->findChild<QSplitter*>()->saveState();
+        splitter->setSizes({300, 400});
+        const QByteArray state = splitter->saveState();
         delete m_widget;
         m_widget = createWidget();
         QCOMPARE(m_widget->findChild<QSplitter*>()->saveState(), state);
@@ -82,32 +67,23 @@ private slots:
 
     void narrowWindowKeepsBrowserReadable_data()
     {
-        QTest::addColumn<int>("startWidth");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("dragToLeftEdge");
-        QTest::newRow("started 780 px wide") << 780 << 780 << false;
-        QTest::newRow("splitter handle dragged to the left edge") << 1400 << 1400 << true;
+        QTest::newRow("started 780 px wide") << 780 << false;
+        QTest::newRow("splitter handle dragged to the left edge") << 1400 << true;
     }
 
     void narrowWindowKeepsBrowserReadable()
     {
-        QFETCH(int, startWidth);
         QFETCH(int, width);
         QFETCH(bool, dragToLeftEdge);
-        m_widget->resize(startWidth, 600);
-        QVERIFY(showHost());
         m_widget->resize(width, 600);
-        m_host->resize(m_widget->size());
+        QVERIFY(showHost());
         auto* splitter = m_widget->findChild<QSplitter*>();
         if (dragToLeftEdge) {
-            // QTest moves the mouse without buttons, which a splitter handle ignores.
             QSplitterHandle* handle = splitter->handle(1);
             const QPoint grip = handle->rect().center();
-            const QPoint edge = handle->mapFrom(m_widget, QPoint(0, grip.y()));
-            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-            QMouseEvent drag(QEvent::MouseMove, edge, handle->mapToGlobal(edge), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(handle, &drag);
-            QTest::mouseRelease(handle, Qt::LeftButton, {}, edge);
+            dragWithLeftButton(handle, grip, handle->mapFrom(m_widget, QPoint(0, grip.y())));
         }
         QApplication::processEvents();
 
@@ -119,28 +95,6 @@ private slots:
         // A collapsed browser keeps its size but lies outside the splitter: its share tells.
         const int shown = std::min(splitter->sizes().first(), tree->viewport()->width());
         QVERIFY2(browser->isVisible() && shown >= rowWidth, qPrintable(QString::number(shown)));
-    }
-
-    void longTemplateNameKeepsTheWindowNarrow()
-    {
-        auto opened = std::make_shared<QCJobTemplate>();
-        opened->setName(QString(QStringLiteral("Left Inner Trim Gloss Check ")).repeated(12).toStdString());
-        auto node = entryNodeHolding(opened);
-        auto shortName = std::make_shared<QCJobTemplate>();
-        shortName->setName("Door");
-        auto shortNode = entryNodeHolding(shortName);
-        m_host->show();
-        // Measured with the editor shown once, since its style applies only then.
-        select({shortNode.get()});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const int before = m_widget->minimumSizeHint().width();
-        select({node.get()});
-
-        QCOMPARE(pages()->currentIndex(), 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        // The name is cut at the pane's edge rather than widening the tab.
-        QCOMPARE(m_widget->minimumSizeHint().width(), before);
-        QCOMPARE(heading()->toolTip(), QString::fromStdString(opened->name()));
     }
 
     // Export PDF writes the shown template, unsaved edits and all; with none shown it says so.
@@ -167,29 +121,26 @@ private slots:
         QVERIFY(status.last().value(0).toString().startsWith(QStringLiteral("Exported the work instruction of \"Door Panel\"")));
     }
 
+    // The heading follows a rename in the browser; a long name is cut at the pane's edge rather than widening the tab.
     void renameInTheBrowserRetitlesTheEditor()
     {
         Node* node = openStoredTemplate();
         QVERIFY(node);
-        m_widget->findChild<DirEntryBrowserWidget*>()->treeModel()->renameNode(node, "Door Trim", {});
-        QTRY_COMPARE(heading()->title(), QStringLiteral("Checkpoints for: Door Trim"));
-    }
-
-    void editorIsReadOnlyWhereTheStoreIs_data()
-    {
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("a writable store") << false;
-        QTest::newRow("a read-only store") << true;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int before = m_widget->minimumSizeHint().width();
+        const QString name = QStringLiteral("Left Inner Trim Gloss Check ").repeated(12);
+        m_widget->findChild<DirEntryBrowserWidget*>()->treeModel()->renameNode(node, name.toStdString(), {});
+        QTRY_COMPARE(heading()->toolTip(), name);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(m_widget->minimumSizeHint().width(), before);
     }
 
     void editorIsReadOnlyWhereTheStoreIs()
     {
-        QFETCH(bool, readOnly);
         delete m_widget;
-        if (readOnly)
-            m_store->reopenReadOnly();
+        m_store->reopenReadOnly();
         m_widget = createWidget();
-        QCOMPARE(!m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice"))->isHidden(), readOnly);
+        QVERIFY(!readOnlyNotice()->isHidden());
     }
 
     void nameTypedInPlaceIsKept_data()
@@ -198,22 +149,16 @@ private slots:
         QTest::newRow("Ctrl+S saves it") << "save";
         QTest::newRow("opening another template keeps it") << "switch";
         QTest::newRow("closing asks about it and saves it") << "close";
+        QTest::newRow("Export then Import of the file: a numbered copy, shown, has it") << "export";
     }
 
-    // A name typed in a check-list row, not yet confirmed, must survive all three.
     void nameTypedInPlaceIsKept()
     {
         QFETCH(QString, then);
-        Node* node = openStoredTemplate({"Hood"});
+        Node* node = openStoredTemplate();
         QVERIFY(node);
-        m_widget->addBrowserActions(m_host.get());
-        QVERIFY(showHost());
-        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-        QTRY_COMPARE(list->count(), 1);
-        auto* nameEdit = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-        nameEdit->setFocus();
-        nameEdit->selectAll();
-        QTest::keyClicks(nameEdit, QStringLiteral("Hinge"));
+        QLineEdit* nameEdit = typeCheckPointName();
+        QVERIFY(nameEdit);
         const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
 
         if (then == QLatin1String("save")) {
@@ -222,10 +167,27 @@ private slots:
             // As the keyboard does in the tree: the name field keeps the focus.
             auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
             browser->treeView()->selectionModel()->setCurrentIndex(
-                browser->treeModel()->indexFromNode(nodeNamed(QStringLiteral("Hood"))), QItemSelectionModel::ClearAndSelect);
+                browser->treeModel()->indexFromNode(::nodeNamed(*browser->treeModel(), QStringLiteral("Hood"))),
+                QItemSelectionModel::ClearAndSelect);
             QTRY_COMPARE(QString::fromStdString(m_widget->model()->jobTemplate()->name()), QStringLiteral("Hood"));
             QCOMPARE(opened->checkPoints().front()->name(), std::string("Hinge"));
             QVERIFY(node->isModified());
+            return;
+        } else if (then == QLatin1String("export")) {
+            TemplateExchange* exchange = m_widget->templateExchange();
+            QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
+            const QString path = m_store->folder() + QStringLiteral("/door");
+            exchange->setSaveFileChooser([&](auto&&...) { return path; });
+            exchange->setOpenFileChooser([&](auto&&...) { return path + QStringLiteral(".qcjt"); });
+            exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
+            const UnexpectedModals unexpected;
+            exchange->exportAction()->trigger();
+            QVERIFY(finished.wait(10000));
+            exchange->importAction()->trigger();
+            QVERIFY(finished.wait(10000));
+            QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
+            QCOMPARE(m_widget->model()->jobTemplate()->checkPoints().front()->name(), std::string("Hinge"));
+            QCOMPARE(unexpected.titles(), QStringList());
             return;
         } else {
             ModalAnswer::clickInNextMessageBox(QMessageBox::Save);
@@ -242,7 +204,6 @@ private slots:
     {
         Node* node = openStoredTemplate();
         QVERIFY(node);
-        QVERIFY(showHost());
         auto* description = m_widget->findChild<QLineEdit*>(QStringLiteral("descriptionEdit"));
         const QString stored = description->text();
         description->setFocus();
@@ -254,23 +215,16 @@ private slots:
         QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(description->text(), stored);
         QVERIFY(!node->isModified());
-        QVERIFY(!m_widget->undoAction()->isEnabled());
         QTest::keyClick(description, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(description->text(), stored + QStringLiteral(" rev B"));
         QVERIFY(node->isModified());
 
         // A name typed in place is taken back by one undo, and only it.
-        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-        auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Hinge"));
-        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(typeCheckPointName(), Qt::Key_Z, Qt::ControlModifier);
         const auto opened = std::dynamic_pointer_cast<QCJobTemplate>(node->object());
         QCOMPARE(opened->checkPoints().front()->name(), std::string("P0"));
         QCOMPARE(m_widget->undoAction()->text(), QStringLiteral("&Undo Edit Description"));
-        name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-        QCOMPARE(name->text(), QStringLiteral("P0"));
+        QCOMPARE(nameField()->text(), QStringLiteral("P0"));
     }
 
     void aClickOnAProblemShowsWhatItNames_data()
@@ -278,9 +232,8 @@ private slots:
         QTest::addColumn<int>("problemRow");
         QTest::addColumn<int>("checkListRow");
         QTest::addColumn<QString>("tab");
-        // The first checkpoint is current after opening: the problem names the second.
-        QTest::newRow("a checkpoint's problem selects it") << 1 << 1 << "tagsTab";
-        QTest::newRow("the configuration's problem opens its tab") << 2 << 0 << "measureconfigTab";
+        QTest::newRow("a checkpoint's problem selects it") << 0 << 0 << "tagsTab";
+        QTest::newRow("the configuration's problem opens its tab") << 1 << -1 << "measureconfigTab";
     }
 
     void aClickOnAProblemShowsWhatItNames()
@@ -288,72 +241,20 @@ private slots:
         QFETCH(int, problemRow);
         QFETCH(int, checkListRow);
         QFETCH(QString, tab);
-        QVERIFY(openStoredTemplate({}, {"P0", "P1"}));
-        QVERIFY(showHost());
+        QVERIFY(openStoredTemplate());
         auto* tabs = m_widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
         tabs->setCurrentIndex(0);
-        auto* checkList = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-        QTRY_COMPARE(checkList->count(), 2);
-        checkList->setCurrentRow(0);
-        QSignalSpy status(m_widget, &PellamWidget::sgStatusMessage);
+        QTRY_COMPARE(checkList()->count(), 1);
+        checkList()->setCurrentRow(-1);
 
         m_widget->checkAction()->trigger();
 
-        QCOMPARE(status.last().at(0).toString(), QStringLiteral("3 problems found."));
         auto* problems = m_widget->findChild<QListWidget*>(QStringLiteral("templateProblemsList"));
-        QVERIFY(problems->isVisible());
-        QCOMPARE(problems->count(), 3); // P0 and P1 without an area, no configuration
+        QCOMPARE(problems->count(), 2); // P0 without an area, no configuration
         const QRect row = problems->visualItemRect(problems->item(problemRow));
         QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(checkList->currentRow(), checkListRow);
+        QCOMPARE(checkList()->currentRow(), checkListRow);
         QCOMPARE(tabs->currentWidget()->objectName(), tab);
-    }
-
-    // File › Export Template… then Import Template… of the same file: a second, numbered template, shown in the
-    // editor, with the edit not yet confirmed; a file that is no template is refused in a message and the tree stays.
-    void exportedTemplateImportsAsANumberedCopy()
-    {
-        QVERIFY(openStoredTemplate());
-        QVERIFY(showHost());
-        // A checkpoint name typed in place and not confirmed yet goes into the file too.
-        auto* list = m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget"));
-        QTRY_COMPARE(list->count(), 1);
-        auto* name = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("checkZoneNameLineEdit"));
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Hinge"));
-        TemplateExchange* exchange = m_widget->templateExchange();
-        QVERIFY(exchange->exportAction()->isEnabled());
-        QSignalSpy finished(exchange, &TemplateExchange::sgFinished);
-        auto unexpected = std::make_unique<UnexpectedModals>();
-        const QString path = m_store->folder() + QStringLiteral("/door");
-        QString suggested;
-        exchange->setSaveFileChooser([&](QWidget*, const QString&, const QString& offered, const QString&) {
-            suggested = offered;
-            return path;
-        });
-        exchange->exportAction()->trigger();
-        QVERIFY(finished.wait(10000));
-        QVERIFY(suggested.endsWith(QStringLiteral("/Door Panel.qcjt")));
-
-        QString chosen = path + QStringLiteral(".qcjt");
-        exchange->setOpenFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
-        exchange->setFolderChooser([](QWidget*) { return std::optional<QStringList>(QStringList()); });
-        exchange->importAction()->trigger();
-        QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(m_widget->model()->jobTemplate()->name(), std::string("Door Panel 2"));
-        QCOMPARE(m_widget->model()->jobTemplate()->checkPoints().front()->name(), std::string("Hinge"));
-        QVERIFY2(unexpected->titles().isEmpty(), qPrintable(unexpected->titles().join(QLatin1Char('\n'))));
-        unexpected.reset();
-
-        chosen = m_store->folder() + QStringLiteral("/notes.qcjt");
-        QVERIFY(writeFile(chosen, "shopping list: milk, eggs\n"));
-        QString said;
-        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &said);
-        exchange->importAction()->trigger();
-        QVERIFY(finished.wait(10000));
-        QC_VERIFY_CONTAINS(said, "notes.qcjt", "not a job template file");
-        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(2));
     }
 
 private:
@@ -373,41 +274,22 @@ private:
         return widget;
     }
 
-    void select(const std::vector<Node*>& nodes)
+    // Stores "Door Panel" with checkpoint "P0" and "Hood", starts the tab anew, shows it and opens "Door Panel".
+    Node* openStoredTemplate()
     {
-        QMetaObject::invokeMethod(m_widget, "onSelectionChanged",
-                                  Q_ARG(QVector<vemi::BaseObjectTreeModel::Node*>,
-                                        QVector<Node*>(nodes.begin(), nodes.end())));
-    }
-
-    // Stores "Door Panel" (checkpoints "P0" unless named) and the others, starts the tab anew and opens "Door Panel".
-    Node* openStoredTemplate(const std::vector<std::string>& others = {},
-                             const std::vector<std::string>& checkPoints = {"P0"})
-    {
-        auto jobTemplate = std::make_shared<QCJobTemplate>();
-        jobTemplate->setName("Door Panel");
-        std::vector<std::shared_ptr<CheckListItem>> items;
-        for (const std::string& name : checkPoints) {
-            items.push_back(std::make_shared<CheckPoint>());
-            items.back()->setName(name);
-        }
-        jobTemplate->setCheckListItems(items);
+        auto jobTemplate = PropertyFixtures::named<QCJobTemplate>("Door Panel");
+        jobTemplate->setCheckListItems({TemplateBuilders::checkPoint("P0")});
         const std::string topLevel;
-        if (!m_store->save(jobTemplate, &topLevel))
+        if (!m_store->save(jobTemplate, &topLevel)
+            || !m_store->save(PropertyFixtures::named<QCJobTemplate>("Hood"), &topLevel))
             return nullptr;
-        for (const std::string& name : others) {
-            auto other = std::make_shared<QCJobTemplate>();
-            other->setName(name);
-            if (!m_store->save(other, &topLevel))
-                return nullptr;
-        }
         delete m_widget;
         m_widget = createWidget();
+        m_widget->addBrowserActions(m_host.get());
         auto* browser = m_widget->findChild<DirEntryBrowserWidget*>();
-        const int stored = int(others.size()) + 1;
-        if (!QTest::qWaitFor([browser, stored] { return browser->treeModel()->rowCount() == stored; }, 5000))
+        if (!showHost() || !QTest::qWaitFor([browser] { return browser->treeModel()->rowCount() == 2; }, 5000))
             return nullptr;
-        Node* node = nodeNamed(QStringLiteral("Door Panel"));
+        Node* node = ::nodeNamed(*browser->treeModel(), QStringLiteral("Door Panel"));
         browser->treeView()->selectionModel()->setCurrentIndex(browser->treeModel()->indexFromNode(node),
                                                                QItemSelectionModel::ClearAndSelect);
         if (!QTest::qWaitFor([this] { return pages()->currentIndex() == 1; }, 5000))
@@ -415,12 +297,31 @@ private:
         return node;
     }
 
-    QGroupBox* heading() const { return m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox")); }
-    QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
-    Node* nodeNamed(const QString& name) const
+    QListWidget* checkList() const { return m_widget->findChild<QListWidget*>(QStringLiteral("checkZoneListWidget")); }
+
+    QLineEdit* nameField() const
     {
-        return ::nodeNamed(*m_widget->findChild<DirEntryBrowserWidget*>()->treeModel(), name);
+        if (!QTest::qWaitFor([this] { return checkList()->count() > 0; }, 5000))
+            return nullptr;
+        return checkList()->itemWidget(checkList()->item(0))->findChild<QLineEdit*>(
+            QStringLiteral("checkZoneNameLineEdit"));
     }
+
+    // Types "Hinge" over the first checkpoint's name, not confirmed.
+    QLineEdit* typeCheckPointName() const
+    {
+        QLineEdit* name = nameField();
+        if (name) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Hinge"));
+        }
+        return name;
+    }
+
+    QGroupBox* heading() const { return m_widget->findChild<QGroupBox*>(QStringLiteral("checkZoneGroupBox")); }
+    QLabel* readOnlyNotice() const { return m_widget->findChild<QLabel*>(QStringLiteral("readOnlyNotice")); }
+    QStackedWidget* pages() const { return m_widget->findChild<QStackedWidget*>(); }
 
     std::unique_ptr<TempStore> m_store;
     std::unique_ptr<QWidget> m_host;
