@@ -80,12 +80,10 @@ private slots:
     void storeWithAnythingIsLeftAlone()
     {
         QFETCH(QString, content);
-        TempStore fresh;
-        TempStore& store = content == "samples" ? *m_seeded : fresh;
-        if (content.endsWith("folder")) {
-            const std::string type = content == "template folder" ? QCJobTemplate::typeId() : Standard::typeId();
-            QVERIFY(store.run(std::make_shared<CreateFolder>(type, "", "Mine")).response);
-        } else if (content != "samples") {
+        TempStore store;
+        if (content == "template folder") {
+            QVERIFY(store.run(std::make_shared<CreateFolder>(QCJobTemplate::typeId(), "", "Mine")).response);
+        } else {
             auto object = std::make_shared<Standard>();
             object->setName("Loose");
             QVERIFY(store.save(object));

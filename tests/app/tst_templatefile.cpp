@@ -1,4 +1,5 @@
 #include "tests/common/TestMain.h"
+#include "tests/common/QcHostRun.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/WrittenFile.h"
 #include "tests/detail/FullTemplate.h"
@@ -10,35 +11,12 @@
 
 #include <QCborArray>
 #include <QCborMap>
-#include <QProcess>
 
 #include <set>
 
 using namespace vemi;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString output; // standard output and error
-};
-
-// home: the shell's settings and data folders, apart from the user's.
-Run qchost(const QStringList& arguments, const QString& home)
-{
-    QProcess shell;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        environment.insert(QString::fromLatin1(variable), home);
-    shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral(QCHOST), arguments);
-    if (!shell.waitForFinished(60000))
-        shell.kill();
-    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
-            QString::fromUtf8(shell.readAll())};
-}
 
 // The object tree as the store encodes it, every id and the top level's name taken out, and the ids found.
 QCborValue withoutIds(const QCborValue& value, std::set<QString>& ids)
@@ -86,17 +64,17 @@ private slots:
         m_original->checkPoints()[1]->setStandard(ObjectCodec::clone(*m_original->standards()[1]));
         QVERIFY(!m_store->saveIn(m_original, m_store->createFolder(QCJobTemplate::typeId(), "Trim")).empty());
         m_file = m_store->folder() + QStringLiteral("/door.qcjt");
-        const Run exported = qchost({"--store", m_store->path(), "--export-template", "Trim/Door Panel Trim", m_file}, m_store->folder());
-        QVERIFY2(exported.exitCode == 0, qPrintable(exported.output));
+        const QcHostRun exported = qchost({"--export-template", "Trim/Door Panel Trim", m_file});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.out));
     }
 
     void cleanup() { m_store.reset(); }
 
     void importIsAnEqualTemplateWithNewIds()
     {
-        const Run imported = qchost({"--store", m_store->path(), "--import-template", m_file, "--folder", "Trim"}, m_store->folder());
+        const QcHostRun imported = qchost({"--import-template", m_file, "--folder", "Trim"});
         QCOMPARE(imported.exitCode, 0);
-        QC_VERIFY_CONTAINS(imported.output, "\"Door Panel Trim 2\"");
+        QC_VERIFY_CONTAINS(imported.out, "\"Door Panel Trim 2\"");
 
         const auto copy = importedTemplate("Door Panel Trim 2");
         QVERIFY(copy);
@@ -145,9 +123,9 @@ private slots:
             bytes = "shopping list: milk, eggs\n";
         QVERIFY(damage == QLatin1String("missing") ? QFile::remove(m_file) : writeFile(m_file, bytes));
 
-        const Run imported = qchost({"--store", m_store->path(), "--import-template", m_file}, m_store->folder());
+        const QcHostRun imported = qchost({"--import-template", m_file});
         QCOMPARE(imported.exitCode, 2);
-        QC_VERIFY_CONTAINS(imported.output, "Cannot import", said);
+        QC_VERIFY_CONTAINS(imported.out, "Cannot import", said);
         QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(1));
     }
 
@@ -168,13 +146,21 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, said);
         const QString path = m_store->folder() + QLatin1Char('/') + file;
-        const Run exported = qchost({"--store", m_store->path(), "--export-template", templatePath, path}, m_store->folder());
+        const QcHostRun exported = qchost({"--export-template", templatePath, path});
         QCOMPARE(exported.exitCode, 2);
-        QC_VERIFY_CONTAINS(exported.output, said);
+        QC_VERIFY_CONTAINS(exported.out, said);
         QVERIFY(!QFile::exists(path));
     }
 
 private:
+    // The shell on the command line on this store, its home the store's folder; out holds its errors too.
+    QcHostRun qchost(const QStringList& arguments) const
+    {
+        QcHostRun run(QStringList{"--store", m_store->path()} + arguments, m_store->folder());
+        run.out += run.err;
+        return run;
+    }
+
     std::shared_ptr<QCJobTemplate> importedTemplate(const std::string& name)
     {
         for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {

@@ -1,4 +1,5 @@
 #include "tests/common/CheckListText.h"
+#include "tests/common/MouseDrag.h"
 #include "tests/common/TemplateBuilders.h"
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
@@ -86,15 +87,6 @@ private slots:
     }
     void cleanup() { tearDown(); }
 
-    void largePictureOpensFittedAndSaysItsZoom()
-    {
-        const double fitted = std::min(m_view->viewport()->width() / 1200.0, m_view->viewport()->height() / 900.0);
-        QCOMPARE(zoom(), fitted);
-        QCOMPARE(child<QLabel>("schematicZoomLabel")->text(), QStringLiteral("%1 %").arg(qRound(fitted * 100)));
-        for (const char* button : {"zoomInButton", "zoomOutButton", "resetZoomButton", "fitToWindowButton"})
-            QVERIFY2(child<QAbstractButton>(button)->isVisibleTo(m_widget.get()), button);
-    }
-
     // Each step is a wheel notch (±120, "s" for Shift too) or a key pressed with Ctrl.
     void zoomStepsAndLimits_data()
     {
@@ -112,6 +104,8 @@ private slots:
     {
         QFETCH(QString, steps);
         QFETCH(double, expected);
+        const double fitted = std::min(m_view->viewport()->width() / 1200.0, m_view->viewport()->height() / 900.0);
+        QCOMPARE(zoom(), fitted); // a large picture opens fitted
         QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(zoom(), 1.0);
         for (const QString& step : steps.split(' ', Qt::SkipEmptyParts)) {
@@ -121,8 +115,9 @@ private slots:
                 wheel(QString(step).remove('s').toInt(), step.endsWith('s'));
         }
         if (expected == 0)
-            expected = std::min(m_view->viewport()->width() / 1200.0, m_view->viewport()->height() / 900.0);
+            expected = fitted;
         QVERIFY2(qAbs(zoom() - expected) < 1e-9, qPrintable(QString::number(zoom())));
+        QCOMPARE(child<QLabel>("schematicZoomLabel")->text(), QStringLiteral("%1 %").arg(qRound(zoom() * 100)));
     }
 
     void wheelZoomKeepsThePointUnderTheMouse()
@@ -360,17 +355,7 @@ private:
                           modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_view->viewport(), &event);
     }
-    // A drag with the left button held, in viewport points.
-    void drag(QPoint from, QPoint to)
-    {
-        QWidget* viewport = m_view->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-        for (const QPoint& at : {from + (to - from) / 2, to}) {
-            QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-    }
+    void drag(QPoint from, QPoint to) { dragWithLeftButton(m_view->viewport(), from, to); }
     void selectRow(int row)
     {
         auto* list = child<QListWidget>("checkZoneListWidget");

@@ -1,69 +1,30 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/WrittenFile.h"
+#include "tests/detail/FullTemplate.h"
 
-#include "host/domain/CheckPoint.h"
-#include "host/domain/CheckPointCouple.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/domain/SchematicImage.h"
-#include "host/domain/MeasurementConfiguration.h"
-#include "host/domain/Standard.h"
-#include "host/domain/TagDefinition.h"
-#include "host/domain/TagValue.h"
-#include "host/domain/ToleranceSet.h"
 #include "recovery/RecoveryCopy.h"
 #include "recovery/RecoveryFolder.h"
 #include "recovery/RecoveryWriter.h"
 #include "recovery/TemplateFreeze.h"
 
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QtEndian>
 
 using namespace vemi;
+using TemplateBuilders::labToleranceSet;
 
 namespace {
 
 constexpr int kWaitMs = 30000;
 const QString kStore = QStringLiteral("/data/store.sqlite");
 
-std::vector<unsigned char> pictureBytes(int size)
-{
-    std::vector<unsigned char> data(static_cast<size_t>(size));
-    QRandomGenerator generator{quint32(size)};
-    for (unsigned char& byte : data)
-        byte = static_cast<unsigned char>(generator.generate());
-    return data;
-}
-
-std::shared_ptr<SchematicImage> picture(int size)
-{
-    auto image = std::make_shared<SchematicImage>();
-    image->setImageData(pictureBytes(size));
-    return image;
-}
-
-std::shared_ptr<CheckPoint> checkPoint(const std::string& name, const std::shared_ptr<Standard>& standard)
-{
-    auto point = std::make_shared<CheckPoint>();
-    point->setName(name);
-    point->setSchematicImage(picture(500));
-    point->setStandard(standard);
-    return point;
-}
-
+// A template with every part filled, its schematic pictureBytes of one repeated byte.
 std::shared_ptr<QCJobTemplate> sampleTemplate(int pictureBytes)
 {
-    auto standard = std::make_shared<Standard>();
-    standard->setName("Door red");
-    auto couple = std::make_shared<CheckPointCouple>();
-    couple->setCheckPoints({checkPoint("Left", standard), checkPoint("Right", standard)});
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName("Front door");
-    jobTemplate->setDescription("Doors of the body in white");
-    jobTemplate->setSchematicImage(picture(pictureBytes));
-    jobTemplate->setStandards({standard});
-    jobTemplate->setCheckListItems({checkPoint("Handle", standard), couple});
+    auto jobTemplate = fullTemplate();
+    jobTemplate->schematicImage()->setImageData(std::vector<unsigned char>(std::size_t(pictureBytes), 0x5a));
     return jobTemplate;
 }
 
@@ -106,17 +67,11 @@ private slots:
     void frozenCopyRoundTripsTheTemplateAsItWas()
     {
         const auto jobTemplate = sampleTemplate(8000);
-        auto definition = std::make_shared<TagDefinition>();
-        definition->setName("Plant");
-        jobTemplate->setTagDefinitions({definition});
-        jobTemplate->setTagValues({TagValue::forDefinition(*definition, "North")});
-        jobTemplate->setSharedToleranceSets({std::make_shared<ToleranceSet>()});
-        jobTemplate->setPrivateToleranceSets({std::make_shared<ToleranceSet>()});
-        jobTemplate->setMeasurementConfiguration(std::make_shared<MeasurementConfiguration>());
+        jobTemplate->setPrivateToleranceSets({labToleranceSet("Own", "D50")});
         jobTemplate->setStoredRevision(7);
         const auto handle = jobTemplate->checkPointAt(0);
-        handle->setTagDefinitions({definition});
-        jobTemplate->checkPointAt(1)->setMatchPoint("<CP1>");
+        handle->setTagDefinitions(jobTemplate->tagDefinitions());
+        jobTemplate->checkPointAt(2)->setMatchPoint("<CP1>");
         const QByteArray before = ObjectCodec::serialize(*jobTemplate);
         RecoveryCopy fields = fieldsOf(*jobTemplate);
         fields.folderId = "f-17";
@@ -125,7 +80,7 @@ private slots:
 
         handle->schematicImage()->setImageData({1, 2, 3});
         jobTemplate->setDescription("changed");
-        jobTemplate->checkPointAt(2)->setMatchPoint("<CP2>");
+        jobTemplate->checkPointAt(3)->setMatchPoint("<CP2>");
         QCOMPARE(ObjectCodec::serialize(*fields.jobTemplate), before);
         QCOMPARE(fields.jobTemplate->storedRevision(), 7);
 
@@ -148,8 +103,7 @@ private slots:
         const QByteArray good = goodFile();
         const auto flipped = [&](int at) { return good.left(at) + char(good[at] ^ 0x01) + good.mid(at + 1); };
         // Without the checksum, a flip inside the picture would decode as another picture.
-        const std::vector<unsigned char> picture = pictureBytes(4000);
-        const int pictureAt = good.indexOf(QByteArray(reinterpret_cast<const char*>(picture.data()), 64));
+        const int pictureAt = good.indexOf(QByteArray(64, 0x5a));
         QVERIFY(pictureAt > 0);
         const QByteArray newer = good.left(14) + char(RecoveryCopy::kFormatVersion + 1) + good.mid(15);
 
