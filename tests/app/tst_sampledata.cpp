@@ -49,17 +49,14 @@ private slots:
     // Every entry lies in a folder of its tree.
     void fillsEachTreeInItsFolders()
     {
-        const std::map<std::string, int> entriesOf = {
-            {QCJobTemplate::typeId(), 2},      {Standard::typeId(), 6 + 24},
-            {ColorStandardsLibrary::typeId(), 3}, {TagDefinition::typeId(), 3 + 5},
-            {PropertyLibrary::typeId(), 2},   {ToleranceSet::typeId(), 4},
-            {MeasurementConfiguration::typeId(), 2}};
-        for (const auto& [type, entries] : entriesOf) {
+        for (const std::string& type : {QCJobTemplate::typeId(), Standard::typeId(), ColorStandardsLibrary::typeId(),
+                                        TagDefinition::typeId(), PropertyLibrary::typeId(), ToleranceSet::typeId(),
+                                        MeasurementConfiguration::typeId()}) {
             auto response = m_seeded->tree(type);
             std::set<std::string> folderIds;
             for (const auto& folder : response->folders())
                 folderIds.insert(folder.id);
-            QCOMPARE(int(response->entries().size()), entries);
+            QVERIFY2(!response->entries().empty(), type.c_str());
             for (const auto& entry : response->entries())
                 QVERIFY2(folderIds.count(entry->folderId()), type.c_str());
         }

@@ -56,7 +56,7 @@ class tst_TemplateFile : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
+    void initTestCase()
     {
         m_store = std::make_unique<TempStore>();
         m_original = fullTemplate();
@@ -68,7 +68,7 @@ private slots:
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.out));
     }
 
-    void cleanup() { m_store.reset(); }
+    void cleanupTestCase() { m_store.reset(); }
 
     void importIsAnEqualTemplateWithNewIds()
     {
@@ -89,44 +89,40 @@ private slots:
 
     void badFileIsRefused_data()
     {
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QByteArray>("bytes"); // empty: no such file
         QTest::addColumn<QString>("said");
-        QTest::newRow("from a newer version") << "newer" << "written by a newer version";
-        QTest::newRow("cut short") << "truncated" << "truncated";
-        QTest::newRow("a byte of the picture changed") << "flipped" << "damaged";
-        QTest::newRow("a checksum over bytes that are no template") << "garbage" << "content is damaged";
-        QTest::newRow("holding a standard") << "standard" << "holds no job template";
-        QTest::newRow("a text file") << "text" << "not a job template file";
-        QTest::newRow("missing") << "missing" << "No such file";
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray good = file.readAll();
+        QByteArray newer = good;
+        newer.replace("QC Job Template 1 ", "QC Job Template 2 ");
+        QByteArray flipped = good;
+        flipped[flipped.size() - 50] = char(flipped[flipped.size() - 50] ^ 1);
+        // A header that is right for what follows, which is not the store's encoding.
+        const QByteArray payload = "\xff\xff not CBOR at all";
+        const QByteArray garbage = "QC Job Template 1 length=" + QByteArray::number(payload.size()) + " sha256="
+            + QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() + '\n' + payload;
+        const QByteArray standard = TemplateFile::encode(ObjectCodec::snapshot(*m_original->standards()[0]));
+        QTest::newRow("from a newer version") << newer << "written by a newer version";
+        QTest::newRow("cut short") << good.chopped(100) << "truncated";
+        QTest::newRow("a byte of the picture changed") << flipped << "damaged";
+        QTest::newRow("a checksum over bytes that are no template") << garbage << "content is damaged";
+        QTest::newRow("holding a standard") << standard << "holds no job template";
+        QTest::newRow("a text file") << QByteArray("shopping list: milk, eggs\n") << "not a job template file";
+        QTest::newRow("missing") << QByteArray() << "No such file";
     }
 
     void badFileIsRefused()
     {
-        QFETCH(QString, damage);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, said);
-        QFile file(m_file);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        file.close();
-        const auto encoded = [](const BaseObject& object) { return TemplateFile::encode(ObjectCodec::snapshot(object)); };
-        if (damage == QLatin1String("newer"))
-            bytes.replace("QC Job Template 1 ", "QC Job Template 2 ");
-        else if (damage == QLatin1String("truncated"))
-            bytes.chop(100);
-        else if (damage == QLatin1String("flipped"))
-            bytes[bytes.size() - 50] = char(bytes[bytes.size() - 50] ^ 1);
-        else if (damage == QLatin1String("garbage"))
-            bytes = garbageFile();
-        else if (damage == QLatin1String("standard"))
-            bytes = encoded(*m_original->standards()[0]);
-        else if (damage == QLatin1String("text"))
-            bytes = "shopping list: milk, eggs\n";
-        QVERIFY(damage == QLatin1String("missing") ? QFile::remove(m_file) : writeFile(m_file, bytes));
-
-        const QcHostRun imported = qchost({"--import-template", m_file});
+        const QString path = m_store->folder() + QStringLiteral("/bad %1.qcjt").arg(QTest::currentDataTag());
+        QVERIFY(bytes.isEmpty() || writeFile(path, bytes));
+        const std::size_t stored = m_store->fetchAll<QCJobTemplate>().size();
+        const QcHostRun imported = qchost({"--import-template", path});
         QCOMPARE(imported.exitCode, 2);
         QC_VERIFY_CONTAINS(imported.out, "Cannot import", said);
-        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), size_t(1));
+        QCOMPARE(m_store->fetchAll<QCJobTemplate>().size(), stored);
     }
 
     void exportIsRefused_data()
@@ -168,14 +164,6 @@ private:
                 return jobTemplate;
         }
         return nullptr;
-    }
-
-    // A header that is right for what follows, which is not the store's encoding.
-    static QByteArray garbageFile()
-    {
-        const QByteArray payload = "\xff\xff not CBOR at all";
-        return "QC Job Template 1 length=" + QByteArray::number(payload.size()) + " sha256="
-            + QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex() + '\n' + payload;
     }
 
     std::unique_ptr<TempStore> m_store;

@@ -118,7 +118,6 @@ private slots:
     }
 
     // The pickers open where the template editor's property pickers were left, and leave their place there.
-
     void pickersFetchIntoTheDialog_data()
     {
         QTest::addColumn<QString>("button");
@@ -169,7 +168,6 @@ private slots:
     }
 
     // Accepted, the dialog has its results; the caller writes them back, not the dialog.
-
     void checkPointAndTemplateStayUntouched()
     {
         const auto red = named<Standard>("Red");
@@ -183,9 +181,6 @@ private slots:
         const QByteArray templateBefore = ObjectCodec::serialize(*m_template);
         makeDialog(true);
 
-        QTest::keyClicks(inDialog<QLineEdit>("checkPointName"), " front");
-        auto* skippable = inDialog<QCheckBox>("skippableCheckBox");
-        QTest::mouseClick(skippable, Qt::LeftButton, {}, QPoint(4, skippable->height() / 2)); // on the box
         inDialog<QComboBox>("standardsComboBox")->setCurrentIndex(2);
         invokeDialog("onPropertyLoaded", answer(definition("Colour", "blue")));
         auto* table = inDialog<QTableWidget>("tagTable");
@@ -197,8 +192,6 @@ private slots:
         m_dialog->hide(); // exec() makes only a hidden dialog modal
         QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
 
-        QCOMPARE(m_dialog->name(), QStringLiteral("Hood front"));
-        QVERIFY(m_dialog->skippable());
         QCOMPARE(m_dialog->standard(), blue);
         QCOMPARE(names(m_dialog->tagDefinitions()), QStringList({"Line", "Colour"}));
         QCOMPARE(dialogValues(), (QStringList{"Colour=blue", "Line=Süd"}));

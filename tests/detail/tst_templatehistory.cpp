@@ -54,7 +54,6 @@ private slots:
     }
 
     // Each edit is one announced step; undo and redo give back the template's encoding exactly, shown as on opening.
-
     void undoAndRedoEachEdit()
     {
         QFETCH(QString, kind);
@@ -84,7 +83,6 @@ private slots:
     }
 
     // The model's own save (clearing the schematic) marks the step it stored as clean.
-
     void clearedSchematicIsTheSavedState_data()
     {
         QTest::addColumn<bool>("changedWhileSaving");
@@ -110,7 +108,6 @@ private slots:
     }
 
     // A template that is gone (closed, deleted, reloaded) takes its history with it.
-
     void historyEndsWithTheTemplate()
     {
         click("clearAllStandards");
