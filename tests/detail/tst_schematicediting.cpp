@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(highlighted(), 0); // a click into a row's name chooses the row too
     }
 
-    void areaMovesWithTheMouseAndTheKeysAsOneStepEach()
+    void areaMovesWithTheMouseAndTheKeysAsOneStepEachInsideThePicture()
     {
         QTest::keyClick(m_view, Qt::Key_1, Qt::ControlModifier);
         m_view->centerOn(110, 310);
@@ -193,6 +193,10 @@ private slots:
         QCOMPARE(areaOf(*pointAt(0)), QRect(130, 320, 20, 20));
         history->undo();
         QCOMPARE(areaOf(*pointAt(0)), QRect(100, 300, 20, 20));
+        selectRow(0);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(m_view, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(areaOf(*pointAt(0)), QRect(0, 300, 20, 20)); // kept inside the picture
     }
 
     // Zoomed out the marks are drawn into a copy of the picture; what a mark
@@ -261,14 +265,6 @@ private slots:
         const QPoint grip = m_view->mapFromScene(QPointF(505, 305));
         drag(grip, grip + QPoint(0, 20));
         QCOMPARE(areaOf(*pointAt(2)), QRect(500, 320, 20, 20));
-    }
-
-    void areaStaysInsideThePicture()
-    {
-        selectRow(0);
-        for (int i = 0; i < 12; ++i)
-            QTest::keyClick(m_view, Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(areaOf(*pointAt(0)), QRect(0, 300, 20, 20));
     }
 
     void rowsMoveByDragAndDropAndByKeys_data()

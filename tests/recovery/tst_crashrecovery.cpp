@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/PropertyFixtures.h"
 #include "tests/common/TempStore.h"
 #include "tests/common/TestPostgresServer.h"
 #include "tests/common/TreeNodes.h"
@@ -26,7 +27,6 @@
 #include <QUndoStack>
 
 using namespace vemi;
-using Node = BaseObjectTreeModel::Node;
 using DirEntryNode = DirEntryTreeModel::DirEntryNode;
 using Choice = RecoveryDialog::Choice;
 
@@ -37,12 +37,9 @@ constexpr int kShortDelayMs = 50;
 
 std::shared_ptr<QCJobTemplate> storedTemplate(TempStore& store, const std::string& name, const std::string& folderId)
 {
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName(name);
+    auto jobTemplate = PropertyFixtures::named<QCJobTemplate>(name);
     jobTemplate->setDescription("Primer");
-    auto standard = std::make_shared<Standard>();
-    standard->setName("Door red");
-    jobTemplate->setStandards({standard});
+    jobTemplate->setStandards({PropertyFixtures::named<Standard>("Door red")});
     if (!store.save(jobTemplate, &folderId))
         return nullptr;
     return std::dynamic_pointer_cast<QCJobTemplate>(store.fetch(QCJobTemplate::typeId(), jobTemplate->id()));
