@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(areaOf(*pointAt(2)), QRect(500, 320, 20, 20));
     }
 
-    void rowsMoveByDragAndDropAndByKeys_data()
+    void rowsMoveByDragAndDrop_data()
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("onto");
@@ -277,7 +277,7 @@ private slots:
         QTest::newRow("a couple to the top, as one row") << 1 << 0 << false << "A[P1<CP1> P2<CP2>], P0, P3";
         QTest::newRow("onto itself: nothing") << 1 << 1 << true << "P0, A[P1<CP1> P2<CP2>], P3";
     }
-    void rowsMoveByDragAndDropAndByKeys()
+    void rowsMoveByDragAndDrop()
     {
         QFETCH(int, from);
         QFETCH(int, onto);
@@ -297,10 +297,6 @@ private slots:
         QCOMPARE(checkListText(*m_template), expected);
         m_model->history().stackOf(m_template)->undo();
         QCOMPARE(checkListText(*m_template), before);
-
-        selectRow(0);
-        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(checkListText(*m_template), QStringLiteral("A[P1<CP1> P2<CP2>], P0, P3"));
     }
 
     void arrowKeysMoveTheOneChosenRow()

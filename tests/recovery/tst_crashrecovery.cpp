@@ -104,6 +104,8 @@ private slots:
         QSettings().clear();
         QDir(RecoveryFolder().path()).removeRecursively();
         m_store = std::make_unique<TempStore>();
+        m_hood = storedTemplate(*m_store, "Hood", std::string());
+        QVERIFY(m_hood);
         m_host = std::make_unique<QWidget>();
         m_offered.clear();
         m_problems.clear();
@@ -130,10 +132,8 @@ private slots:
     {
         QFETCH(bool, newTemplate);
         QFETCH(QString, ending);
-        const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
-        QVERIFY(stored);
         m_widget = createWidget();
-        open(QStringLiteral("Door Panel"));
+        open(QStringLiteral("Hood"));
         if (newTemplate)
             m_widget->findChild<DirEntryBrowserWidget*>()->actionNew()->trigger();
         else
@@ -173,10 +173,8 @@ private slots:
     void changesWhileSavingStayUnsaved()
     {
         QFETCH(bool, typeMore);
-        const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
-        QVERIFY(stored);
         m_widget = createWidget();
-        open(QStringLiteral("Door Panel"));
+        open(QStringLiteral("Hood"));
         typeDescription(QStringLiteral("Sealer"));
         m_widget->findChild<QCheckBox*>(QStringLiteral("enableRepeatCheckBox"))->click();
         QSignalSpy storedAsShown(treeOf(m_widget), &DirEntryTreeModel::sgObjectStored);
@@ -191,10 +189,10 @@ private slots:
             m_widget->undoAction()->trigger();
 
         QCOMPARE(descriptionOf(m_widget->model()->jobTemplate()), QStringLiteral("Primer"));
-        QCOMPARE(descriptionOf(std::dynamic_pointer_cast<NamedObject>(m_store->fetch(QCJobTemplate::typeId(), stored->id()))),
+        QCOMPARE(descriptionOf(std::dynamic_pointer_cast<NamedObject>(m_store->fetch(QCJobTemplate::typeId(), m_hood->id()))),
                  QStringLiteral("Sealer"));
-        QVERIFY(nodeNamed(m_widget, "Door Panel")->isModified());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RecoveryFolder().fileFor(m_store->model().defaultStorePath(), stored->id())),
+        QVERIFY(nodeNamed(m_widget, "Hood")->isModified());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RecoveryFolder().fileFor(m_store->model().defaultStorePath(), m_hood->id())),
                                  kWaitMs);
     }
 
@@ -264,9 +262,7 @@ private slots:
     {
         QFETCH(int, choice);
         QFETCH(int, copiesKept);
-        const auto hood = storedTemplate(*m_store, "Hood", std::string());
-        QVERIFY(hood);
-        writeCopy(m_store->model().defaultStorePath(), hood, QStringLiteral("Hood recovered"));
+        writeCopy(m_store->model().defaultStorePath(), m_hood, QStringLiteral("Hood recovered"));
         m_widget = createWidget();
         offerAnswering({Choice(choice)});
         if (Choice(choice) == Choice::Recover) {
@@ -287,10 +283,8 @@ private slots:
 
     void copyLeftForLaterSurvivesEditsAndAnotherCrash()
     {
-        const auto hood = storedTemplate(*m_store, "Hood", std::string());
-        QVERIFY(hood);
         const QString storeId = m_store->model().defaultStorePath();
-        writeCopy(storeId, hood, QStringLiteral("First crash"));
+        writeCopy(storeId, m_hood, QStringLiteral("First crash"));
         m_widget = createWidget();
         offerAnswering({Choice::Later});
         open(QStringLiteral("Hood"));
@@ -301,7 +295,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), 1, kWaitMs);
         delete m_widget;
 
-        writeCopy(storeId, hood, QStringLiteral("Second crash"));
+        writeCopy(storeId, m_hood, QStringLiteral("Second crash"));
         m_widget = createWidget();
         offerAnswering({Choice::Recover, Choice::Recover});
         QCOMPARE(int(m_offered.size()), 2);
@@ -318,8 +312,6 @@ private slots:
 
     void killedEditorsWorkComesBack()
     {
-        const auto stored = storedTemplate(*m_store, "Door Panel", std::string());
-        QVERIFY(stored);
         const QString storePath = m_store->path();
         m_store->close();
 
@@ -333,7 +325,7 @@ private slots:
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(CHILD_PATH),
                     {plugins.filePath(pluginFiles.first()), storePath, m_home.filePath(QStringLiteral("settings")),
-                     QCoreApplication::applicationName(), QString::fromStdString(stored->id()),
+                     QCoreApplication::applicationName(), QString::fromStdString(m_hood->id()),
                      QStringLiteral("Sealer after the crash")});
         QDeadlineTimer deadline(60000);
         while (!child.canReadLine() && child.state() != QProcess::NotRunning && !deadline.hasExpired())
@@ -349,9 +341,9 @@ private slots:
         // Enter takes the dialog's default, which must recover every copy.
         ModalAnswer::actOnNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
         tab.createContent();
-        QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(&tab, "Door Panel") && nodeNamed(&tab, "Door Panel")->isModified(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(nodeNamed(&tab, "Hood") && nodeNamed(&tab, "Hood")->isModified(), kWaitMs);
 
-        const auto recovered = std::dynamic_pointer_cast<QCJobTemplate>(nodeNamed(&tab, "Door Panel")->object());
+        const auto recovered = std::dynamic_pointer_cast<QCJobTemplate>(nodeNamed(&tab, "Hood")->object());
         QCOMPARE(QString::fromStdString(recovered->description()), QStringLiteral("Sealer after the crash"));
         QVERIFY(recovered->standards().empty());
     }
@@ -402,6 +394,7 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<TempStore> m_store;
+    std::shared_ptr<QCJobTemplate> m_hood; // stored at the top level, described "Primer", with one standard
     std::unique_ptr<QWidget> m_host;
     PellamWidget* m_widget = nullptr;
     std::vector<RecoveryDialog::Item> m_offered;
