@@ -182,7 +182,8 @@ private slots:
         makeDialog(true);
 
         inDialog<QComboBox>("standardsComboBox")->setCurrentIndex(2);
-        invokeDialog("onPropertyLoaded", answer(definition("Colour", "blue")));
+        QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "onPropertyLoaded",
+                                          Q_ARG(std::shared_ptr<vemi::Response>, answer(definition("Colour", "blue")))));
         auto* table = inDialog<QTableWidget>("tagTable");
         EditorInput::ctrlClickRows(table, {0});
         QTest::mouseClick(inDialog<QAbstractButton>("removeTagButton"), Qt::LeftButton);
@@ -213,10 +214,6 @@ private:
     T* inDialog(const char* name) const
     {
         return m_dialog->findChild<T*>(QLatin1String(name));
-    }
-    void invokeDialog(const char* slot, std::shared_ptr<Response> response)
-    {
-        QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), slot, Q_ARG(std::shared_ptr<vemi::Response>, response)));
     }
     QStringList dialogValues() const { return valueTexts(m_dialog->tagDefinitions(), m_dialog->tagValues()); }
 

@@ -66,14 +66,11 @@ private slots:
     void init()
     {
         setUp();
-        m_template = std::make_shared<QCJobTemplate>();
-        m_template->setName("Door Panel");
-        auto picture = std::make_shared<SchematicImage>();
-        picture->setName("door.png");
-        picture->setFormat("png");
+        m_template = PropertyFixtures::named<QCJobTemplate>("Door Panel");
         const QByteArray png = encoded(whereAmIPicture());
-        picture->setImageData(std::vector<unsigned char>(png.cbegin(), png.cend()));
-        m_template->setSchematicImage(picture);
+        m_template->schematicImage()->setImageData(std::vector<unsigned char>(png.cbegin(), png.cend()));
+        m_template->schematicImage()->setName("door.png");
+        m_template->schematicImage()->setFormat("png");
         m_template->setCheckListItems(checkList("P0, A[P1 P2], P3"));
         m_model->setJobTemplate(m_template);
         for (int i = 0; i < 4; ++i)
