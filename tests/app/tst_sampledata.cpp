@@ -46,7 +46,6 @@ private slots:
         QCOMPARE(SampleData::seedIfEmpty(m_seeded->model()), QString());
     }
 
-    // Every entry lies in a folder of its tree.
     void fillsEachTreeInItsFolders()
     {
         for (const std::string& type : {QCJobTemplate::typeId(), Standard::typeId(), ColorStandardsLibrary::typeId(),
@@ -90,8 +89,7 @@ private slots:
         QCOMPARE(rowsOf(store.path()), before);
     }
 
-    // Two shells started together on a new store: each has its own connection
-    // (and worker), and the second sends while the first one's set is in flight.
+    // Two shells on a new store, each with its own connection: the second sends while the first one's set is in flight.
     void shellsSeedingAtOnceWriteOneSet_data()
     {
         QTest::addColumn<bool>("twoShells");

@@ -49,8 +49,7 @@ QCborValue content(const QCJobTemplate& jobTemplate, std::set<QString>& ids)
 
 } // namespace
 
-// A job template to a file and back through the shell's command line: nothing lost, nothing shared with the
-// original, and a bad file refused without a trace in the store.
+// A job template to a file and back through the shell's command line; a bad file leaves no trace in the store.
 class tst_TemplateFile : public QObject
 {
     Q_OBJECT

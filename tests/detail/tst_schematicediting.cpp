@@ -24,8 +24,7 @@ namespace {
 
 const QSize kPicture(1200, 900);
 
-// Every pixel tells where it is: red and green the position within a block
-// of 256, blue the block.
+// Every pixel tells where it is: red and green the place in its 256-pixel block, blue the block.
 QImage whereAmIPicture()
 {
     QImage image(kPicture, QImage::Format_RGB32);
@@ -56,8 +55,7 @@ QRect areaOf(const CheckPoint& checkPoint)
 
 } // namespace
 
-// The schematic worked as in a labelling tool: zoom, areas taken at any zoom,
-// marks picked on the picture and moved, rows reordered by drag-and-drop.
+// The schematic worked as in a labelling tool: zoom, areas, marks picked and moved, rows dragged.
 class tst_SchematicEditing : public QObject, public TemplateEditorFixture
 {
     Q_OBJECT
@@ -196,8 +194,7 @@ private slots:
         QCOMPARE(areaOf(*pointAt(0)), QRect(0, 300, 20, 20)); // kept inside the picture
     }
 
-    // Zoomed out the marks are drawn into a copy of the picture; what a mark
-    // leaves must show the picture again, at any zoom.
+    // Zoomed out the marks are drawn into a copy of the picture; what a mark leaves shows the picture again.
     void movedMarkLeavesThePictureBehind_data()
     {
         QTest::addColumn<char>("zoomKey");

@@ -107,7 +107,6 @@ private slots:
         QVERIFY(!stack()->isClean());
     }
 
-    // A template that is gone (closed, deleted, reloaded) takes its history with it.
     void historyEndsWithTheTemplate()
     {
         click("clearAllStandards");

@@ -45,8 +45,7 @@ void setPicture(QCJobTemplate& jobTemplate, QImage& picture, const QImage& repla
     jobTemplate.schematicImage()->setImageData(bytesOf(replacement));
 }
 
-// "P1, A[P2 P3]" with areas cut from the picture; P1 measured against S1 and
-// the others chosen automatically; everything under D65/10.
+// "P1, A[P2 P3]", areas cut from the picture, P1 measured against S1, everything under D65/10.
 std::shared_ptr<QCJobTemplate> soundTemplate(const QImage& picture)
 {
     auto jobTemplate = std::make_shared<QCJobTemplate>();
@@ -171,8 +170,7 @@ private slots:
         QCOMPARE(problems.empty() ? QString() : problems.front().text, firstText);
     }
 
-    // Areas the editor takes keep their pixels for the check: one cut from
-    // the picture matches it, one cut from another picture does not.
+    // Areas the editor takes keep their pixels: one cut from the picture matches, one from another does not.
     void areasTakenInTheEditorAreCompared()
     {
         const QImage picture = gradient(0);

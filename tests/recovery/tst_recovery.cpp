@@ -146,8 +146,7 @@ private slots:
         RecoveryWriter writer(RecoveryFolder(m_dir.filePath(QTest::currentDataTag())));
         QSignalSpy written(&writer, &RecoveryWriter::sgWritten);
         QSignalSpy failed(&writer, &RecoveryWriter::sgFailed);
-        // 20 MB keep the first write busy long after the last request, so that
-        // a discard done at once would come before the write's commit.
+        // 20 MB keep the first write busy until after the last request, before the write's commit.
         const auto jobTemplate = sampleTemplate(20'000'000);
         for (int i = 0; i < requests.size(); ++i) {
             jobTemplate->setName("v" + std::to_string(i));
