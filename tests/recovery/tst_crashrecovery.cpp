@@ -216,9 +216,11 @@ private slots:
         QVERIFY(!bodyId.empty());
         const auto hood = storedTemplate(*m_store, "Hood", bodyId);
         const auto door = storedTemplate(*m_store, "Door", std::string());
-        QVERIFY(hood && door);
+        const auto roof = storedTemplate(*m_store, "Roof", std::string());
+        QVERIFY(hood && door && roof);
         writeCopy(storeId, hood, QStringLiteral("Hood recovered"), bodyId);
         writeCopy(storeId, door, QStringLiteral("Door recovered"));
+        writeCopy(storeId, roof, QStringLiteral("Roof discarded"));
         // Saved elsewhere after the copy was taken.
         door->setDescription("Door stored later");
         QVERIFY(m_store->save(door));
@@ -229,10 +231,17 @@ private slots:
         QVERIFY(writeFile(RecoveryFolder().path() + QStringLiteral("/damaged.qcrecovery"), "not a recovery copy"));
 
         m_widget = createWidget();
-        offerAnswering({Choice::Recover, Choice::Recover, Choice::Recover});
-        QCOMPARE(int(m_offered.size()), 3);
+        offerAnswering(Choice::Recover, QStringLiteral("Roof"));
+        QCOMPARE(int(m_offered.size()), 4);
         QCOMPARE(m_problems.size(), 3);
         QCOMPARE(QDir(RecoveryFolder().setAsidePath()).entryList(QDir::Files).size(), 2);
+        // Undo cannot unmark a recovered template.
+        open(QStringLiteral("Hood"));
+        typeDescription(QStringLiteral("More"));
+        while (m_widget->undoAction()->isEnabled())
+            m_widget->undoAction()->trigger();
+        QCOMPARE(descriptionOf(nodeNamed(m_widget, "Hood")->object()), QStringLiteral("Hood recovered"));
+        QVERIFY(!nodeNamed(m_widget, "Roof")->isModified());
         for (const QString& name : {QStringLiteral("Hood"), QStringLiteral("Trunk"), QStringLiteral("Door (recovered)")}) {
             QVERIFY2(nodeNamed(m_widget, name) && nodeNamed(m_widget, name)->isModified(), qPrintable(name));
             QCOMPARE(treeOf(m_widget)->pathOf(nodeNamed(m_widget, name)).size(), size_t(name == "Door (recovered)" ? 0 : 1));
@@ -245,40 +254,8 @@ private slots:
             stored << QString::fromStdString(jobTemplate->name()) + ": " + descriptionOf(jobTemplate);
         stored.sort();
         QCOMPARE(stored, (QStringList{"Door (recovered): Door recovered", "Door: Door stored later",
-                                      "Hood: Hood recovered", "Trunk: Trunk recovered"}));
+                                      "Hood: Hood recovered", "Roof: Primer", "Trunk: Trunk recovered"}));
         QTRY_COMPARE_WITH_TIMEOUT(copiesLeft(), QStringList(), kWaitMs);
-    }
-
-    void offeredCopyIsLeftAsChosen_data()
-    {
-        QTest::addColumn<int>("choice");
-        QTest::addColumn<int>("copiesKept");
-        QTest::newRow("Discard deletes the copy") << int(Choice::Discard) << 0;
-        QTest::newRow("Decide later keeps the copy for the next start") << int(Choice::Later) << 1;
-        QTest::newRow("Recover keeps it, and undo cannot unmark the template") << int(Choice::Recover) << 1;
-    }
-
-    void offeredCopyIsLeftAsChosen()
-    {
-        QFETCH(int, choice);
-        QFETCH(int, copiesKept);
-        writeCopy(m_store->model().defaultStorePath(), m_hood, QStringLiteral("Hood recovered"));
-        m_widget = createWidget();
-        offerAnswering({Choice(choice)});
-        if (Choice(choice) == Choice::Recover) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_widget->model()->jobTemplate() == nodeNamed(m_widget, "Hood")->object(),
-                                     kWaitMs);
-            typeDescription(QStringLiteral("More"));
-            QUndoStack* stack = m_widget->model()->history().stackOf(m_widget->model()->jobTemplate());
-            QVERIFY(stack->canUndo());
-            while (stack->canUndo())
-                m_widget->undoAction()->trigger();
-            QCOMPARE(descriptionOf(nodeNamed(m_widget, "Hood")->object()), QStringLiteral("Hood recovered"));
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), copiesKept, kWaitMs);
-        QTest::qWait(4 * kShortDelayMs);
-        QCOMPARE(copiesLeft().size(), copiesKept);
-        QCOMPARE(nodeNamed(m_widget, "Hood")->isModified(), Choice(choice) == Choice::Recover);
     }
 
     void copyLeftForLaterSurvivesEditsAndAnotherCrash()
@@ -286,7 +263,7 @@ private slots:
         const QString storeId = m_store->model().defaultStorePath();
         writeCopy(storeId, m_hood, QStringLiteral("First crash"));
         m_widget = createWidget();
-        offerAnswering({Choice::Later});
+        offerAnswering(Choice::Later);
         open(QStringLiteral("Hood"));
         typeDescription(QStringLiteral("Edited since"));
         QTRY_COMPARE_WITH_TIMEOUT(copiesLeft().size(), 2, kWaitMs);
@@ -297,7 +274,7 @@ private slots:
 
         writeCopy(storeId, m_hood, QStringLiteral("Second crash"));
         m_widget = createWidget();
-        offerAnswering({Choice::Recover, Choice::Recover});
+        offerAnswering(Choice::Recover);
         QCOMPARE(int(m_offered.size()), 2);
         QVERIFY(nodeNamed(m_widget, "Hood (recovered)"));
         QStringList recovered{descriptionOf(nodeNamed(m_widget, "Hood")->object()),
@@ -370,13 +347,17 @@ private:
                                  kWaitMs);
     }
 
-    // Offers the folder's copies, answering with choices; the offer's items and problems are kept.
-    void offerAnswering(std::vector<Choice> choices)
+    // Offers the folder's copies, answering choice for each but Discard for the template named discarded; the
+    // offer's items and problems are kept.
+    void offerAnswering(Choice choice, const QString& discarded = QString())
     {
         m_widget->recoveryOffer()->setAsk(
-            [this, choices](QWidget*, const std::vector<RecoveryDialog::Item>& items, const QStringList& problems) {
+            [=](QWidget*, const std::vector<RecoveryDialog::Item>& items, const QStringList& problems) {
                 m_offered = items;
                 m_problems = problems;
+                std::vector<Choice> choices;
+                for (const RecoveryDialog::Item& item : items)
+                    choices.push_back(item.name == discarded ? Choice::Discard : choice);
                 return choices;
             });
         QSignalSpy done(m_widget->recoveryOffer(), &RecoveryOffer::sgDone);
