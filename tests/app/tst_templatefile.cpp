@@ -32,7 +32,8 @@ QCborValue withoutIds(const QCborValue& value, std::set<QString>& ids)
     QCborMap map;
     const QCborMap source = value.toMap();
     for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
-        const bool isId = it.key().toString() == QLatin1String("id") || it.key().toString() == QLatin1String("definitionId");
+        const QString key = it.key().toString();
+        const bool isId = key == QLatin1String("id") || key == QLatin1String("definitionId");
         if (isId)
             ids.insert(it.value().toString());
         map.insert(it.key(), isId ? QCborValue(QString()) : withoutIds(it.value(), ids));
@@ -75,7 +76,9 @@ private slots:
         QCOMPARE(imported.exitCode, 0);
         QC_VERIFY_CONTAINS(imported.out, "\"Door Panel Trim 2\"");
 
-        const auto copy = importedTemplate("Door Panel Trim 2");
+        std::shared_ptr<QCJobTemplate> copy;
+        for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>())
+            copy = jobTemplate->name() == "Door Panel Trim 2" ? jobTemplate : copy;
         QVERIFY(copy);
         std::set<QString> originalIds, copyIds;
         QCOMPARE(content(*copy, copyIds), content(*m_original, originalIds));
@@ -156,14 +159,6 @@ private:
         return run;
     }
 
-    std::shared_ptr<QCJobTemplate> importedTemplate(const std::string& name)
-    {
-        for (const auto& jobTemplate : m_store->fetchAll<QCJobTemplate>()) {
-            if (jobTemplate->name() == name)
-                return jobTemplate;
-        }
-        return nullptr;
-    }
 
     std::unique_ptr<TempStore> m_store;
     std::shared_ptr<QCJobTemplate> m_original;
