@@ -234,7 +234,8 @@ void CheckZonePropertiesDialog::runPropertyPicker(const char* title, const std::
     ObjectPicker::run(
         *m_store, this, request, m_propertyPath,
         [this] { ObjectPicker::savePosition(vemi::PellamKeys::PropertyPathGroup, m_propertyPath); }, this,
-        [this, onResponse](const std::shared_ptr<vemi::Response>& answer) { (this->*onResponse)(answer); });
+        [this, onResponse](const std::shared_ptr<vemi::Response>& answer) { (this->*onResponse)(answer); },
+        [this](const QString& message) { QMessageBox::warning(this, windowTitle(), message); });
 }
 
 // Names already used on the template or on this checkpoint are skipped.

@@ -1,6 +1,8 @@
 #include "tests/common/EditorInput.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/ObjectBrowserAnswer.h"
 #include "tests/common/PropertyFixtures.h"
+#include "tests/common/RawConnection.h"
 #include "tests/common/TemplateEditorFixture.h"
 #include "tests/common/TestMain.h"
 
@@ -165,6 +167,24 @@ private slots:
         click("addPropertyLibrary");
         QVERIFY(openedAt);
         QCOMPARE(openedAt->path(), std::vector<std::string>{"Shelf"});
+    }
+
+    // The property is listed, then another program deletes it before OK: the dialog says so.
+    void vanishedPickIsSaid()
+    {
+        const std::string id = save(definition("Fleeting"), "Rack");
+        makeDialog();
+        const QString path = m_store->path();
+        pickInNextDialog({}, {"Rack"}, {"Fleeting"}, nullptr, nullptr, [path, id] {
+            RawConnection raw(path);
+            raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            raw.exec(QStringLiteral("DELETE FROM objects WHERE id = ?"), {QString::fromStdString(id)});
+        });
+        inDialog<QAbstractButton>("AddTagsButton")->click();
+        QString said;
+        ModalAnswer::clickInNextMessageBox(QMessageBox::Ok, &said);
+        QTRY_VERIFY(said.contains(QString::fromStdString(id)));
+        QCOMPARE(m_dialog->tagDefinitions().size(), size_t(0));
     }
 
     // Accepted, the dialog has its results; the caller writes them back, not the dialog.

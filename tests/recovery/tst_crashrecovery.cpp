@@ -179,12 +179,14 @@ private slots:
         m_widget->findChild<QCheckBox*>(QStringLiteral("enableRepeatCheckBox"))->click();
         QSignalSpy storedAsShown(treeOf(m_widget), &DirEntryTreeModel::sgObjectStored);
         QSignalSpy storedWhileChanged(treeOf(m_widget), &DirEntryTreeModel::sgStoredWhileChanged);
+        QSignalSpy busy(m_widget, &PellamWidget::sgBusy);
         m_widget->findChild<DirEntryBrowserWidget*>()->actionSave()->trigger();
         if (typeMore)
             typeDescription(QStringLiteral("Sealer and primer"));
         else
             m_widget->undoAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(storedAsShown.count() + storedWhileChanged.count(), 1, kWaitMs);
+        QCOMPARE(busy.last().first().toBool(), false);
         while (m_widget->undoAction()->isEnabled())
             m_widget->undoAction()->trigger();
 
