@@ -28,15 +28,6 @@ std::shared_ptr<GetMarloObject> getStandard(const std::string& id)
     return get;
 }
 
-// What reached the callbacks of one send().
-struct Heard
-{
-    int responses = 0;
-    int errors = 0;
-    QString message;
-    QThread* thread = nullptr;
-};
-
 } // namespace
 
 class tst_CommandSender : public QObject
@@ -92,34 +83,27 @@ void tst_CommandSender::answerReachesOnlyALivingContext()
     QFETCH(bool, contextDies);
     QFETCH(QString, errorPart);
     auto context = std::make_unique<QObject>();
-    Heard heard;
+    QStringList heard; // "response", or the error's message
+    bool elsewhere = false;
     CommandSender::send(
         m_store->model(), dispatcherId.toStdString(), getStandard(m_local->id()), context.get(),
         [&](const std::shared_ptr<Response>&) {
-            ++heard.responses;
-            heard.thread = QThread::currentThread();
+            heard << QStringLiteral("response");
+            elsewhere |= QThread::currentThread() != thread();
         },
         [&](const std::shared_ptr<ErrorInfo>& error) {
-            ++heard.errors;
-            heard.message = error->message();
-            heard.thread = QThread::currentThread();
+            heard << error->message();
+            elsewhere |= QThread::currentThread() != thread();
         });
     // Never inside send(): callers rely on their state being set up afterwards.
-    QCOMPARE(heard.responses + heard.errors, 0);
-    if (contextDies) {
+    QVERIFY(heard.isEmpty());
+    if (contextDies)
         context.reset();
-        // Answers come in order: once a later command has its answer, the first one's was delivered too.
-        QVERIFY(m_store->run(getStandard(m_local->id())).response);
-        QCOMPARE(heard.responses + heard.errors, 0);
-        return;
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(heard.responses + heard.errors, 1, 10000);
-    QCOMPARE(heard.thread, QThread::currentThread());
-    QCOMPARE(heard.errors, errorPart.isEmpty() ? 0 : 1);
-    QC_VERIFY_CONTAINS(heard.message, errorPart);
-    // Exactly one answer: nothing else is still on its way.
-    QTest::qWait(50);
-    QCOMPARE(heard.responses + heard.errors, 1);
+    // Answers come in order: once a later command has its answer, the first one's was delivered too.
+    QVERIFY(m_store->run(getStandard(m_local->id())).response);
+    QCOMPARE(heard.size(), contextDies ? 0 : 1);
+    QVERIFY(!elsewhere);
+    QC_VERIFY_CONTAINS(heard.join(QString()), errorPart.isEmpty() && !contextDies ? QStringLiteral("response") : errorPart);
 }
 
 void tst_CommandSender::waitGivesUpAtDeadline()
