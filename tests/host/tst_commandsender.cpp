@@ -36,7 +36,6 @@ class tst_CommandSender : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void answerReachesOnlyALivingContext_data();
     void answerReachesOnlyALivingContext();
     void waitGivesUpAtDeadline();
@@ -58,11 +57,6 @@ void tst_CommandSender::init()
     m_remote = PropertyFixtures::named<Standard>("Remote Red");
     QVERIFY(m_store->save(m_local));
     QVERIFY(!TempStore::saveThrough(m_store->model(), m_remote, nullptr, kSecondStore).error);
-}
-
-void tst_CommandSender::cleanup()
-{
-    m_store.reset();
 }
 
 void tst_CommandSender::answerReachesOnlyALivingContext_data()
@@ -103,7 +97,8 @@ void tst_CommandSender::answerReachesOnlyALivingContext()
     QVERIFY(m_store->run(getStandard(m_local->id())).response);
     QCOMPARE(heard.size(), contextDies ? 0 : 1);
     QVERIFY(!elsewhere);
-    QC_VERIFY_CONTAINS(heard.join(QString()), errorPart.isEmpty() && !contextDies ? QStringLiteral("response") : errorPart);
+    const QString expected = errorPart.isEmpty() && !contextDies ? QStringLiteral("response") : errorPart;
+    QC_VERIFY_CONTAINS(heard.join(QString()), expected);
 }
 
 void tst_CommandSender::waitGivesUpAtDeadline()

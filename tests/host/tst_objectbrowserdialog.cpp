@@ -31,11 +31,6 @@ std::vector<std::string> toPath(const QStringList& names)
     return path;
 }
 
-QTreeView* tree(QDialog& dialog)
-{
-    return dialog.findChild<QTreeView*>(QStringLiteral("folderTree"));
-}
-
 QModelIndex indexOf(QTreeView* view, const QStringList& names)
 {
     QModelIndex found;
@@ -61,7 +56,6 @@ class tst_ObjectBrowserDialog : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
     void rememberedPathAsText_data();
@@ -91,11 +85,6 @@ void tst_ObjectBrowserDialog::init()
     const std::string charts = createFolder(kSecondStore, "", "Charts");
     saveStandard(kSecondStore, charts, "Remote Red");
     saveStandard(kSecondStore, createFolder(kSecondStore, charts, "Deep/er"), "Remote Deep");
-}
-
-void tst_ObjectBrowserDialog::cleanup()
-{
-    m_store.reset();
 }
 
 // Set up as the template editor's pickers do, and shown.
@@ -134,7 +123,7 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
     QFETCH(QString, expectedStore);
     QFETCH(QStringList, expectedFolder);
     auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), toPath(path)));
-    QTreeView* view = tree(*dialog);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("folderTree"));
     QTRY_VERIFY(indexOf(view, {"Charts"}).isValid());
     QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("statusLabel"))->text().isEmpty());
 
@@ -174,7 +163,7 @@ void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
     grey->setDisplayRGB(std::make_shared<RGBValue>(120, 121, 122));
     QVERIFY(!m_store->saveIn(grey, "", "").empty());
     auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, std::vector<std::string>{}));
-    QTreeView* view = tree(*dialog);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("folderTree"));
     QTRY_VERIFY(indexOf(view, {"Charts", "Remote Red"}).isValid());
     const QModelIndex charts = indexOf(view, {"Charts"});
     const auto deepShown = [&] { return !view->isRowHidden(indexOf(view, {"Charts", "Deep/er"}).row(), charts); };

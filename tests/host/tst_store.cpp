@@ -111,14 +111,6 @@ bool onServer()
 
 } // namespace
 
-#define SERVERS_ONLY()                                                                                         \
-    if (!onServer())                                                                                           \
-        QSKIP("about servers only");
-
-#define SQLITE_FILES_ONLY()                                                                                    \
-    if (onServer())                                                                                            \
-        QSKIP("about SQLite files only");
-
 class tst_Store : public QObject
 {
     Q_OBJECT
@@ -191,8 +183,8 @@ void tst_Store::refusesWhatItCannotOpenAndWritesNothing_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected");
     QTest::newRow("another program's SQLite database") << "foreign" << "another program";
-    QTest::newRow("a store from a newer version") << "newer" << "newer version";
-    QTest::newRow("a store whose schema version was lost") << "unversioned" << "damaged or not a store";
+    QTest::newRow("a store from a newer version") << "version 99" << "newer version";
+    QTest::newRow("a store whose schema version was lost") << "version 0" << "damaged or not a store";
     QTest::newRow("no server at the address") << "login postgres at /nonexistent-socket-folder" << "cannot be reached";
     QTest::newRow("a user the server does not know") << "login nobody here" << "refused the login";
     QTest::newRow("a password in the address is refused, not sent") << "login postgres:secret" << "~/.pgpass";
@@ -218,17 +210,13 @@ void tst_Store::refusesWhatItCannotOpenAndWritesNothing()
         if (setup.contains(QLatin1String(" at ")))
             address.setQuery(QStringLiteral("host=") + setup.section(QLatin1String(" at "), 1));
         path = address.toString(QUrl::FullyEncoded);
-    } else if (setup == QLatin1String("unversioned")) {
+    } else if (setup.startsWith(QLatin1String("version "))) {
         QVERIFY(MarloModel(path).open().isEmpty());
-        QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = 0" : "PRAGMA user_version = 0"));
-    } else if (setup == QLatin1String("foreign")) {
+        const QString version = setup.mid(8);
+        QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = " + version
+                                                : "PRAGMA user_version = " + version));
+    } else {
         QVERIFY(RawConnection(path).exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
-    } else if (setup == QLatin1String("newer")) {
-        RawConnection raw(path);
-        QVERIFY(raw.exec(server ? "CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)"
-                                : QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
-        QVERIFY(server ? raw.exec("INSERT INTO store_mark VALUES(?, 99)", {StoreDatabase::kApplicationId})
-                       : raw.exec("PRAGMA user_version = 99"));
     }
     const auto content = [&] {
         return server ? RawConnection(database)
@@ -360,7 +348,8 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
 // SQLite makes -wal and -shm files even to read a WAL store; here it may not.
 void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
 {
-    SQLITE_FILES_ONLY();
+    if (onServer())
+        QSKIP("about SQLite files only");
     TempStore writer;
     QVERIFY(writer.save(makeTemplate("Kept")));
     // Closed cleanly, the file alone holds everything.
@@ -496,7 +485,8 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
 // The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
 void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
 {
-    SERVERS_ONLY();
+    if (!onServer())
+        QSKIP("about servers only");
     TestPostgresServer* server = TestPostgresServer::shared();
     const auto restart = qScopeGuard([server] { server->start(); });
     TempStore store;
@@ -542,8 +532,8 @@ void tst_Store::writesOfOthersAreAnnounced_data()
 void tst_Store::writesOfOthersAreAnnounced()
 {
     QFETCH(QString, interruption);
-    if (!interruption.isEmpty())
-        SERVERS_ONLY();
+    if (!interruption.isEmpty() && !onServer())
+        QSKIP("about servers only");
     TestPostgresServer* server = TestPostgresServer::shared();
     const auto restart = qScopeGuard([server, interruption] {
         if (!interruption.isEmpty())
@@ -596,7 +586,8 @@ void tst_Store::explainsSqliteFailures_data()
 
 void tst_Store::explainsSqliteFailures()
 {
-    SQLITE_FILES_ONLY();
+    if (onServer())
+        QSKIP("about SQLite files only");
     QFETCH(int, code);
     QFETCH(bool, diskFull);
     QFETCH(QString, expected);
