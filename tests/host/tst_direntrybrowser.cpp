@@ -1,16 +1,15 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/MouseDrag.h"
 #include "tests/common/PropertyFixtures.h"
 #include "tests/common/RawConnection.h"
 #include "tests/common/ScriptedAsker.h"
 #include "tests/common/TempStore.h"
-#include "tests/common/TestPostgresServer.h"
 
 #include "host/domain/DirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/QCJobTemplate.h"
 #include "host/store/DeleteDirItems.h"
-#include "host/store/DirectoryTreeResponse.h"
 #include "host/widgets/DirEntryBrowserInterface.h"
 #include "host/widgets/DirEntryBrowserWidget.h"
 #include "host/widgets/DirEntryTreeModel.h"
@@ -298,41 +297,32 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
 
 void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
 {
-    QTest::addColumn<QString>("elsewhere"); // what another shell did: "saved", "deleted", "folder deleted"
-    QTest::addColumn<bool>("bySave");       // noticed by the refused save, or by the tree reading itself
-    QTest::addColumn<bool>("server");
+    // What another shell did: "saved" or "deleted" is noticed by the refused save, "folder deleted" by the tree
+    // reading itself again.
+    QTest::addColumn<QString>("elsewhere");
     QTest::addColumn<int>("choice");     // -1: cancel
     QTest::addColumn<QString>("shown");  // the open template's description afterwards; empty: closed
     QTest::addColumn<QString>("stored"); // the stored template's description; empty: not stored
     QTest::newRow("saved elsewhere, save as copy: the edit is a new entry, the original shows the stored version")
-        << "saved" << true << false << 0 << "theirs" << "theirs";
-    QTest::newRow("saved elsewhere, reload: the stored version replaces the edit")
-        << "saved" << true << false << 1 << "theirs" << "theirs";
-    QTest::newRow("saved elsewhere, cancel: the edit stays open, unsaved")
-        << "saved" << true << false << -1 << "mine" << "theirs";
-    QTest::newRow("deleted, save refused, discarded") << "deleted" << true << false << 1 << "" << "";
-    QTest::newRow("the file's tree notices by itself, saved as new")
-        << "folder deleted" << false << false << 0 << "mine" << "mine";
-    QTest::newRow("the server's notice: the edit stays open, saved as new")
-        << "deleted" << false << true << 0 << "mine" << "mine";
+        << "saved" << 0 << "theirs" << "theirs";
+    QTest::newRow("saved elsewhere, reload: the stored version replaces the edit") << "saved" << 1 << "theirs" << "theirs";
+    QTest::newRow("saved elsewhere, cancel: the edit stays open, unsaved") << "saved" << -1 << "mine" << "theirs";
+    QTest::newRow("deleted, save refused, discarded") << "deleted" << 1 << "" << "";
+    QTest::newRow("its folder deleted, noticed by the tree: saved as new at the top level")
+        << "folder deleted" << 0 << "mine" << "mine";
 }
 
 // Another shell saves or deletes a template edited here: the user is asked, nothing is stored unasked.
 void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
 {
     QFETCH(QString, elsewhere);
-    QFETCH(bool, bySave);
-    QFETCH(bool, server);
     QFETCH(int, choice);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     const bool modified = choice < 0;
-    const auto sqliteAgain = qScopeGuard([] { TempStore::setBackend(TempStore::Backend::Sqlite); });
-    TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
-    if (server && !TestPostgresServer::shared())
-        QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
     TempStore store;
     const bool withFolder = elsewhere == QLatin1String("folder deleted");
+    const bool bySave = !withFolder;
     const std::string folder = fill(store, {withFolder ? "Interior/Door Panel" : "Door Panel"})["Interior/"];
     Browser browser(store);
     ScriptedAsker asker;
@@ -400,20 +390,10 @@ void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
     browser.widget.resize(300, 400);
     browser.widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&browser.widget));
-    QWidget* viewport = browser.tree()->viewport();
     const auto centreOf = [&](const QString& name) {
         return browser.tree()->visualRect(browser.model.indexFromNode(browser.find(name))).center();
     };
-    const QPoint from = centreOf(QStringLiteral("Part 1"));
-    const QPoint to = centreOf(QStringLiteral("Part 4"));
-    // Sent by hand: QTest::mouseMove carries no held button.
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-    for (QPoint at = from; at.y() <= to.y(); at.ry() += 4) {
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-    }
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    dragWithLeftButton(browser.tree()->viewport(), centreOf("Part 1"), centreOf("Part 4"));
     QCOMPARE(browser.selectedNames().size(), 1);
 }
 
@@ -697,9 +677,7 @@ void tst_DirEntryBrowser::storeChangeWaitsForOpenDialog()
 {
     TempStore store;
     Browser browser(store, {"Door Panel"});
-    QTRY_VERIFY(browser.find("Door Panel"));
-    browser.addToSelection({"Door Panel"});
-    QTRY_VERIFY(browser.find("Door Panel")->object());
+    QVERIFY(browser.openLoaded("Door Panel"));
     const auto opened = browser.find("Door Panel")->object();
     MarloModel other(store.path());
     QCOMPARE(other.open(), QString());

@@ -3,7 +3,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/TempStore.h"
 
-#include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/RGBValue.h"
 #include "host/domain/Standard.h"

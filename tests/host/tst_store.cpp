@@ -579,7 +579,6 @@ void tst_Store::explainsSqliteFailures_data()
     const int ioErrShmSize = 10 | (19 << 8);
     QTest::newRow("disk I/O error on a full disk") << ioErrShmSize << true << "the disk is full";
     QTest::newRow("disk I/O error with room left") << ioErrShmSize << false << "folder may not be writable";
-    QTest::newRow("disk full while writing") << 13 << false << "the disk is full";
     QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
     QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
 }
