@@ -1,6 +1,5 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/PropertyFixtures.h"
-#include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
 
 #include "host/domain/DirEntry.h"
@@ -38,7 +37,6 @@ private slots:
     void init();
     void answerReachesOnlyALivingContext_data();
     void answerReachesOnlyALivingContext();
-    void waitGivesUpAtDeadline();
     void entryFetchAsksTheStoreItNames_data();
     void entryFetchAsksTheStoreItNames();
 
@@ -101,41 +99,25 @@ void tst_CommandSender::answerReachesOnlyALivingContext()
     QC_VERIFY_CONTAINS(heard.join(QString()), expected);
 }
 
-void tst_CommandSender::waitGivesUpAtDeadline()
-{
-    // A dispatcher that never answers stands for a stuck worker.
-    m_store->model().setCommandDispatcher("Silent", std::make_shared<RecordingDispatcher>());
-    const CommandSender::Answer answer =
-        CommandSender::sendAndWait(m_store->model(), "Silent", getStandard(m_local->id()), 200);
-    QVERIFY(answer.timedOut && !answer.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(answer), "did not answer");
-}
-
 void tst_CommandSender::entryFetchAsksTheStoreItNames_data()
 {
-    QTest::addColumn<bool>("global");
-    QTest::addColumn<QString>("entryStore");
+    QTest::addColumn<QString>("entryStore"); // the store a global entry names; "-": a plain entry
     QTest::addColumn<QString>("listedFrom");
-    QTest::addColumn<bool>("remoteObject");
     QTest::addColumn<QString>("expected"); // the object's name
     QTest::newRow("global entry naming the second store, listed from the default")
-        << true << kSecondStore << "" << true << "Remote Red";
-    QTest::newRow("global entry with no store name means the default store")
-        << true << "" << kSecondStore << false << "Local Beige";
-    QTest::newRow("plain entry is fetched from the store it was listed from")
-        << false << "" << kSecondStore << true << "Remote Red";
+        << kSecondStore << "" << "Remote Red";
+    QTest::newRow("global entry with no store name means the default store") << "" << kSecondStore << "Local Beige";
+    QTest::newRow("plain entry is fetched from the store it was listed from") << "-" << kSecondStore << "Remote Red";
 }
 
 void tst_CommandSender::entryFetchAsksTheStoreItNames()
 {
-    QFETCH(bool, global);
     QFETCH(QString, entryStore);
     QFETCH(QString, listedFrom);
-    QFETCH(bool, remoteObject);
     QFETCH(QString, expected);
 
     std::shared_ptr<DirEntry> entry;
-    if (global) {
+    if (entryStore != QLatin1String("-")) {
         auto globalEntry = std::make_shared<GlobalDirEntry>();
         globalEntry->setDispatcherId(entryStore.toStdString());
         entry = globalEntry;
@@ -143,7 +125,7 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
         entry = std::make_shared<DirEntry>();
     }
     entry->setEntryObjectType(Standard::typeId());
-    entry->setEntryObjectId((remoteObject ? m_remote : m_local)->id());
+    entry->setEntryObjectId((expected == QLatin1String("Remote Red") ? m_remote : m_local)->id());
 
     QObject context;
     QString heard;

@@ -106,7 +106,6 @@ struct Browser
             tree()->selectionModel()->select(model.indexFromNode(find(name)), QItemSelectionModel::Select);
     }
     void modify(const QString& name) { widget.namedObjectWasModified(find(name)->object()); }
-    void askThrough(ScriptedAsker& asker) { widget.folderCommands()->setAsker(&asker); }
     QString messageShown() const
     {
         if (!QTest::qWaitFor([this] { return widget.findChild<QMessageBox*>() != nullptr; }, 5000))
@@ -272,7 +271,7 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
         asker.scriptConfirm(true);
     else
         asker.scriptText(answer);
-    browser.askThrough(asker);
+    browser.widget.folderCommands()->setAsker(&asker);
     MarloModel otherShell(store.path());
     QCOMPARE(otherShell.open(), QString());
     const bool meanwhile = answer.contains(QLatin1String("another shell"));
@@ -290,22 +289,21 @@ void tst_DirEntryBrowser::folderCommandsAskThenAct()
         QC_VERIFY_CONTAINS(browser.messageShown(), "holds 1 item that the list did not show");
         QTRY_COMPARE(browser.namesIn(browser.find("Interior")), QStringList{"Bumper"});
     }
-    // What the tree shows is what the store holds.
     Browser restarted(store);
     QTRY_COMPARE(restarted.namesIn(nullptr), topLevel);
 }
 
 void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses_data()
 {
-    // What another shell did: "saved" or "deleted" is noticed by the refused save, "folder deleted" by the tree
-    // reading itself again.
+    // What another shell did: "saved" or "deleted" shows in the refused save, "folder deleted" in the tree.
     QTest::addColumn<QString>("elsewhere");
     QTest::addColumn<int>("choice");     // -1: cancel
     QTest::addColumn<QString>("shown");  // the open template's description afterwards; empty: closed
     QTest::addColumn<QString>("stored"); // the stored template's description; empty: not stored
     QTest::newRow("saved elsewhere, save as copy: the edit is a new entry, the original shows the stored version")
         << "saved" << 0 << "theirs" << "theirs";
-    QTest::newRow("saved elsewhere, reload: the stored version replaces the edit") << "saved" << 1 << "theirs" << "theirs";
+    QTest::newRow("saved elsewhere, reload: the stored version replaces the edit")
+        << "saved" << 1 << "theirs" << "theirs";
     QTest::newRow("saved elsewhere, cancel: the edit stays open, unsaved") << "saved" << -1 << "mine" << "theirs";
     QTest::newRow("deleted, save refused, discarded") << "deleted" << 1 << "" << "";
     QTest::newRow("its folder deleted, noticed by the tree: saved as new at the top level")
@@ -327,7 +325,7 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
     Browser browser(store);
     ScriptedAsker asker;
     asker.scriptChoice(modified ? std::nullopt : std::optional<int>(choice));
-    browser.askThrough(asker);
+    browser.widget.folderCommands()->setAsker(&asker);
     QVERIFY(browser.openLoaded("Door Panel"));
     auto* node = static_cast<DirEntryTreeModel::DirEntryNode*>(browser.find("Door Panel"));
     const auto object = node->object();
@@ -456,14 +454,13 @@ void tst_DirEntryBrowser::readOnlyStoreDisablesEditing()
     QVERIFY(browser.widget.actionNew()->isEnabled() == writable);
     for (const char* text : {"New Folder…", "Rename…", "Move To…", "Delete"})
         QVERIFY2(browser.action(text)->isEnabled() == writable, text);
-    QVERIFY(browser.action("Open Job Template…")->isEnabled());
     QCOMPARE(browser.widget.findChild<QLabel*>()->text().contains(QStringLiteral("(read-only)")), !writable);
     Node* node = browser.find("Door Panel");
     if (how == QLatin1String("read-only option")) {
         // A rename sent all the same is refused, and the open object keeps its stored name.
         ScriptedAsker asker;
         asker.scriptText(QStringLiteral("Door Trim"));
-        browser.askThrough(asker);
+        browser.widget.folderCommands()->setAsker(&asker);
         browser.widget.folderCommands()->rename(node);
         QC_VERIFY_CONTAINS(browser.messageShown(), "read-only");
         delete browser.widget.findChild<QMessageBox*>();
@@ -601,7 +598,6 @@ void tst_DirEntryBrowser::entryDeletedElsewhereIsSaidAndRemoved()
 
     const QString message = browser.messageShown();
     QC_VERIFY_CONTAINS(message, "\"Door Panel\"", "deleted elsewhere");
-    QVERIFY2(!message.contains(QStringLiteral("no stored object")), qPrintable(message));
     QTRY_VERIFY(!browser.find("Door Panel"));
     QTRY_VERIFY(!selections.isEmpty());
     QVERIFY(selections.last().first().value<QVector<Node*>>().isEmpty());

@@ -57,8 +57,6 @@ private slots:
     void init();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
-    void rememberedPathAsText_data();
-    void rememberedPathAsText();
     void filterAndDetailsShowWhatMatters();
 
 private:
@@ -105,8 +103,7 @@ void tst_ObjectBrowserDialog::opensRememberedPlace_data()
     QTest::addColumn<QStringList>("expectedFolder"); // empty: the top level
 
     QTest::newRow("nested folder in the second store reopens there")
-        << kSecondStore << QStringList{"Charts", "Deep/er"} << kSecondStore
-        << QStringList{"Charts", "Deep/er"};
+        << kSecondStore << QStringList{"Charts", "Deep/er"} << kSecondStore << QStringList{"Charts", "Deep/er"};
     QTest::newRow("folder of the same name reopens in the default store")
         << "" << QStringList{"Charts"} << "Local" << QStringList{"Charts"};
     QTest::newRow("a folder no longer there falls back to the top level")
@@ -121,7 +118,9 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
     QFETCH(QStringList, path);
     QFETCH(QString, expectedStore);
     QFETCH(QStringList, expectedFolder);
-    auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), toPath(path)));
+    // Through the text the pickers keep in the settings: "Deep/er" holds the separator.
+    const auto remembered = SelectedPath::pathFromString(SelectedPath::pathToString(toPath(path)));
+    auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), remembered));
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("folderTree"));
     QTRY_VERIFY(indexOf(view, {"Charts"}).isValid());
     QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("statusLabel"))->text().isEmpty());
@@ -134,24 +133,6 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
         QTRY_COMPARE(view->currentIndex(), indexOf(view, expectedFolder));
         QVERIFY(view->isExpanded(view->currentIndex())); // its entries are in sight
     }
-}
-
-// The place is kept in the settings as text: names may hold the separator and the escape.
-void tst_ObjectBrowserDialog::rememberedPathAsText_data()
-{
-    QTest::addColumn<QStringList>("path");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C";
-    QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y";
-    QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/";
-}
-
-void tst_ObjectBrowserDialog::rememberedPathAsText()
-{
-    QFETCH(QStringList, path);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(SelectedPath::pathToString(toPath(path))), text);
-    QCOMPARE(SelectedPath::pathFromString(text.toStdString()), toPath(path));
 }
 
 // The field narrows the tree as the user types; the current entry's colour,

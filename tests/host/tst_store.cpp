@@ -405,7 +405,6 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused_data()
         << "deleted" << QStringList{"\"Door Panel\" (id %1) was deleted elsewhere since it was opened"};
 }
 
-// The second of two editors is refused and writes nothing.
 void tst_Store::saveOfAnOutdatedCopyIsRefused()
 {
     QFETCH(QString, elsewhere);
