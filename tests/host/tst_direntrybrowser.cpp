@@ -215,6 +215,8 @@ void tst_DirEntryBrowser::renameAndEditDuringSaveAreKept()
     QVERIFY(browser.openLoaded("Door Panel"));
     Node* node = browser.find("Door Panel");
     const auto jobTemplate = node->object();
+    ScriptedAsker asker; // cancels a conflict question, should the save be refused
+    browser.widget.folderCommands()->setAsker(&asker);
     QSignalSpy saved(&browser.model, &DirEntryTreeModel::sgItemChanged);
     browser.modify("Door Panel");
     browser.model.renameNode(node, "Door Trim", {});
