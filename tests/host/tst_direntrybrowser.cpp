@@ -385,15 +385,15 @@ void tst_DirEntryBrowser::editChangedElsewhereIsKeptAsTheUserChooses()
 void tst_DirEntryBrowser::mouseDragDoesNotSweepARange()
 {
     TempStore store;
-    Browser browser(store, {"Part 1", "Part 2", "Part 3", "Part 4"});
-    QTRY_VERIFY(browser.find("Part 4"));
+    Browser browser(store, {"Clip 1", "Clip 2", "Clip 3", "Clip 4"});
+    QTRY_VERIFY(browser.find("Clip 4"));
     browser.widget.resize(300, 400);
     browser.widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&browser.widget));
     const auto centreOf = [&](const QString& name) {
         return browser.tree()->visualRect(browser.model.indexFromNode(browser.find(name))).center();
     };
-    dragWithLeftButton(browser.tree()->viewport(), centreOf("Part 1"), centreOf("Part 4"));
+    dragWithLeftButton(browser.tree()->viewport(), centreOf("Clip 1"), centreOf("Clip 4"));
     QCOMPARE(browser.selectedNames().size(), 1);
 }
 
