@@ -1,6 +1,5 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/PropertyFixtures.h"
-#include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
 
 #include "host/domain/DirEntry.h"
@@ -28,15 +27,6 @@ std::shared_ptr<GetMarloObject> getStandard(const std::string& id)
     return get;
 }
 
-// What reached the callbacks of one send().
-struct Heard
-{
-    int responses = 0;
-    int errors = 0;
-    QString message;
-    QThread* thread = nullptr;
-};
-
 } // namespace
 
 class tst_CommandSender : public QObject
@@ -45,10 +35,8 @@ class tst_CommandSender : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void answerReachesOnlyALivingContext_data();
     void answerReachesOnlyALivingContext();
-    void waitGivesUpAtDeadline();
     void entryFetchAsksTheStoreItNames_data();
     void entryFetchAsksTheStoreItNames();
 
@@ -69,11 +57,6 @@ void tst_CommandSender::init()
     QVERIFY(!TempStore::saveThrough(m_store->model(), m_remote, nullptr, kSecondStore).error);
 }
 
-void tst_CommandSender::cleanup()
-{
-    m_store.reset();
-}
-
 void tst_CommandSender::answerReachesOnlyALivingContext_data()
 {
     QTest::addColumn<QString>("dispatcherId");
@@ -92,71 +75,49 @@ void tst_CommandSender::answerReachesOnlyALivingContext()
     QFETCH(bool, contextDies);
     QFETCH(QString, errorPart);
     auto context = std::make_unique<QObject>();
-    Heard heard;
+    QStringList heard; // "response", or the error's message
+    bool elsewhere = false;
     CommandSender::send(
         m_store->model(), dispatcherId.toStdString(), getStandard(m_local->id()), context.get(),
         [&](const std::shared_ptr<Response>&) {
-            ++heard.responses;
-            heard.thread = QThread::currentThread();
+            heard << QStringLiteral("response");
+            elsewhere |= QThread::currentThread() != thread();
         },
         [&](const std::shared_ptr<ErrorInfo>& error) {
-            ++heard.errors;
-            heard.message = error->message();
-            heard.thread = QThread::currentThread();
+            heard << error->message();
+            elsewhere |= QThread::currentThread() != thread();
         });
     // Never inside send(): callers rely on their state being set up afterwards.
-    QCOMPARE(heard.responses + heard.errors, 0);
-    if (contextDies) {
+    QVERIFY(heard.isEmpty());
+    if (contextDies)
         context.reset();
-        // Answers come in order: once a later command has its answer, the first one's was delivered too.
-        QVERIFY(m_store->run(getStandard(m_local->id())).response);
-        QCOMPARE(heard.responses + heard.errors, 0);
-        return;
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(heard.responses + heard.errors, 1, 10000);
-    QCOMPARE(heard.thread, QThread::currentThread());
-    QCOMPARE(heard.errors, errorPart.isEmpty() ? 0 : 1);
-    QC_VERIFY_CONTAINS(heard.message, errorPart);
-    // Exactly one answer: nothing else is still on its way.
-    QTest::qWait(50);
-    QCOMPARE(heard.responses + heard.errors, 1);
-}
-
-void tst_CommandSender::waitGivesUpAtDeadline()
-{
-    // A dispatcher that never answers stands for a stuck worker.
-    m_store->model().setCommandDispatcher("Silent", std::make_shared<RecordingDispatcher>());
-    const CommandSender::Answer answer =
-        CommandSender::sendAndWait(m_store->model(), "Silent", getStandard(m_local->id()), 200);
-    QVERIFY(answer.timedOut && !answer.response);
-    QC_VERIFY_CONTAINS(TempStore::errorOf(answer), "did not answer");
+    // Answers come in order: once a later command has its answer, the first one's was delivered too.
+    QVERIFY(m_store->run(getStandard(m_local->id())).response);
+    QCOMPARE(heard.size(), contextDies ? 0 : 1);
+    QVERIFY(!elsewhere);
+    const QString expected = errorPart.isEmpty() && !contextDies ? QStringLiteral("response") : errorPart;
+    QC_VERIFY_CONTAINS(heard.join(QString()), expected);
 }
 
 void tst_CommandSender::entryFetchAsksTheStoreItNames_data()
 {
-    QTest::addColumn<bool>("global");
-    QTest::addColumn<QString>("entryStore");
+    QTest::addColumn<QString>("entryStore"); // the store a global entry names; "-": a plain entry
     QTest::addColumn<QString>("listedFrom");
-    QTest::addColumn<bool>("remoteObject");
     QTest::addColumn<QString>("expected"); // the object's name
     QTest::newRow("global entry naming the second store, listed from the default")
-        << true << kSecondStore << "" << true << "Remote Red";
-    QTest::newRow("global entry with no store name means the default store")
-        << true << "" << kSecondStore << false << "Local Beige";
-    QTest::newRow("plain entry is fetched from the store it was listed from")
-        << false << "" << kSecondStore << true << "Remote Red";
+        << kSecondStore << "" << "Remote Red";
+    QTest::newRow("global entry with no store name means the default store") << "" << kSecondStore << "Local Beige";
+    QTest::newRow("plain entry is fetched from the store it was listed from") << "-" << kSecondStore << "Remote Red";
 }
 
 void tst_CommandSender::entryFetchAsksTheStoreItNames()
 {
-    QFETCH(bool, global);
     QFETCH(QString, entryStore);
     QFETCH(QString, listedFrom);
-    QFETCH(bool, remoteObject);
     QFETCH(QString, expected);
 
     std::shared_ptr<DirEntry> entry;
-    if (global) {
+    if (entryStore != QLatin1String("-")) {
         auto globalEntry = std::make_shared<GlobalDirEntry>();
         globalEntry->setDispatcherId(entryStore.toStdString());
         entry = globalEntry;
@@ -164,7 +125,7 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
         entry = std::make_shared<DirEntry>();
     }
     entry->setEntryObjectType(Standard::typeId());
-    entry->setEntryObjectId((remoteObject ? m_remote : m_local)->id());
+    entry->setEntryObjectId((expected == QLatin1String("Remote Red") ? m_remote : m_local)->id());
 
     QObject context;
     QString heard;

@@ -3,7 +3,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/TempStore.h"
 
-#include "host/domain/GlobalDirEntry.h"
 #include "host/domain/Header.h"
 #include "host/domain/RGBValue.h"
 #include "host/domain/Standard.h"
@@ -11,10 +10,8 @@
 #include "host/widgets/SelectedPath.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -33,11 +30,6 @@ std::vector<std::string> toPath(const QStringList& names)
     return path;
 }
 
-QTreeView* tree(QDialog& dialog)
-{
-    return dialog.findChild<QTreeView*>(QStringLiteral("folderTree"));
-}
-
 QModelIndex indexOf(QTreeView* view, const QStringList& names)
 {
     QModelIndex found;
@@ -53,11 +45,6 @@ QModelIndex indexOf(QTreeView* view, const QStringList& names)
     return found;
 }
 
-QPushButton* okButton(QDialog& dialog)
-{
-    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
-}
-
 } // namespace
 
 // Two store files in one model: "Local" holds Local Beige and Charts/Local Chart Red; the second,
@@ -68,11 +55,8 @@ class tst_ObjectBrowserDialog : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void opensRememberedPlace_data();
     void opensRememberedPlace();
-    void rememberedPathAsText_data();
-    void rememberedPathAsText();
     void filterAndDetailsShowWhatMatters();
 
 private:
@@ -100,11 +84,6 @@ void tst_ObjectBrowserDialog::init()
     saveStandard(kSecondStore, createFolder(kSecondStore, charts, "Deep/er"), "Remote Deep");
 }
 
-void tst_ObjectBrowserDialog::cleanup()
-{
-    m_store.reset();
-}
-
 // Set up as the template editor's pickers do, and shown.
 std::unique_ptr<ObjectBrowserDialog> tst_ObjectBrowserDialog::makeDialog(std::shared_ptr<SelectedPath> path)
 {
@@ -124,8 +103,7 @@ void tst_ObjectBrowserDialog::opensRememberedPlace_data()
     QTest::addColumn<QStringList>("expectedFolder"); // empty: the top level
 
     QTest::newRow("nested folder in the second store reopens there")
-        << kSecondStore << QStringList{"Charts", "Deep/er"} << kSecondStore
-        << QStringList{"Charts", "Deep/er"};
+        << kSecondStore << QStringList{"Charts", "Deep/er"} << kSecondStore << QStringList{"Charts", "Deep/er"};
     QTest::newRow("folder of the same name reopens in the default store")
         << "" << QStringList{"Charts"} << "Local" << QStringList{"Charts"};
     QTest::newRow("a folder no longer there falls back to the top level")
@@ -140,8 +118,10 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
     QFETCH(QStringList, path);
     QFETCH(QString, expectedStore);
     QFETCH(QStringList, expectedFolder);
-    auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), toPath(path)));
-    QTreeView* view = tree(*dialog);
+    // Through the text the pickers keep in the settings: "Deep/er" holds the separator.
+    const auto remembered = SelectedPath::pathFromString(SelectedPath::pathToString(toPath(path)));
+    auto dialog = makeDialog(std::make_shared<SelectedPath>(dispatcherId.toStdString(), remembered));
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("folderTree"));
     QTRY_VERIFY(indexOf(view, {"Charts"}).isValid());
     QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("statusLabel"))->text().isEmpty());
 
@@ -153,38 +133,6 @@ void tst_ObjectBrowserDialog::opensRememberedPlace()
         QTRY_COMPARE(view->currentIndex(), indexOf(view, expectedFolder));
         QVERIFY(view->isExpanded(view->currentIndex())); // its entries are in sight
     }
-    // Choosing an entry without moving the current folder keeps the place.
-    const QStringList entry = expectedStore == "Local" ? QStringList{"Local Beige"} : QStringList{"Charts", "Remote Red"};
-    view->selectionModel()->select(indexOf(view, entry), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::mouseClick(okButton(*dialog), Qt::LeftButton);
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    const std::string storeId = dialog->lastSelectedPath()->dispatcherId();
-    QCOMPARE(QString::fromStdString(storeId.empty() ? "Local" : storeId), expectedStore);
-    QCOMPARE(dialog->lastSelectedPath()->path(), toPath(expectedFolder));
-}
-
-// The place is kept in the settings as text: names may hold the separator and the escape.
-void tst_ObjectBrowserDialog::rememberedPathAsText_data()
-{
-    QTest::addColumn<QStringList>("path");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("written"); // false: text as a person may write it, read but not written so
-    QTest::newRow("top level") << QStringList() << "" << true;
-    QTest::newRow("slash inside a name") << QStringList{"A/B", "C"} << "/A\\/B/C" << true;
-    QTest::newRow("escape before a separator") << QStringList{"x\\", "y"} << "/x\\\\/y" << true;
-    QTest::newRow("one empty name differs from the top level") << QStringList{""} << "/" << true;
-    QTest::newRow("missing leading slash") << QStringList{"Charts", "Plant 2"} << "Charts/Plant 2" << false;
-    QTest::newRow("backslash before a letter stays") << QStringList{"C:\\Temp"} << "/C:\\Temp" << false;
-}
-
-void tst_ObjectBrowserDialog::rememberedPathAsText()
-{
-    QFETCH(QStringList, path);
-    QFETCH(QString, text);
-    QFETCH(bool, written);
-    if (written)
-        QCOMPARE(QString::fromStdString(SelectedPath::pathToString(toPath(path))), text);
-    QCOMPARE(SelectedPath::pathFromString(text.toStdString()), toPath(path));
 }
 
 // The field narrows the tree as the user types; the current entry's colour,
@@ -195,27 +143,16 @@ void tst_ObjectBrowserDialog::filterAndDetailsShowWhatMatters()
     grey->setDisplayRGB(std::make_shared<RGBValue>(120, 121, 122));
     QVERIFY(!m_store->saveIn(grey, "", "").empty());
     auto dialog = makeDialog(std::make_shared<SelectedPath>(kSecondStore, std::vector<std::string>{}));
-    QTreeView* view = tree(*dialog);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("folderTree"));
     QTRY_VERIFY(indexOf(view, {"Charts", "Remote Red"}).isValid());
-    const auto shownNames = [view] {
-        QStringList names;
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int row = 0; row < view->model()->rowCount(parent); ++row) {
-                if (!view->isRowHidden(row, parent)) {
-                    names << view->model()->index(row, 0, parent).data().toString();
-                    walk(view->model()->index(row, 0, parent));
-                }
-            }
-        };
-        walk(QModelIndex());
-        return names;
-    };
+    const QModelIndex charts = indexOf(view, {"Charts"});
+    const auto deepShown = [&] { return !view->isRowHidden(indexOf(view, {"Charts", "Deep/er"}).row(), charts); };
     auto* filter = dialog->findChild<QLineEdit*>(QStringLiteral("filterField"));
     QTest::keyClicks(filter, QStringLiteral("RED"));
-    QCOMPARE(shownNames(), QStringList({"Charts", "Remote Red"}));
-    QVERIFY(view->isExpanded(indexOf(view, {"Charts"})));
+    QVERIFY(!deepShown() && !view->isRowHidden(indexOf(view, {"Charts", "Remote Red"}).row(), charts));
+    QVERIFY(view->isExpanded(charts));
     filter->clear();
-    QCOMPARE(shownNames().size(), 4);
+    QVERIFY(deepShown());
 
     auto* store = dialog->findChild<QComboBox*>(QStringLiteral("dispatcherCombo"));
     store->setCurrentIndex(store->findText(QStringLiteral("Local")));

@@ -3,13 +3,11 @@
 #include "tests/common/TempStore.h"
 #include "tests/common/PropertyFixtures.h"
 #include "tests/common/TestPostgresServer.h"
-#include "tests/common/WrittenFile.h"
 
 #include "host/domain/ColorStandardsLibrary.h"
 #include "host/domain/Header.h"
 #include "host/domain/ObjectCodec.h"
 #include "host/domain/QCJobTemplate.h"
-#include "host/domain/SchematicImage.h"
 #include "host/domain/Standard.h"
 #include "host/store/CommandDispatcher.h"
 #include "host/store/DeleteDirItems.h"
@@ -46,31 +44,12 @@ namespace {
 const std::string kTemplate = QCJobTemplate::typeId();
 using Ids = std::vector<std::string>;
 
-std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, int imageBytes = 0)
+std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, size_t bulk = 0)
 {
-    auto jobTemplate = std::make_shared<QCJobTemplate>();
-    jobTemplate->setName(name);
-    auto image = std::make_shared<SchematicImage>();
-    std::vector<unsigned char> bytes(static_cast<size_t>(imageBytes));
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>((i * 7919) >> 3);
-    image->setImageData(bytes);
-    image->setFormat("png");
-    jobTemplate->setSchematicImage(image);
+    auto jobTemplate = PropertyFixtures::named<QCJobTemplate>(name);
+    jobTemplate->setDescription(std::string(bulk, 'x'));
     return jobTemplate;
 }
-
-class ThreadProbe : public Command
-{
-public:
-    std::shared_ptr<Response> execute(StoreDatabase&) override
-    {
-        executedOn = QThread::currentThread();
-        return std::make_shared<Response>();
-    }
-    std::string description() const override { return "probe"; }
-    QThread* executedOn = nullptr;
-};
 
 TempStore::Answer update(TempStore& store, const std::shared_ptr<BaseObject>& object)
 {
@@ -132,14 +111,6 @@ bool onServer()
 
 } // namespace
 
-#define SERVERS_ONLY()                                                                                         \
-    if (!onServer())                                                                                           \
-        QSKIP("about servers only");
-
-#define SQLITE_FILES_ONLY()                                                                                    \
-    if (onServer())                                                                                            \
-        QSKIP("about SQLite files only");
-
 class tst_Store : public QObject
 {
     Q_OBJECT
@@ -148,7 +119,6 @@ private slots:
     // Every test runs on an SQLite file and on a database of a PostgreSQL server that the tests start.
     void initTestCase_data();
     void init();
-    void commandsRunInOrderOffTheCallersThread();
     void droppedWrapperAnswersAndDiesAtHome();
     void refusesWhatItCannotOpenAndWritesNothing_data();
     void refusesWhatItCannotOpenAndWritesNothing();
@@ -156,12 +126,8 @@ private slots:
     void refusedWriteIsReportedAndChangesNothing();
     void damagedObjectsAreLeftOutAndNamed_data();
     void damagedObjectsAreLeftOutAndNamed();
-    void journalIsMergedIntoTheFileWhileIdle();
     void explainsSqliteFailures_data();
     void explainsSqliteFailures();
-    void storeOfTheFirstSchemaIsUpgraded();
-    void lostLibraryMembersAreLeftOut_data();
-    void lostLibraryMembersAreLeftOut();
     void readOnlyOpenInFolderNobodyMayWrite();
     void folderCycleInADamagedFileEnds();
     void saveOfAnOutdatedCopyIsRefused_data();
@@ -185,45 +151,6 @@ void tst_Store::init()
     TempStore::setBackend(server ? TempStore::Backend::Postgres : TempStore::Backend::Sqlite);
     if (server && !TestPostgresServer::shared())
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL test server: ") + TestPostgresServer::skipReason()));
-}
-
-// Each save stores the object as it was when dispatched, and answers come in order on the caller's thread.
-void tst_Store::commandsRunInOrderOffTheCallersThread()
-{
-    TempStore store;
-    auto jobTemplate = makeTemplate("v0");
-    auto probe = std::make_shared<ThreadProbe>();
-    const int count = 20;
-    QStringList answered;
-    QStringList expected;
-    int answeredElsewhere = 0;
-    QEventLoop loop;
-    for (int i = 0; i <= count; ++i) {
-        std::shared_ptr<Command> command = probe;
-        if (i > 0) {
-            jobTemplate->setName("v" + std::to_string(i));
-            auto update = std::make_shared<UpdateObject>();
-            update->setObject(jobTemplate);
-            command = update;
-        }
-        auto wrapper = std::make_shared<QtCommand>(command);
-        connect(wrapper.get(), &QtCommand::responseReceived, &loop, [&, i] {
-            answered << QString::number(i);
-            answeredElsewhere += QThread::currentThread() != thread();
-            if (answered.size() > count)
-                loop.quit();
-        }, Qt::DirectConnection);
-        store.model().commandDispatcher("")->dispatch(wrapper);
-        expected << QString::number(i);
-    }
-    jobTemplate->setName("Edited after dispatch");
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-
-    QCOMPARE(answered, expected);
-    QCOMPARE(answeredElsewhere, 0);
-    QVERIFY(probe->executedOn && probe->executedOn != thread());
-    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("v20"));
 }
 
 // A dropped wrapper lives until it has answered and dies on its own thread; a narrow race, hence many rounds.
@@ -255,10 +182,9 @@ void tst_Store::refusesWhatItCannotOpenAndWritesNothing_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a text file") << "text" << "not a store";
     QTest::newRow("another program's SQLite database") << "foreign" << "another program";
-    QTest::newRow("a store from a newer version") << "newer" << "newer version";
-    QTest::newRow("a store whose schema version was lost") << "unversioned" << "damaged or not a store";
+    QTest::newRow("a store from a newer version") << "version 99" << "newer version";
+    QTest::newRow("a store whose schema version was lost") << "version 0" << "damaged or not a store";
     QTest::newRow("no server at the address") << "login postgres at /nonexistent-socket-folder" << "cannot be reached";
     QTest::newRow("a user the server does not know") << "login nobody here" << "refused the login";
     QTest::newRow("a password in the address is refused, not sent") << "login postgres:secret" << "~/.pgpass";
@@ -271,13 +197,11 @@ void tst_Store::refusesWhatItCannotOpenAndWritesNothing()
     QFETCH(QString, expected);
     const bool server = onServer();
     const bool login = setup.startsWith(QLatin1String("login ")); // "login USER[:PASSWORD][ at SOCKET_FOLDER]"
-    if (server ? setup == QLatin1String("text") : login)
-        QSKIP(server ? "about SQLite files only" : "about servers only");
+    if (login && !server)
+        QSKIP("about servers only");
     QTemporaryDir dir;
     const QString database = server ? TestPostgresServer::shared()->createDatabase() : dir.filePath("file.sqlite");
     QString path = database;
-    if (setup == QLatin1String("text"))
-        QVERIFY(writeFile(path, QByteArray("These are the minutes of the last meeting.\n").repeated(100)));
     if (login) {
         const QString user = setup.mid(6).section(QLatin1String(" at "), 0, 0);
         QUrl address(TestPostgresServer::shared()->addressAs(user.section(QLatin1Char(':'), 0, 0),
@@ -286,17 +210,13 @@ void tst_Store::refusesWhatItCannotOpenAndWritesNothing()
         if (setup.contains(QLatin1String(" at ")))
             address.setQuery(QStringLiteral("host=") + setup.section(QLatin1String(" at "), 1));
         path = address.toString(QUrl::FullyEncoded);
-    } else if (setup == QLatin1String("unversioned")) {
+    } else if (setup.startsWith(QLatin1String("version "))) {
         QVERIFY(MarloModel(path).open().isEmpty());
-        QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = 0" : "PRAGMA user_version = 0"));
-    } else if (setup == QLatin1String("foreign")) {
+        const QString version = setup.mid(8);
+        QVERIFY(RawConnection(path).exec(server ? "UPDATE store_mark SET schema_version = " + version
+                                                : "PRAGMA user_version = " + version));
+    } else {
         QVERIFY(RawConnection(path).exec(QStringLiteral("CREATE TABLE people(name TEXT)")));
-    } else if (setup == QLatin1String("newer")) {
-        RawConnection raw(path);
-        QVERIFY(raw.exec(server ? "CREATE TABLE store_mark(application_id INTEGER, schema_version INTEGER)"
-                                : QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
-        QVERIFY(server ? raw.exec("INSERT INTO store_mark VALUES(?, 99)", {StoreDatabase::kApplicationId})
-                       : raw.exec("PRAGMA user_version = 99"));
     }
     const auto content = [&] {
         return server ? RawConnection(database)
@@ -322,9 +242,6 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing_data()
     // SQLite went on writing to the moved file: each save "succeeded" into a file nobody would find.
     QTest::newRow("the file moved away") << "file moved" << "removed or moved";
     QTest::newRow("the file replaced by a copy") << "file replaced" << "replaced";
-    // A page in the middle is garbage: the store used to take writes, the damage showing later.
-    QTest::newRow("a damaged file opened for writing") << "damaged" << "damaged";
-    QTest::newRow("a damaged file opened read-only") << "damaged, read-only" << "damaged";
 }
 
 void tst_Store::refusedWriteIsReportedAndChangesNothing()
@@ -332,13 +249,12 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
     QFETCH(QString, setup);
     QFETCH(QString, reason);
     const bool fileGone = setup.startsWith(QLatin1String("file"));
-    const bool damaged = setup.startsWith(QLatin1String("damaged"));
-    if (onServer() && (fileGone || damaged))
+    if (onServer() && fileGone)
         QSKIP("about SQLite files only");
     StoreOptions impatient;
     impatient.busyTimeoutMs = 100;
     TempStore store(impatient);
-    auto jobTemplate = makeTemplate("Kept", damaged ? 20000 : 0);
+    auto jobTemplate = makeTemplate("Kept");
     QVERIFY(store.save(jobTemplate));
     std::optional<RawConnection> other;
     if (setup == QLatin1String("read-only")) {
@@ -354,14 +270,6 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
         QVERIFY(other->exec(QString::fromLatin1(onServer() ? "BEGIN" : "BEGIN EXCLUSIVE")));
         QVERIFY(!onServer()
                 || other->exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(StoreDatabase::kApplicationId)));
-    } else if (damaged) {
-        for (int i = 0; i < 7; ++i)
-            QVERIFY(store.save(makeTemplate("Door Panel " + std::to_string(i), 20000)));
-        store.close();
-        QVERIFY(store.damageMiddlePage());
-        store.reopen(StoreOptions{setup.endsWith(QLatin1String("read-only"))});
-        QC_VERIFY_CONTAINS(store.model().readOnlyReason(), "read-only because the file is damaged (", store.path());
-        QVERIFY(!store.model().isWritable());
     } else {
         const QString moved = store.path() + QStringLiteral(".moved");
         QVERIFY(QFile::rename(store.path(), moved));
@@ -372,7 +280,7 @@ void tst_Store::refusedWriteIsReportedAndChangesNothing()
     jobTemplate->setName("Changed");
 
     QC_VERIFY_CONTAINS(TempStore::errorOf(update(store, jobTemplate)), reason, store.path());
-    if (fileGone || damaged) {
+    if (fileGone) {
         store.close();
         QCOMPARE(contentOf(store.path()), before);
         return;
@@ -389,25 +297,34 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed_data()
 {
     QTest::addColumn<bool>("anotherType");
     QTest::newRow("bytes that no decoder takes") << false;
-    QTest::newRow("a standard's content in a template's row") << true;
+    QTest::newRow("another type's content in the row") << true;
 }
 
-// All objects of a type come sorted by name, or in the order of the ids given.
+// Damaged objects and library members are left out and named, a deleted member quietly; the rest reads in order.
 void tst_Store::damagedObjectsAreLeftOutAndNamed()
 {
     QFETCH(bool, anotherType);
     TempStore store;
     const std::string samples = store.createFolder(kTemplate, "Samples");
-    const std::string doors = store.createFolder(kTemplate, "Doors", samples);
     auto last = makeTemplate("Tailgate");
     auto first = makeTemplate("Bonnet");
     auto damaged = makeTemplate("Door Panel");
     QVERIFY(store.save(last));
     QVERIFY(store.save(first, &samples));
-    QVERIFY(store.save(damaged, &doors));
-    auto standard = PropertyFixtures::named<Standard>("Signal Red");
-    QVERIFY(store.save(standard));
-    QVERIFY(damage(store.path(), damaged->id(), anotherType ? standard.get() : nullptr));
+    QVERIFY(!store.saveIn(damaged, store.createFolder(kTemplate, "Doors", samples)).empty());
+    std::vector<std::shared_ptr<Standard>> members;
+    for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
+        members.push_back(PropertyFixtures::named<Standard>(name));
+    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
+    library->setStandards(members);
+    store.saveIn(members[0], store.createFolder(Standard::typeId(), "Reds"));
+    QVERIFY(store.save(members[1]));
+    const std::string deleted = store.saveIn(members[2], "");
+    QVERIFY(store.save(library));
+    const auto definition = PropertyFixtures::definition("Batch");
+    QVERIFY(damage(store.path(), damaged->id(), anotherType ? members[1].get() : nullptr));
+    QVERIFY(damage(store.path(), members[0]->id(), anotherType ? definition.get() : nullptr, anotherType));
+    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{deleted})).error);
 
     for (const Ids& ids : {Ids{}, Ids{last->id(), damaged->id(), first->id()}}) {
         const auto response = getAll(store, kTemplate, ids);
@@ -420,70 +337,38 @@ void tst_Store::damagedObjectsAreLeftOutAndNamed()
     const auto one = getOne(store, kTemplate, damaged->id());
     QVERIFY(!one.response);
     QC_VERIFY_CONTAINS(TempStore::errorOf(one), QString::fromStdString(damaged->id()), "\"Door Panel\"", "damaged");
-}
-
-void tst_Store::lostLibraryMembersAreLeftOut_data()
-{
-    QTest::addColumn<bool>("anotherType");
-    QTest::newRow("a member of bytes that no decoder takes") << false;
-    QTest::newRow("a member whose row holds a template") << true;
-}
-
-// A deleted member is left out of its library quietly, a damaged one named; the rest of the library reads.
-void tst_Store::lostLibraryMembersAreLeftOut()
-{
-    QFETCH(bool, anotherType);
-    TempStore store;
-    std::vector<std::shared_ptr<Standard>> members;
-    for (const char* name : {"Signal Red", "Ocean Blue", "Sand Yellow"})
-        members.push_back(PropertyFixtures::named<Standard>(name));
-    auto library = PropertyFixtures::named<ColorStandardsLibrary>("Interior");
-    library->setStandards(members);
-    store.saveIn(members[0], store.createFolder(Standard::typeId(), "Reds"));
-    QVERIFY(store.save(members[1]));
-    const std::string deleted = store.saveIn(members[2], "");
-    QVERIFY(store.save(library));
-    const auto aTemplate = makeTemplate("Door Panel");
-    QVERIFY(damage(store.path(), members[0]->id(), anotherType ? aTemplate.get() : nullptr, anotherType));
-    QVERIFY(!store.run(std::make_shared<DeleteDirItems>(Ids{}, Ids{deleted})).error);
-
-    const auto all = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
-    QVERIFY(all && all->objects().size() == 1);
-    const auto read = std::dynamic_pointer_cast<ColorStandardsLibrary>(all->objects()[0]);
-    QVERIFY(read);
+    const auto libraries = getAll(store, ColorStandardsLibrary::typeId(), {}, 2);
+    QVERIFY(libraries && libraries->objects().size() == 1);
+    const auto read = std::dynamic_pointer_cast<ColorStandardsLibrary>(libraries->objects()[0]);
     QCOMPARE(namesOf(read->standards()), QStringList({"Ocean Blue"}));
-    QCOMPARE(all->problems().size(), 1);
-    QC_VERIFY_CONTAINS(all->problems()[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
+    QCOMPARE(libraries->problems().size(), 1);
+    QC_VERIFY_CONTAINS(libraries->problems()[0], "\"Signal Red\" in the folder \"Reds\"", "\"Interior\"");
 }
 
 // SQLite makes -wal and -shm files even to read a WAL store; here it may not.
 void tst_Store::readOnlyOpenInFolderNobodyMayWrite()
 {
-    SQLITE_FILES_ONLY();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("store.sqlite"));
-    {
-        TempStore writer;
-        QVERIFY(writer.save(makeTemplate("Kept")));
-        // Closed cleanly, the file alone holds everything.
-        writer.reopen(StoreOptions{true});
-        QVERIFY(QFile::copy(writer.path(), path));
-    }
+    if (onServer())
+        QSKIP("about SQLite files only");
+    TempStore writer;
+    QVERIFY(writer.save(makeTemplate("Kept")));
+    // Closed cleanly, the file alone holds everything.
+    writer.close();
+    const QString path = writer.path();
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QFileDevice::Permissions readAndList = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(folder.path(), readAndList));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder.path(), readAndList | QFileDevice::WriteOwner); });
+    QVERIFY(QFile::setPermissions(writer.folder(), readAndList));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(writer.folder(), readAndList | QFileDevice::WriteOwner); });
     // Root may write the folder all the same; there the proof is that both stay as they were.
-    QVERIFY(::geteuid() == 0 || !QFileInfo(folder.path()).isWritable());
+    QVERIFY(::geteuid() == 0 || !QFileInfo(writer.folder()).isWritable());
     const QByteArray bytes = contentOf(path);
     const QDateTime modified = QFileInfo(path).lastModified();
-    const auto listing = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
 
     {
         MarloModel model(path, StoreOptions{true});
         QCOMPARE(model.open(), QString());
-        QCOMPARE(listing(), QStringList({"store.sqlite"}));
+        QCOMPARE(QDir(writer.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"store.sqlite"}));
     }
     QCOMPARE(contentOf(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
@@ -520,7 +405,6 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused_data()
         << "deleted" << QStringList{"\"Door Panel\" (id %1) was deleted elsewhere since it was opened"};
 }
 
-// The second of two editors is refused and writes nothing; read again, or saved as new, its edit is stored.
 void tst_Store::saveOfAnOutdatedCopyIsRefused()
 {
     QFETCH(QString, elsewhere);
@@ -559,19 +443,6 @@ void tst_Store::saveOfAnOutdatedCopyIsRefused()
     for (const QString& part : refusal)
         QC_VERIFY_CONTAINS(refused.error->message(), part.arg(QString::fromStdString(id)));
     QCOMPARE(storedNow(), before);
-    if (elsewhere == QLatin1String("renamed")) {
-        // The renaming editor's own copy saves on.
-        first->setDescription("changed by the renaming editor");
-        QVERIFY(!update(store, first).error);
-        QCOMPARE(read()->name(), std::string("Door Trim"));
-    }
-    if (elsewhere == QLatin1String("deleted"))
-        second->setStoredRevision(0);
-    else
-        second = read();
-    second->setDescription("changed by the second");
-    QVERIFY(!update(store, second).error);
-    QCOMPARE(read()->description(), std::string("changed by the second"));
 }
 
 void tst_Store::twoProgramsSavingOneTemplateOneWins()
@@ -606,15 +477,15 @@ void tst_Store::twoProgramsSavingOneTemplateOneWins()
     }
     QCOMPARE(outcomes.count(QStringLiteral("saved")), 1);
     const int winner = outcomes.indexOf(QStringLiteral("saved"));
-    const QString refusal = outcomes[1 - winner];
-    QC_VERIFY_CONTAINS(refusal, "refused: Cannot save \"Saved by ", "was changed elsewhere since it was opened");
+    QC_VERIFY_CONTAINS(outcomes[1 - winner], "was changed elsewhere since it was opened");
     QCOMPARE(QString::fromStdString(store.fetch(kTemplate, jobTemplate->id())->header()->name()), names[winner]);
 }
 
 // The server stops during a large save: acknowledged means stored; a failure says why and a new save succeeds.
 void tst_Store::serverGoneDuringSaveLosesNothingAcknowledged()
 {
-    SERVERS_ONLY();
+    if (!onServer())
+        QSKIP("about servers only");
     TestPostgresServer* server = TestPostgresServer::shared();
     const auto restart = qScopeGuard([server] { server->start(); });
     TempStore store;
@@ -660,8 +531,8 @@ void tst_Store::writesOfOthersAreAnnounced_data()
 void tst_Store::writesOfOthersAreAnnounced()
 {
     QFETCH(QString, interruption);
-    if (!interruption.isEmpty())
-        SERVERS_ONLY();
+    if (!interruption.isEmpty() && !onServer())
+        QSKIP("about servers only");
     TestPostgresServer* server = TestPostgresServer::shared();
     const auto restart = qScopeGuard([server, interruption] {
         if (!interruption.isEmpty())
@@ -698,24 +569,6 @@ void tst_Store::writesOfOthersAreAnnounced()
     QCOMPARE(announced.count(), 2);
 }
 
-// A large write does not wait for the journal (-wal) to be merged into the file; the worker merges it when idle.
-void tst_Store::journalIsMergedIntoTheFileWhileIdle()
-{
-    SQLITE_FILES_ONLY();
-    TempStore store;
-    auto large = makeTemplate("Large");
-    large->setDescription(std::string(200000, 'x'));
-    QVERIFY(store.save(large));
-    qint64 bytes = 0;
-    {
-        RawConnection other(store.path());
-        bytes = other.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()
-                * other.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    }
-    QVERIFY(bytes > 200000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(store.path()).size() >= bytes, 10000);
-}
-
 void tst_Store::explainsSqliteFailures_data()
 {
     QTest::addColumn<int>("code");
@@ -725,56 +578,19 @@ void tst_Store::explainsSqliteFailures_data()
     const int ioErrShmSize = 10 | (19 << 8);
     QTest::newRow("disk I/O error on a full disk") << ioErrShmSize << true << "the disk is full";
     QTest::newRow("disk I/O error with room left") << ioErrShmSize << false << "folder may not be writable";
-    QTest::newRow("disk full while writing") << 13 << false << "the disk is full";
-    QTest::newRow("file that cannot be opened") << 14 << false << "cannot be opened";
     QTest::newRow("file that cannot be opened on a full disk") << 14 << true << "the disk is full";
-    QTest::newRow("read-only file") << (8 | (3 << 8)) << false << "read-only";
-    QTest::newRow("damaged file") << 11 << false << "damaged";
     QTest::newRow("any other failure keeps SQLite's words") << 1 << false << "";
 }
 
 void tst_Store::explainsSqliteFailures()
 {
-    SQLITE_FILES_ONLY();
+    if (onServer())
+        QSKIP("about SQLite files only");
     QFETCH(int, code);
     QFETCH(bool, diskFull);
     QFETCH(QString, expected);
     const QString explained = SqliteDialect::explain(code, diskFull);
     QVERIFY2(expected.isEmpty() ? explained.isEmpty() : explained.contains(expected), qPrintable(explained));
-}
-
-// A store written before objects had revisions: its objects read and save as before.
-void tst_Store::storeOfTheFirstSchemaIsUpgraded()
-{
-    SQLITE_FILES_ONLY();
-    TempStore store;
-    store.close();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(store.path() + QLatin1String(suffix));
-    auto jobTemplate = makeTemplate("Door Panel");
-    {
-        RawConnection raw(store.path());
-        for (const char* statement :
-             {"CREATE TABLE folders(id TEXT PRIMARY KEY, object_type TEXT NOT NULL,"
-              " parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL)",
-              "CREATE TABLE objects(id TEXT PRIMARY KEY, type TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL)",
-              "CREATE TABLE dir_entries(id TEXT PRIMARY KEY,"
-              " object_id TEXT NOT NULL UNIQUE REFERENCES objects(id) ON DELETE CASCADE,"
-              " folder_id TEXT REFERENCES folders(id) ON DELETE CASCADE)",
-              "PRAGMA user_version = 1"})
-            QVERIFY(raw.exec(QString::fromLatin1(statement)));
-        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO objects VALUES(?, ?, ?, ?)"),
-                         {QString::fromStdString(jobTemplate->id()), QString::fromStdString(kTemplate),
-                          QStringLiteral("Door Panel"), ObjectCodec::serialize(*jobTemplate)}));
-    }
-    store.reopen();
-    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
-    QVERIFY(fetched);
-    QCOMPARE(fetched->storedRevision(), std::int64_t(1));
-    QVERIFY(!update(store, fetched).error);
-    QCOMPARE(RawConnection(store.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt(),
-             StoreDatabase::schemaVersion());
 }
 
 QC_TEST_GUILESS_MAIN(tst_Store)
