@@ -1,5 +1,6 @@
 #include "tests/common/TestMain.h"
 #include "tests/common/PropertyFixtures.h"
+#include "tests/common/RecordingDispatcher.h"
 #include "tests/common/TempStore.h"
 
 #include "host/domain/DirEntry.h"
@@ -39,6 +40,7 @@ private slots:
     void answerReachesOnlyALivingContext();
     void entryFetchAsksTheStoreItNames_data();
     void entryFetchAsksTheStoreItNames();
+    void waitGivesUpAtDeadline();
 
 private:
     std::unique_ptr<TempStore> m_store;
@@ -137,6 +139,16 @@ void tst_CommandSender::entryFetchAsksTheStoreItNames()
         [&](const std::shared_ptr<ErrorInfo>& error) { heard = error->message(); });
     QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 10000);
     QCOMPARE(heard, expected);
+}
+
+void tst_CommandSender::waitGivesUpAtDeadline()
+{
+    // A dispatcher that never answers stands for a stuck worker.
+    m_store->model().setCommandDispatcher("Silent", std::make_shared<RecordingDispatcher>());
+    const CommandSender::Answer answer =
+        CommandSender::sendAndWait(m_store->model(), "Silent", getStandard(m_local->id()), 200);
+    QVERIFY(answer.timedOut && !answer.response);
+    QC_VERIFY_CONTAINS(TempStore::errorOf(answer), "did not answer");
 }
 
 QC_TEST_MAIN(tst_CommandSender)

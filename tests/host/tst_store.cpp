@@ -51,6 +51,18 @@ std::shared_ptr<QCJobTemplate> makeTemplate(const std::string& name, size_t bulk
     return jobTemplate;
 }
 
+class ThreadProbe : public Command
+{
+public:
+    std::shared_ptr<Response> execute(StoreDatabase&) override
+    {
+        executedOn = QThread::currentThread();
+        return std::make_shared<Response>();
+    }
+    std::string description() const override { return "probe"; }
+    QThread* executedOn = nullptr;
+};
+
 TempStore::Answer update(TempStore& store, const std::shared_ptr<BaseObject>& object)
 {
     return TempStore::saveThrough(store.model(), object);
@@ -136,6 +148,9 @@ private slots:
     void serverGoneDuringSaveLosesNothingAcknowledged();
     void writesOfOthersAreAnnounced_data();
     void writesOfOthersAreAnnounced();
+    void commandsRunInOrderOffTheCallersThread();
+    void journalIsMergedIntoTheFileWhileIdle();
+    void storeOfTheFirstSchemaIsUpgraded();
 };
 
 void tst_Store::initTestCase_data()
@@ -591,6 +606,99 @@ void tst_Store::explainsSqliteFailures()
     QFETCH(QString, expected);
     const QString explained = SqliteDialect::explain(code, diskFull);
     QVERIFY2(expected.isEmpty() ? explained.isEmpty() : explained.contains(expected), qPrintable(explained));
+}
+
+// Each save stores the object as it was when dispatched, and answers come in order on the caller's thread.
+void tst_Store::commandsRunInOrderOffTheCallersThread()
+{
+    TempStore store;
+    auto jobTemplate = makeTemplate("v0");
+    auto probe = std::make_shared<ThreadProbe>();
+    const int count = 20;
+    QStringList answered;
+    QStringList expected;
+    int answeredElsewhere = 0;
+    QEventLoop loop;
+    for (int i = 0; i <= count; ++i) {
+        std::shared_ptr<Command> command = probe;
+        if (i > 0) {
+            jobTemplate->setName("v" + std::to_string(i));
+            auto update = std::make_shared<UpdateObject>();
+            update->setObject(jobTemplate);
+            command = update;
+        }
+        auto wrapper = std::make_shared<QtCommand>(command);
+        connect(wrapper.get(), &QtCommand::responseReceived, &loop, [&, i] {
+            answered << QString::number(i);
+            answeredElsewhere += QThread::currentThread() != thread();
+            if (answered.size() > count)
+                loop.quit();
+        }, Qt::DirectConnection);
+        store.model().commandDispatcher("")->dispatch(wrapper);
+        expected << QString::number(i);
+    }
+    jobTemplate->setName("Edited after dispatch");
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    QCOMPARE(answered, expected);
+    QCOMPARE(answeredElsewhere, 0);
+    QVERIFY(probe->executedOn && probe->executedOn != thread());
+    QCOMPARE(store.fetch(kTemplate, jobTemplate->id())->header()->name(), std::string("v20"));
+}
+
+// A large write does not wait for the journal (-wal) to be merged into the file; the worker merges it when idle.
+void tst_Store::journalIsMergedIntoTheFileWhileIdle()
+{
+    if (onServer())
+        QSKIP("about SQLite files only");
+    TempStore store;
+    auto large = makeTemplate("Large");
+    large->setDescription(std::string(200000, 'x'));
+    QVERIFY(store.save(large));
+    qint64 bytes = 0;
+    {
+        RawConnection other(store.path());
+        bytes = other.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()
+                * other.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QVERIFY(bytes > 200000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(store.path()).size() >= bytes, 10000);
+}
+
+// A store written before objects had revisions: its objects read and save as before.
+void tst_Store::storeOfTheFirstSchemaIsUpgraded()
+{
+    if (onServer())
+        QSKIP("about SQLite files only");
+    TempStore store;
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(store.path() + QLatin1String(suffix));
+    auto jobTemplate = makeTemplate("Door Panel");
+    {
+        RawConnection raw(store.path());
+        for (const char* statement :
+             {"CREATE TABLE folders(id TEXT PRIMARY KEY, object_type TEXT NOT NULL,"
+              " parent_id TEXT REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL)",
+              "CREATE TABLE objects(id TEXT PRIMARY KEY, type TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL)",
+              "CREATE TABLE dir_entries(id TEXT PRIMARY KEY,"
+              " object_id TEXT NOT NULL UNIQUE REFERENCES objects(id) ON DELETE CASCADE,"
+              " folder_id TEXT REFERENCES folders(id) ON DELETE CASCADE)",
+              "PRAGMA user_version = 1"})
+            QVERIFY(raw.exec(QString::fromLatin1(statement)));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = %1").arg(StoreDatabase::kApplicationId)));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO objects VALUES(?, ?, ?, ?)"),
+                         {QString::fromStdString(jobTemplate->id()), QString::fromStdString(kTemplate),
+                          QStringLiteral("Door Panel"), ObjectCodec::serialize(*jobTemplate)}));
+    }
+    store.reopen();
+    const auto fetched = store.fetch(kTemplate, jobTemplate->id());
+    QVERIFY(fetched);
+    QCOMPARE(fetched->storedRevision(), std::int64_t(1));
+    QVERIFY(!update(store, fetched).error);
+    QCOMPARE(RawConnection(store.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+             StoreDatabase::schemaVersion());
 }
 
 QC_TEST_GUILESS_MAIN(tst_Store)
