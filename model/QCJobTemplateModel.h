@@ -191,7 +191,7 @@ private:
     int m_editDepth = 0;     // edits running; only the outermost is recorded
     quint64 m_run = 1; // typing steps, or key moves of one area, of one run merge
     int m_keyMovedCheckPoint = -1; // the area the last key move moved
-    // The template the model's own save sent, and its step then.
+    // The template the model's own save sent, and its history's change count then.
     std::weak_ptr<vemi::QCJobTemplate> m_storing;
     quint64 m_storingAt = 0;
 };
