@@ -99,10 +99,9 @@ void AreaSamples::prefetch(const vemi::QCJobTemplate& jobTemplate)
 {
     // The handles are taken here; the worker reads only the immutable bytes.
     std::vector<std::pair<vemi::SharedBytes, std::string>> cutOuts;
-    const std::size_t count = jobTemplate.checkPointCount();
-    for (std::size_t index = 0; index < count; ++index) {
-        const auto checkPoint = jobTemplate.checkPointAt(index);
-        const auto image = checkPoint ? checkPoint->schematicImage() : nullptr;
+    // One walk of the check list: looking each checkpoint up by its index walks it again each time.
+    for (const auto& checkPoint : jobTemplate.checkPoints()) {
+        const auto image = checkPoint->schematicImage();
         if (image && !image->imageData().empty())
             cutOuts.emplace_back(image->sharedImageData(), image->format());
     }

@@ -56,12 +56,11 @@ std::vector<TemplateCheck::Problem> TemplateCheck::run(const vemi::QCJobTemplate
     const Context context{jobTemplate, picture, schematic && !schematic->imageData().empty(), &problems};
     if (jobTemplate.checkListItems().empty())
         context.add(Kind::EmptyCheckList, Place::CheckList, -1, tr("The check list is empty."));
-    const std::size_t count = jobTemplate.checkPointCount();
-    for (std::size_t index = 0; index < count; ++index) {
-        if (const auto checkPoint = jobTemplate.checkPointAt(index)) {
-            checkArea(context, int(index), *checkPoint);
-            checkStandard(context, int(index), *checkPoint);
-        }
+    // One walk of the check list: looking each checkpoint up by its index walks it again each time.
+    const auto checkPoints = jobTemplate.checkPoints();
+    for (std::size_t index = 0; index < checkPoints.size(); ++index) {
+        checkArea(context, int(index), *checkPoints[index]);
+        checkStandard(context, int(index), *checkPoints[index]);
     }
     checkNames(context);
     checkCouples(context);
@@ -121,11 +120,9 @@ void TemplateCheck::checkStandard(const Context& context, int index, const vemi:
 void TemplateCheck::checkNames(const Context& context)
 {
     std::map<std::string, int> first;
-    const std::size_t count = context.jobTemplate.checkPointCount();
-    for (std::size_t index = 0; index < count; ++index) {
-        const auto checkPoint = context.jobTemplate.checkPointAt(index);
-        if (!checkPoint)
-            continue;
+    const auto checkPoints = context.jobTemplate.checkPoints();
+    for (std::size_t index = 0; index < checkPoints.size(); ++index) {
+        const auto& checkPoint = checkPoints[index];
         const auto [known, added] = first.emplace(checkPoint->name(), int(index));
         if (!added)
             context.add(Kind::DuplicateName, Place::CheckPoint, int(index),
