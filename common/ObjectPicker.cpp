@@ -36,11 +36,7 @@ bool ObjectPicker::run(MarloModel& store, QWidget* parent, const Request& reques
                     onAnswer(std::make_shared<GetMarloObjectResponse>(object));
                 },
                 [onFailure](const std::shared_ptr<ErrorInfo>& error) {
-                    const QString message = error ? error->message() : QStringLiteral("Cannot fetch an object.");
-                    if (onFailure)
-                        onFailure(message);
-                    else
-                        qWarning("%s", qPrintable(message));
+                    onFailure(error ? error->message() : QStringLiteral("Cannot fetch an object."));
                 },
                 request.depth > 0 ? request.depth : 1);
         }

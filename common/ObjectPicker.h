@@ -42,11 +42,10 @@ public:
     // Runs the browser modally, opened at position. On OK: position becomes
     // the browser's last place, onAccepted runs (to remember it), and each
     // chosen entry is fetched from the store that holds it; a failed fetch
-    // changes nothing and goes to onFailure, or to the log without one.
-    // False when the user cancelled.
+    // changes nothing and goes to onFailure. False when the user cancelled.
     static bool run(MarloModel& store, QWidget* parent, const Request& request, std::shared_ptr<SelectedPath>& position,
                     const std::function<void()>& onAccepted, QObject* context, OnAnswer onAnswer,
-                    OnFailure onFailure = nullptr);
+                    OnFailure onFailure);
 
     // The object of a fetch answer when it has exactly T's type id, else null.
     template <class T>

@@ -100,7 +100,7 @@ void MeasurementConfigurationDialog::showConfiguration(const std::shared_ptr<Mea
     m_browser->browser()->treeModel()->addOpenCopy(configuration);
 }
 
-bool MeasurementConfigurationDialog::isListed(const std::string& objectId) const
+Node* MeasurementConfigurationDialog::entryOf(const std::string& objectId) const
 {
     const DirEntryTreeModel* tree = m_browser->browser()->treeModel();
     for (Node* node : tree->descendants(tree->root())) {
@@ -109,16 +109,16 @@ bool MeasurementConfigurationDialog::isListed(const std::string& objectId) const
             continue;
         if ((entryNode->object() && entryNode->object()->id() == objectId)
             || (entryNode->dirEntry() && entryNode->dirEntry()->entryObjectId() == objectId))
-            return true;
+            return node;
     }
-    return false;
+    return nullptr;
 }
 
 // A configuration deleted in the browser (or whose folder was) is no longer
 // offered: nothing is shown and nothing can be chosen.
 void MeasurementConfigurationDialog::forgetShownIfGone()
 {
-    if (m_shownId.empty() || isListed(m_shownId))
+    if (m_shownId.empty() || entryOf(m_shownId))
         return;
     m_shownId.clear();
     m_configurationWidget->clearMeasurementConfiguration();
@@ -195,12 +195,8 @@ bool MeasurementConfigurationDialog::mayReplaceShown()
 
 void MeasurementConfigurationDialog::selectShown()
 {
-    DirEntryBrowserWidget* browser = m_browser->browser();
-    for (Node* node : browser->treeModel()->descendants(browser->treeModel()->root())) {
-        const auto* entryNode = dynamic_cast<DirEntryTreeModel::DirEntryNode*>(node);
-        if (entryNode && entryNode->dirEntry() && entryNode->dirEntry()->entryObjectId() == m_shownId)
-            return browser->showNode(node);
-    }
+    if (Node* node = entryOf(m_shownId))
+        m_browser->browser()->showNode(node);
 }
 
 void MeasurementConfigurationDialog::onDirEntryChanged(std::shared_ptr<DirEntry> dirEntry)

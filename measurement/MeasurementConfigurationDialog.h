@@ -66,7 +66,8 @@ private:
     bool mayReplaceShown();
     // Selects the entry of the configuration shown again.
     void selectShown();
-    bool isListed(const std::string& objectId) const;
+    // The browser's entry of the configuration objectId; null when it lists none.
+    BaseObjectTreeModel::Node* entryOf(const std::string& objectId) const;
     void forgetShownIfGone();
     QPushButton* okButton() const;
     void restoreSplitter();

@@ -273,11 +273,9 @@ void PellamWidget::namedObjectSaved(const std::shared_ptr<NamedObject>& object)
     if (const auto jobTemplate = std::dynamic_pointer_cast<QCJobTemplate>(object)) {
         // Undo and redo change the template without the tree hearing of it.
         const auto sent = m_savesSentAt.find(jobTemplate.get());
-        const bool changed = sent != m_savesSentAt.end() && sent->second != m_model->history().changeCount(jobTemplate);
-        if (changed)
+        if (sent != m_savesSentAt.end() && sent->second != m_model->history().changeCount(jobTemplate))
             return storedWhileChanged(jobTemplate);
-        if (sent != m_savesSentAt.end())
-            m_savesSentAt.erase(sent);
+        m_savesSentAt.erase(jobTemplate.get());
         m_model->history().markSaved(jobTemplate);
         m_autosave->discard(jobTemplate);
         const QString saved = tr("Saved \"%1\"").arg(QString::fromStdString(jobTemplate->name()));
