@@ -187,6 +187,7 @@ private slots:
             m_widget->undoAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(storedAsShown.count() + storedWhileChanged.count(), 1, kWaitMs);
         QCOMPARE(busy.last().first().toBool(), false);
+        QVERIFY(nodeNamed(m_widget, "Hood")->isModified());
         while (m_widget->undoAction()->isEnabled())
             m_widget->undoAction()->trigger();
 
